@@ -1,0 +1,33 @@
+// The gauge's face: the bezel image with the text readout over it.
+#pragma once
+
+#include <cstdint>
+
+#include "face/element_records.h"
+
+namespace oxr {
+
+// Size of the whole face, the bezel bitmap, in pixels.
+inline constexpr int32_t kFaceWidth = 152;
+inline constexpr int32_t kFaceHeight = 59;
+
+inline constexpr int32_t kBezelBitmapId = 4096;
+
+// Text colours: red while the primary speed feeds the readout, bright green
+// while the alternate one does (0x00BBGGRR).
+inline constexpr uint32_t kPrimarySpeedColor = 0x000000FFu;
+inline constexpr uint32_t kAlternateSpeedColor = 0x0000F54Bu;
+
+// The readout's characters; the host sizes its font so that they fill the box.
+inline constexpr int32_t kReadoutCharacters = 8;
+
+// Root of the element tree; its nextElements list leads to ReadoutText.
+extern constinit ImageElement BezelImage;
+// The text readout drawn over the bezel; updateReadout writes its text.
+extern constinit TextElement ReadoutText;
+// {ReadoutText, null}: the elements drawn over BezelImage.
+extern constinit ElementHeader* BezelNextElements[2];
+// ReadoutText's failure list: hidden on electrical failure, then the end rule.
+extern constinit FailureRule ReadoutFailureRules[3];
+
+}  // namespace oxr

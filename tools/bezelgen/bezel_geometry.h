@@ -1,0 +1,50 @@
+// Layout of the bezel picture: the 152 x 59 face of the gauge.
+// Pixel (x, y) covers the square [x, x+1) x [y, y+1); edges below are in
+// whole pixels of that continuous plane, y growing downwards.
+#pragma once
+
+#include <cstdint>
+
+namespace bezel {
+
+inline constexpr int32_t kWidth = 152;
+inline constexpr int32_t kHeight = 59;
+inline constexpr int32_t kPixelCount = kWidth * kHeight;
+inline constexpr int32_t kPaletteSize = 256;
+
+// An octagon: the box [left, right) x [top, bottom) with its corners cut off at
+// 45 degrees, keeping (x - left) + (y - top) >= cut at the top-left corner and
+// the mirror of that at the other three.
+struct Octagon {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    int32_t cut;
+};
+
+// Outer outline of the metal frame: pixels 6..145 by 2..56, straight top and
+// bottom from x 24 to 127.
+inline constexpr Octagon kFrameOutline{6, 2, 146, 57, 18};
+// The dark panel the frame borders: pixels 11..140 by 7..51, straight top and
+// bottom from x 25 to 126.
+inline constexpr Octagon kPanelOutline{11, 7, 141, 52, 14};
+
+// Screw heads in the four cut-off corners. Centres and radius in 1/8 px.
+struct ScrewHead {
+    int32_t centreX8;
+    int32_t centreY8;
+    int32_t radius8;
+    int32_t slotAngleIndex;  // index into the slot direction table
+};
+
+// The readout's text box (the host draws the text there), inclusive pixels.
+struct PixelBox {
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+};
+inline constexpr PixelBox kTextBox{21, 15, 130, 43};
+
+}  // namespace bezel

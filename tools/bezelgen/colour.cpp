@@ -1,0 +1,47 @@
+#include "colour.h"
+
+namespace bezel {
+
+namespace {
+
+int32_t lerp(int32_t a, int32_t b, int32_t f, int32_t span)
+{
+    return a + static_cast<int32_t>(static_cast<int64_t>(b - a) * f / span);
+}
+
+uint8_t round_channel(int32_t fine)
+{
+    const int32_t v = (fine + kFineOne / 2) / kFineOne;
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+}  // namespace
+
+FineRgb ramp_colour(const RampStop* stops, int32_t count, int32_t level)
+{
+    const auto fine = [](const Rgb& c) {
+        return FineRgb{c.r * kFineOne, c.g * kFineOne, c.b * kFineOne};
+    };
+    if (level <= stops[0].level) {
+        return fine(stops[0].colour);
+    }
+    for (int32_t i = 1; i < count; ++i) {
+        const RampStop& hi = stops[i];
+        if (level < hi.level) {
+            const RampStop& lo = stops[i - 1];
+            const int32_t span = hi.level - lo.level;
+            const int32_t f = level - lo.level;
+            const FineRgb a = fine(lo.colour);
+            const FineRgb b = fine(hi.colour);
+            return {lerp(a.r, b.r, f, span), lerp(a.g, b.g, f, span), lerp(a.b, b.b, f, span)};
+        }
+    }
+    return fine(stops[count - 1].colour);
+}
+
+Rgb round_to_rgb(const FineRgb& c)
+{
+    return {round_channel(c.r), round_channel(c.g), round_channel(c.b)};
+}
+
+}  // namespace bezel
