@@ -3,6 +3,7 @@
 #include "gauge/gauge_state.h"
 #include "gauge/truncate_to_int.h"
 #include "host/host_services.h"
+#include "host/x87_environment.h"
 
 namespace oxr {
 
@@ -18,7 +19,9 @@ constinit HostVariable AlternateSpeedVariable = {kTokenAlternateSpeed, {}, 0.0, 
 void registerFlightData() {
     hostServices().registerVariable(&EngineCountVariable);
     hostServices().readVariable(&EngineCountVariable);
+    const X87Environment host = enterGaugeArithmetic();
     engineCount = truncateToInt(EngineCountVariable.value);
+    leaveGaugeArithmetic(host);
     // The same signed comparisons guard the reads in updateReadout, so no
     // engine record is read that was not registered.
     if (engineCount >= 2) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "gauge/double_arithmetic.h"
 #include "gauge/truncate_to_int.h"
 #include "host/wsprintf.h"
 
@@ -12,8 +13,8 @@ namespace oxr {
 // that a value which would wrap in truncateToInt can never print a number.
 // Values that are not finite keep their reading of 0.
 void formatReading(NumericPart& out, double x) {
-    const double hundredths = x * 100.0 + 0.5;
-    if (std::isfinite(x) && (hundredths <= -1.0 || x + 0.5 >= 10000.0)) {
+    const double hundredths = add(multiply(x, 100.0), 0.5);
+    if (std::isfinite(x) && (hundredths <= -1.0 || add(x, 0.5) >= 10000.0)) {
         wsprintfA(out, "****");
         return;
     }
@@ -22,16 +23,16 @@ void formatReading(NumericPart& out, double x) {
         wsprintfA(out, "%d.%02d", b / 100, b % 100);
         return;
     }
-    const int32_t c = truncateToInt(x * 10.0 + 0.5);
+    const int32_t c = truncateToInt(add(multiply(x, 10.0), 0.5));
     if (c / 10 < 100) {
         wsprintfA(out, "%2d.%d", c / 10, c % 10);
         return;
     }
-    wsprintfA(out, "%4d", truncateToInt(x + 0.5));
+    wsprintfA(out, "%4d", truncateToInt(add(x, 0.5)));
 }
 
 void formatRangeNumber(NumericPart& out, double range) {
-    const double rounded = range + 0.5;
+    const double rounded = add(range, 0.5);
     if (std::isfinite(range) && (rounded <= -1.0 || rounded >= 100000.0)) {
         wsprintfA(out, "*****");
         return;

@@ -3,12 +3,14 @@
 #include <cstdint>
 
 #include "face/face_elements.h"
+#include "gauge/double_arithmetic.h"
 #include "gauge/flight_data.h"
 #include "gauge/format_reading.h"
 #include "gauge/gauge_state.h"
 #include "gauge/truncate_to_int.h"
 #include "host/host_services.h"
 #include "host/wsprintf.h"
+#include "host/x87_environment.h"
 
 namespace oxr {
 
@@ -19,8 +21,14 @@ constexpr double kMinimumQuotientSpeed = 25.0;
 // Operating cost per hour added to the flow in CostPerMile, in the flow's units.
 constexpr double kCostOffset = 250.0;
 
+// The x87 environment of the host that called updateReadout: host code, the
+// services included, runs under it; the gauge's arithmetic under its own.
+constinit X87Environment callerEnvironment{};
+
 double readValue(HostVariable& variable) {
+    leaveGaugeArithmetic(callerEnvironment);
     hostServices().readVariable(&variable);
+    callerEnvironment = enterGaugeArithmetic();
     return variable.value;
 }
 
@@ -36,11 +44,11 @@ double currentSpeed() {
 double totalFlow(double engine1Flow) {
     double total = engine1Flow;
     if (engineCount >= 2) {
-        total += readValue(Engine2FlowVariable);
+        total = add(total, readValue(Engine2FlowVariable));
         if (engineCount >= 3) {
-            total += readValue(Engine3FlowVariable);
+            total = add(total, readValue(Engine3FlowVariable));
             if (engineCount >= 4) {
-                total += readValue(Engine4FlowVariable);
+                total = add(total, readValue(Engine4FlowVariable));
             }
         }
     }
@@ -56,7 +64,7 @@ void composeReadout(char* text, double flow, double speed) {
                 wsprintfA(text, "---- GPM");
                 return;
             }
-            formatReading(number, flow / speed);
+            formatReading(number, divide(flow, speed));
             wsprintfA(text, "%s GPM", number);
             return;
         case Range: {
@@ -67,8 +75,8 @@ void composeReadout(char* text, double flow, double speed) {
             const double q1 = readValue(FuelQuantity1Variable);
             const double q2 = readValue(FuelQuantity2Variable);
             const double q3 = readValue(FuelQuantity3Variable);
-            const double fuelAboard = (q1 + q2) + q3;
-            formatRangeNumber(number, (speed * fuelAboard) / flow);
+            const double fuelAboard = add(add(q1, q2), q3);
+            formatRangeNumber(number, divide(multiply(speed, fuelAboard), flow));
             wsprintfA(text, "%s NM", number);
             return;
         }
@@ -77,7 +85,7 @@ void composeReadout(char* text, double flow, double speed) {
                 wsprintfA(text, "$---- PM");
                 return;
             }
-            formatReading(number, (flow + kCostOffset) / speed);
+            formatReading(number, divide(add(flow, kCostOffset), speed));
             wsprintfA(text, "$%s PM", number);
             return;
         default:  // FuelFlow; displayMode never holds anything else
@@ -90,9 +98,11 @@ void composeReadout(char* text, double flow, double speed) {
 }  // namespace
 
 double OXR_CALL updateReadout(double engine1Flow) {
+    callerEnvironment = enterGaugeArithmetic();
     const double speed = currentSpeed();
     const double flow = totalFlow(engine1Flow);
     composeReadout(ReadoutText.textBuffer, flow, speed);
+    leaveGaugeArithmetic(callerEnvironment);
     return flow;
 }
 

@@ -1,0 +1,49 @@
+// IEEE-754 double arithmetic, each operation rounded once to the nearest
+// double, on every target.
+//
+// SSE doubles are that already. On the x87, at 53-bit precision, a result
+// still keeps the register's wider exponent range until it is stored, so
+// each result is stored as a double (an overflow becomes infinite where it
+// happens, as in IEEE arithmetic), and products and quotients are scaled
+// into the register's denormal range so that a result in the double's
+// subnormal range is rounded once, at the double's own last place, not twice.
+// Callers run between enterGaugeArithmetic and leaveGaugeArithmetic.
+#pragma once
+
+#include "host/x87_environment.h"
+
+namespace oxr {
+
+#if OXR_X87_ARITHMETIC
+
+// 2^(16382 - 1022): the distance between the smallest normal extended and
+// the smallest normal double.
+inline constexpr long double kSubnormalScaleDown = 0x1p-15360L;
+inline constexpr long double kSubnormalScaleUp = 0x1p15360L;
+
+inline double add(double a, double b) {
+    volatile double sum = a + b;  // sums never round in the subnormal range
+    return sum;
+}
+
+inline double multiply(double a, double b) {
+    volatile long double scaled = (static_cast<long double>(a) * kSubnormalScaleDown) * b;
+    volatile double product = scaled * kSubnormalScaleUp;
+    return product;
+}
+
+inline double divide(double a, double b) {
+    volatile long double scaled = (static_cast<long double>(a) * kSubnormalScaleDown) / b;
+    volatile double quotient = scaled * kSubnormalScaleUp;
+    return quotient;
+}
+
+#else
+
+inline double add(double a, double b) { return a + b; }
+inline double multiply(double a, double b) { return a * b; }
+inline double divide(double a, double b) { return a / b; }
+
+#endif
+
+}  // namespace oxr
