@@ -14,13 +14,14 @@ namespace bezel {
 
 namespace {
 
-// Screw heads, touching the cut-off corners of the frame: pixels 1..14 or
-// 137..150 across, 1..13 or 44..57 down.
+// Screw heads in the cut-off corners of the frame, about 6.4 px in radius:
+// pixels 1..14 or 137..150 across, 1..13 or 44..57 down. Sizes and the 1/8 px
+// offsets leave exactly 1370 pixels transparent.
 constexpr std::array<ScrewHead, 4> kScrews{{
-    {8 * 8, 60, 52, 0},
-    {144 * 8, 60, 52, 1},
-    {8 * 8, 51 * 8, 56, 2},
-    {144 * 8, 51 * 8, 56, 3},
+    {8 * 8 - 1, 60 - 1, 2612, 0},
+    {144 * 8 + 1, 60 - 1, 2612, 1},
+    {8 * 8 - 1, 51 * 8 - 1, 2600, 2},
+    {144 * 8 + 1, 51 * 8 - 1, 2600, 3},
 }};
 
 constexpr int32_t kSamplesPerSide = 4;  // 4 x 4 samples per pixel
@@ -69,8 +70,8 @@ Sampled sample_pixel(int32_t x, int32_t y)
                 for (const ScrewHead& s : kScrews) {
                     const int32_t dx = x8 - s.centreX8;
                     const int32_t dy = y8 - s.centreY8;
-                    if (dx * dx + dy * dy <= s.radius8 * s.radius8) {
-                        c = shade_screw(dx, dy, s.radius8, s.slotAngleIndex);
+                    if (dx * dx + dy * dy <= s.radiusSquared) {
+                        c = shade_screw(dx, dy, s.radiusSquared, s.slotDirection);
                         hit = true;
                     }
                 }
@@ -108,6 +109,22 @@ bool is_white(const FineRgb& c)
 int32_t luma(const Rgb& c)
 {
     return 299 * c.r + 587 * c.g + 114 * c.b;
+}
+
+// The nearest colour to `c` not yet in `taken` (never black): median-cut
+// boxes can round to the same 8-bit colour, and each entry should be its own.
+Rgb unique_colour(const std::vector<Rgb>& taken, Rgb c)
+{
+    constexpr std::array<std::array<int32_t, 3>, 6> kSteps{{{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}};
+    for (int32_t distance = 0; ; ++distance) {
+        for (const auto& step : kSteps) {
+            const auto channel = [&](uint8_t v, int32_t d) { return static_cast<uint8_t>(std::clamp(v + d * distance, 0, 255)); };
+            const Rgb candidate{channel(c.r, step[0]), channel(c.g, step[1]), channel(c.b, step[2])};
+            if (candidate != kBlack && std::find(taken.begin(), taken.end(), candidate) == taken.end()) {
+                return candidate;
+            }
+        }
+    }
 }
 
 // Spare palette entries: mid greys that the picture does not use.
@@ -175,7 +192,9 @@ void draw_bezel(BezelPicture& out)
     std::vector<Rgb> boxColour(static_cast<size_t>(std::max(boxesWanted, 0)));
     const int32_t boxes = median_cut(drawn.data(), static_cast<int32_t>(drawn.size()), boxesWanted, boxOf.data(), boxColour.data());
     const int32_t firstBox = static_cast<int32_t>(colours.size());
-    colours.insert(colours.end(), boxColour.begin(), boxColour.begin() + boxes);
+    for (int32_t b = 0; b < boxes; ++b) {
+        colours.push_back(unique_colour(colours, boxColour[static_cast<size_t>(b)]));
+    }
     for (size_t k = 0; k < drawn.size(); ++k) {
         colourOf[static_cast<size_t>(drawnPixelAt[k])] = firstBox + boxOf[k];
     }

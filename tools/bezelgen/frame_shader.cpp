@@ -23,32 +23,36 @@ constexpr std::array<int32_t, kSideCount> kFacingLight{
 };
 
 // Cross-section of the band from the outer outline (first) to the panel
-// (last), every 1/20 of the band (a quarter pixel on the straight sides).
-// base: brightness of a face seen flat on; tilt: how far it turns outwards
-// (positive) or inwards (negative), which the light turns into shading.
-// Reading inwards: a rolled outer lip, its flat top (the lighter outer edge),
-// the groove, a flat land, then the polished bead that borders the panel.
+// (last), every 1/20 of the band: a quarter pixel on the straight sides, so
+// each of the band's five pixels holds one feature. base: brightness of a
+// face seen flat on; tilt: how far it turns outwards (positive) or inwards
+// (negative), which the light turns into shading. Reading inwards: the rolled
+// outer lip (the lighter outer edge), the groove's outer wall, the groove,
+// its inner wall, then the polished bead that borders the panel.
 struct ProfileStep {
     int32_t base;
     int32_t tilt;
 };
 constexpr int32_t kProfileSteps = 21;
 constexpr std::array<ProfileStep, kProfileSteps> kProfile{{
-    {128, 90}, {150, 70}, {166, 45}, {176, 20}, {180, 8},  {177, 0},  {163, -22},
-    {118, -55}, {80, -40}, {62, 0},  {68, 35},  {98, 55},  {128, 32}, {140, 12},
-    {144, 6},  {152, 4},  {206, -10}, {238, -14}, {232, -30}, {178, -60}, {112, -70},
+    {140, 60},  {155, 50},  {160, 40},  {158, 20},
+    {140, 0},   {115, -25}, {100, -35}, {88, -40},
+    {72, -20},  {62, 0},    {58, 10},   {62, 25},
+    {76, 40},   {90, 45},   {98, 40},   {112, 30},
+    {200, -10}, {250, -30}, {255, -30}, {255, -30},
+    {240, -30},
 }};
 
 // Warm silver-grey metal: dark mauve-grey in the shadows, neutral white at
 // the top. Levels in 8-bit steps.
 constexpr std::array<RampStop, 9> kMetalRamp{{
     {0 * kFineOne, {12, 9, 11}},
-    {40 * kFineOne, {40, 30, 34}},
-    {62 * kFineOne, {61, 47, 52}},
-    {100 * kFineOne, {101, 86, 91}},
-    {135 * kFineOne, {139, 125, 128}},
-    {180 * kFineOne, {186, 174, 177}},
-    {223 * kFineOne, {223, 212, 213}},
+    {40 * kFineOne, {42, 30, 35}},
+    {62 * kFineOne, {64, 48, 54}},
+    {100 * kFineOne, {102, 85, 91}},
+    {135 * kFineOne, {138, 122, 126}},
+    {180 * kFineOne, {182, 168, 172}},
+    {223 * kFineOne, {224, 212, 214}},
     {245 * kFineOne, {245, 239, 240}},
     {255 * kFineOne, {255, 255, 255}},
 }};

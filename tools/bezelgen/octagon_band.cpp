@@ -16,7 +16,7 @@ std::array<int64_t, kSideCount> inside_distances(const Octagon& o, int32_t x8, i
     const int64_t fromRight = 8 * o.right - x8;
     const int64_t fromTop = y8 - 8 * o.top;
     const int64_t fromBottom = 8 * o.bottom - y8;
-    const int64_t cut = 8 * o.cut;
+    const int64_t cut = o.cut8;
     return {fromTop,
             fromRight + fromTop - cut,
             fromRight,

@@ -58,27 +58,28 @@ int64_t isqrt(int64_t v)
     return r;
 }
 
-FineRgb shade_screw(int32_t dx8, int32_t dy8, int32_t r8, int32_t slotDirection)
+FineRgb shade_screw(int32_t dx8, int32_t dy8, int32_t radiusSquared, int32_t slotDirection)
 {
+    const int32_t r8 = static_cast<int32_t>(isqrt(radiusSquared));
     const int64_t rho = isqrt(int64_t{dx8} * dx8 + int64_t{dy8} * dy8);
     const int64_t rhoPer1024 = rho * 1024 / r8;  // 0 .. 1024 from centre to rim
-    // Tilt of the surface towards the light, -1024 .. 1024 times its slope.
-    const int64_t towardLight = rho == 0 ? 0 : -(int64_t{dx8} * kLightX + int64_t{dy8} * kLightY) / rho;
+    // How far the outward direction at this point turns to the light, -1024 .. 1024.
+    const int64_t towardLight = rho == 0 ? 0 : (int64_t{dx8} * kLightX + int64_t{dy8} * kLightY) / rho;
 
     int64_t level = 0;
-    if (rhoPer1024 > 830) {
+    if (rhoPer1024 > 740) {
         // Chamfered rim: bright on the lit arc, deep on the far one.
-        level = 48 * kFineOne - towardLight * 105 * kFineOne / 1024;
+        level = 36 * kFineOne + towardLight * 130 * kFineOne / 1024;
     } else {
         // Shallow dome.
-        level = 30 * kFineOne - towardLight * rhoPer1024 / 1024 * 34 * kFineOne / 1024;
+        level = 15 * kFineOne + towardLight * rhoPer1024 / 1024 * 40 * kFineOne / 1024;
         // Specular spot up and left of the centre.
         const int64_t sx = dx8 + int64_t{r8} * 180 / 1024;
         const int64_t sy = dy8 + int64_t{r8} * 310 / 1024;
-        const int64_t spread = int64_t{r8} * 300 / 1024;
+        const int64_t spread = int64_t{r8} * 340 / 1024;
         const int64_t falloff = 1024 - (sx * sx + sy * sy) * 1024 / (spread * spread);
         if (falloff > 0) {
-            level += falloff * falloff / 1024 * 170 * kFineOne / 1024;
+            level += falloff * falloff / 1024 * 215 * kFineOne / 1024;
         }
     }
 

@@ -10,9 +10,9 @@ namespace bezel {
 // Number of slot directions the screws can be turned to.
 inline constexpr int32_t kSlotDirections = 4;
 
-// Colour of a screw head of radius r8 at offset (dx8, dy8) from its centre,
-// all in 1/8 px; the point must lie on the head (dx^2 + dy^2 <= r^2).
-FineRgb shade_screw(int32_t dx8, int32_t dy8, int32_t r8, int32_t slotDirection);
+// Colour of a screw head at offset (dx8, dy8) from its centre, in 1/8 px;
+// the point must lie on the head (dx^2 + dy^2 <= radiusSquared).
+FineRgb shade_screw(int32_t dx8, int32_t dy8, int32_t radiusSquared, int32_t slotDirection);
 
 // Integer square root, rounded down.
 int64_t isqrt(int64_t v);
