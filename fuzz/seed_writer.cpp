@@ -1,0 +1,126 @@
+// Writes the seed corpus: sessions that walk through the documented examples
+// and boundaries, and a set of generated ones. Usage: session_seed_writer DIR
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "session/session_generator.h"
+
+namespace {
+
+using session::SessionWriter;
+
+enum : int { Flow1, PrimarySpeed, EngineCount, Flow2, Flow3, Flow4, Fuel304, Fuel305, Fuel303, AlternateSpeed };
+
+uint64_t bits(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+void fourModes(SessionWriter& w) {
+    for (int mode = 0; mode < 4; ++mode) {
+        w.update();
+        w.callback(session::CallbackChoice::Draw, 0);
+        w.click(0x20000000u, true);
+    }
+}
+
+// Two engines at 10.5, speed 120 then 25 then 24.99, fuel 40 + 40 + 0, both
+// speed sources, then a kill and an install that keep the mode.
+SessionWriter workedExample() {
+    SessionWriter w(bits(2.0));
+    w.setValue(Flow1, bits(10.5));
+    w.setValue(Flow2, bits(10.5));
+    w.setValue(PrimarySpeed, bits(120.0));
+    w.setValue(AlternateSpeed, bits(120.0));
+    w.setValue(Fuel304, bits(40.0));
+    w.setValue(Fuel305, bits(40.0));
+    w.setValue(Fuel303, bits(0.0));
+    fourModes(w);
+    w.click(0x80000000u, true);
+    fourModes(w);
+    for (double speed : {25.0, 24.99, 0.001, 0.0, -5.0}) {
+        w.setValue(AlternateSpeed, bits(speed));
+        fourModes(w);
+    }
+    w.click(0x20000000u, true);
+    w.lifecycle(0, 0);
+    w.lifecycle(bits(4.0), 7);
+    w.update();
+    return w;
+}
+
+// formatReading's and the range's boundaries in FuelFlow and Range.
+SessionWriter boundaries() {
+    SessionWriter w(bits(1.0));
+    w.setValue(PrimarySpeed, bits(1.0));
+    w.setValue(Fuel304, bits(1.0));
+    const double flows[] = {0.0, 0.004, 0.006, 2.5, 9.994, 9.995, 9.996, 10.04, 10.06, 99.94, 99.95,
+                            100.5, 9999.4, 9999.5, 10000.0, -0.004, -0.005, -0.015, -7.0, 4294967296.5};
+    for (double flow : flows) {
+        w.setValue(Flow1, bits(flow));
+        w.update();
+    }
+    w.click(0x20000000u, true);
+    w.click(0x20000000u, true);
+    const double fuel[] = {0.0, 99999.4, 99999.5, 1e300, -1.0, -1.5, 0.4, 2147483648.0, 9.3e18};
+    w.setValue(Flow1, bits(1.0));
+    for (double f : fuel) {
+        w.setValue(Fuel304, bits(f));
+        w.update();
+    }
+    return w;
+}
+
+// Engine counts that are not numbers, infinite, negative, huge; a host that
+// stops delivering; click words with neither bit, unfiltered.
+SessionWriter oddHost() {
+    SessionWriter w(0x7FF8000000000001ull);
+    w.setValue(Flow1, bits(3.0));
+    w.update();
+    w.click(0x00000001u, false);
+    w.click(0xA0000000u, false);
+    w.update();
+    for (uint64_t count : {uint64_t{0xFFF0000000000000ull}, bits(-3.0), bits(6.0), bits(2.9), bits(3e9), uint64_t{0x8000000000000000ull}}) {
+        w.lifecycle(0, 0);
+        w.lifecycle(count, 0xFFFFFFFFu);
+        w.update();
+    }
+    w.toggleDelivery(Flow2);
+    w.setValue(Flow2, bits(100.0));
+    w.update();
+    w.toggleDelivery(Flow2);
+    w.update();
+    w.callback(session::CallbackChoice::Query, 0);
+    w.callback(session::CallbackChoice::Initialize, 0);
+    w.callback(session::CallbackChoice::Generate, 0x12345678u);
+    return w;
+}
+
+bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    bool ok = write(dir + "/worked-example", workedExample().bytes()) && write(dir + "/boundaries", boundaries().bytes()) &&
+              write(dir + "/odd-host", oddHost().bytes());
+    for (int seed = 1; ok && seed <= 40; ++seed) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/generated-%02d", seed);
+        ok = write(dir + name, session::generateSession(static_cast<uint64_t>(seed), 80));
+    }
+    if (!ok) std::fprintf(stderr, "could not write the corpus into %s\n", dir.c_str());
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,57 @@
+#include "session/session_input.h"
+
+namespace session {
+
+uint8_t opcodeOf(StepKind kind, uint8_t selector) {
+    for (uint8_t code = 0; code < 8; ++code) {
+        if (kOpcodeKinds[code] == kind) return static_cast<uint8_t>(code | (selector << 3));
+    }
+    return 0;
+}
+
+size_t payloadBytes(StepKind kind) {
+    switch (kind) {
+        case StepKind::SetValue: return 8;
+        case StepKind::SetScaledValue: return 4;
+        case StepKind::Click: return 4;
+        case StepKind::Lifecycle: return 12;
+        case StepKind::Callback: return 4;
+        case StepKind::ToggleDelivery:
+        case StepKind::Update: return 0;
+    }
+    return 0;
+}
+
+uint8_t SessionReader::byte() { return position_ < size_ ? data_[position_++] : (position_++, 0); }
+
+uint64_t SessionReader::littleEndian(int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= uint64_t{byte()} << (8 * i);
+    return v;
+}
+
+Step SessionReader::first() {
+    Step step{StepKind::Lifecycle, 0, 0, 0};
+    step.bits = littleEndian(8);
+    return step;
+}
+
+Step SessionReader::next() {
+    const uint8_t opcode = byte();
+    Step step{kOpcodeKinds[opcode & 7], static_cast<uint8_t>(opcode >> 3), 0, 0};
+    switch (step.kind) {
+        case StepKind::SetValue: step.bits = littleEndian(8); break;
+        case StepKind::Lifecycle:
+            step.bits = littleEndian(8);
+            step.word = static_cast<uint32_t>(littleEndian(4));
+            break;
+        case StepKind::SetScaledValue:
+        case StepKind::Click:
+        case StepKind::Callback: step.word = static_cast<uint32_t>(littleEndian(4)); break;
+        case StepKind::ToggleDelivery:
+        case StepKind::Update: break;
+    }
+    return step;
+}
+
+}  // namespace session

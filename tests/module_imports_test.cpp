@@ -1,0 +1,104 @@
+// What the built modules take from their surroundings. The gauge allocates
+// nothing, so neither module may import an allocation routine; the Linux one
+// needs no library at all, the Windows one only USER32's wsprintfA.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> outputLines(const std::string& command) {
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return lines;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+        lines.push_back(text);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return lines;
+}
+
+// Names of the dynamic symbols the module needs from elsewhere.
+std::set<std::string> undefinedDynamicSymbols(const std::string& path) {
+    std::set<std::string> names;
+    for (const std::string& line : outputLines("nm -D --undefined-only '" + path + "'")) {
+        if (!line.empty()) names.insert(line.substr(line.find_last_of(' ') + 1));
+    }
+    return names;
+}
+
+// Routines that hand out or take back memory: the C library's, the C++
+// operators new and delete (every overload), and the system's.
+bool isAllocationRoutine(const std::string& name) {
+    static const std::set<std::string> kNames = {
+        "malloc",  "free",    "calloc",      "realloc", "reallocarray", "aligned_alloc", "posix_memalign",
+        "memalign", "valloc", "pvalloc",     "strdup",  "strndup",      "mmap",          "mmap64",
+        "munmap",  "sbrk",    "brk",         "__libc_malloc", "__libc_free", "__cxa_allocate_exception",
+        "HeapAlloc", "HeapFree", "LocalAlloc", "GlobalAlloc", "VirtualAlloc",
+    };
+    const std::string base = name.substr(0, name.find('@'));  // versioned names, e.g. malloc@GLIBC_2.2.5
+    for (const char* prefix : {"_Znw", "_Zna", "_Zdl", "_Zda"}) {
+        if (base.rfind(prefix, 0) == 0) return true;
+    }
+    return kNames.count(base) != 0;
+}
+
+TEST(ModuleImports, AllocationRoutinesAreRecognised) {
+    const std::pair<const char*, bool> cases[] = {
+        {"malloc", true},  {"free@GLIBC_2.2.5", true}, {"_Znwm", true},          {"_ZdlPvm", true},
+        {"_Znam", true},   {"_ZdaPv", true},           {"posix_memalign", true}, {"memcpy", false},
+        {"wsprintfA", false}, {"__asan_report_load8", false},
+    };
+    for (const auto& [name, allocates] : cases) EXPECT_EQ(isAllocationRoutine(name), allocates) << name;
+}
+
+TEST(ModuleImports, LinuxModuleImportsNoAllocationRoutine) {
+    for (const std::string& name : undefinedDynamicSymbols(OXR_MODULE_PATH)) {
+        EXPECT_FALSE(isAllocationRoutine(name)) << OXR_MODULE_PATH << " imports " << name;
+    }
+}
+
+#if OXR_FREESTANDING_MODULE
+TEST(ModuleImports, LinuxModuleImportsNothing) {
+    EXPECT_EQ(undefinedDynamicSymbols(OXR_MODULE_PATH), std::set<std::string>{});
+}
+#endif
+
+// The import directory as objdump prints it: DLL name -> imported names.
+std::map<std::string, std::set<std::string>> peImports(const std::string& path) {
+    std::map<std::string, std::set<std::string>> imports;
+    std::string dll;
+    bool inEntries = false;
+    for (const std::string& line : outputLines("i686-w64-mingw32-objdump -p '" + path + "'")) {
+        const auto at = line.find("DLL Name: ");
+        if (at != std::string::npos) {
+            dll = line.substr(at + 10);
+            imports[dll];
+            inEntries = false;
+        } else if (!dll.empty() && line.find("Hint/Ord") != std::string::npos) {
+            inEntries = true;
+        } else if (inEntries && !line.empty() && line[0] == '\t') {
+            imports[dll].insert(line.substr(line.find_last_of(" \t") + 1));
+        } else {
+            inEntries = false;
+            if (line.empty()) dll.clear();
+        }
+    }
+    return imports;
+}
+
+TEST(ModuleImports, WindowsModuleImportsOnlyWsprintfA) {
+    if (!std::ifstream(OXR_WIN32_MODULE_PATH)) GTEST_SKIP() << OXR_WIN32_MODULE_PATH << " not built";
+    const std::map<std::string, std::set<std::string>> expected = {{"USER32.dll", {"wsprintfA"}}};
+    EXPECT_EQ(peImports(OXR_WIN32_MODULE_PATH), expected);
+}
+
+}  // namespace
