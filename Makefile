@@ -10,17 +10,22 @@ all: build
 deps:
 	@./scripts/install-deps
 
+# The Windows module takes the bezel bitmap from the Linux build, so after it.
 build: deps
 	@cmake --preset linux >/dev/null
 	@cmake --build --preset linux
+	@cmake --preset win32 >/dev/null
+	@cmake --build --preset win32
 
 build-asan: deps
 	@cmake --preset linux-asan >/dev/null
 	@cmake --build --preset linux-asan
 
-# The sanitizer run first, the plain one last, so that its summary ends the output.
+# The sanitizer run and the Windows module under Wine first, the plain Linux
+# run last, so that its summary ends the output.
 test: build build-asan
 	@ctest --preset linux-asan
+	@ctest --preset win32
 	@ctest --preset linux
 
 demo: build

@@ -29,7 +29,13 @@ char* writeDecimal(char* out, int32_t v, int width, bool zeroFill) {
 
 }  // namespace
 
-extern "C" int wsprintfA(char* out, const char* format, ...) {
+// The Win32 test host builds the layer under another name, to hold it
+// against USER32's own.
+#ifndef OXR_WSPRINTF_LAYER_NAME
+#define OXR_WSPRINTF_LAYER_NAME wsprintfA
+#endif
+
+extern "C" int OXR_WSPRINTF_LAYER_NAME(char* out, const char* format, ...) {
     va_list args;
     va_start(args, format);
     char* p = out;

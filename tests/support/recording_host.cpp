@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/gauge_calls.h"
+
 namespace oxr::testing {
 
 namespace {
@@ -121,14 +123,18 @@ void RecordingHost::refreshAndCallText(TextElement& text) {
     }
     std::memset(buffer_.data(), kStale, kTextBytes);
     text.textBuffer = buffer_.data();
-    lastTotalFlow_ = text.updateCallback(text.sourceVariables[0].value);
+    lastTotalFlow_ = callText(text.updateCallback, text.sourceVariables[0].value);
     // The host draws the text now and marks it as on screen.
     text.header.imageFlags |= kImageOnScreen;
 }
 
-uint32_t RecordingHost::install(uint32_t word) { return gauge_->install(word); }
-uint32_t RecordingHost::update() { return gauge_->update(); }
-uint32_t RecordingHost::kill() { return gauge_->kill(); }
+uint32_t RecordingHost::query() { return callGauge(gauge_->query); }
+uint32_t RecordingHost::install(uint32_t word) { return callGauge(gauge_->install, word); }
+uint32_t RecordingHost::initialize() { return callGauge(gauge_->initialize); }
+uint32_t RecordingHost::update() { return callGauge(gauge_->update); }
+uint32_t RecordingHost::generate(uint32_t word) { return callGauge(gauge_->generate, word); }
+uint32_t RecordingHost::draw() { return callGauge(gauge_->draw); }
+uint32_t RecordingHost::kill() { return callGauge(gauge_->kill); }
 
 bool RecordingHost::click(uint32_t flags, int32_t x, int32_t y) {
     if (!clickRegistered_) return false;
@@ -137,7 +143,7 @@ bool RecordingHost::click(uint32_t flags, int32_t x, int32_t y) {
         const bool inside = x >= r->boxX && y >= r->boxY && x < r->boxX + r->boxWidth && y < r->boxY + r->boxHeight;
         if (!inside || (flags & r->eventMask) == 0 || r->clickHandler == nullptr) continue;
         int32_t point[2] = {x, y};
-        r->clickHandler(point, flags);
+        callClick(r->clickHandler, point, flags);
         return true;
     }
     return false;

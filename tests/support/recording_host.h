@@ -43,13 +43,20 @@ public:
     TextElement& text() const;
 
     // Gauge callbacks through the descriptor, as the host calls them.
+    uint32_t query();
     uint32_t install(uint32_t word = 0);
-    uint32_t update();  // then text() holds the readout
+    uint32_t initialize();
+    uint32_t update();  // then readout() holds the text
+    uint32_t generate(uint32_t word);
+    uint32_t draw();
     uint32_t kill();
     // Calls the registered child area's handler with an event word, as a host
     // does for a click inside the child box whose event is in its mask;
     // returns false when no handler would be called.
     bool click(uint32_t flags, int32_t x = 76, int32_t y = 30);
+
+    // The click-area list the gauge installed, or null.
+    const ClickAreaRecord* clickList() const { return clickList_; }
 
     // What the gauge wrote through textBuffer at the last update.
     std::string readout() const;

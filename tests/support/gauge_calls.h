@@ -1,0 +1,25 @@
+// How a test host calls into the gauge. On 32-bit Windows every call goes
+// through an assembly thunk that checks the standard calling convention: the
+// callee must remove its own arguments and keep ebx, esi, edi and ebp. A
+// broken call is counted; elsewhere calls are plain.
+#pragma once
+
+#include <cstdint>
+
+#include "face/click_area.h"
+#include "face/element_records.h"
+#include "host/gauge_module.h"
+
+namespace oxr::testing {
+
+void callModule(ModuleRoutine routine);
+uint32_t callGauge(GaugeCallback callback);
+uint32_t callGauge(GaugeWordCallback callback, uint32_t word);
+double callText(TextUpdateCallback callback, double value);
+int32_t callClick(ClickHandler handler, void* point, uint32_t flags);
+
+// Calls so far that left the stack unbalanced or changed a callee-saved
+// register (always 0 where calls are not checked).
+int callingConventionViolations();
+
+}  // namespace oxr::testing
