@@ -1,0 +1,22 @@
+// Reads a Win32 device-independent bitmap, as a bitmap resource stores it
+// (BITMAPINFOHEADER, palette, rows) or as a .bmp file (the same after a
+// 14-byte file header). Uncompressed 8-bit paletted and 24-bit rows, stored
+// bottom-up or top-down.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "rgba_image.h"
+
+namespace gaugehost {
+
+// The picture, every pixel opaque. Throws HostError naming `name` when the
+// bytes are not such a bitmap.
+RgbaImage decodeDib(std::span<const uint8_t> bytes, const std::string& name);
+
+// Reads and decodes the file.
+RgbaImage loadDibFile(const std::string& path);
+
+}  // namespace gaugehost

@@ -1,0 +1,49 @@
+#include "rgba_image.h"
+
+#include <algorithm>
+
+namespace gaugehost {
+
+void fillBox(RgbaImage& image, const PixelBox& box, Rgba colour) {
+    const int32_t x0 = std::max(box.x, 0), x1 = std::min(box.x + box.width, image.width);
+    const int32_t y0 = std::max(box.y, 0), y1 = std::min(box.y + box.height, image.height);
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) image.at(x, y) = colour;
+}
+
+void blit(RgbaImage& target, const RgbaImage& source, int32_t x, int32_t y, bool blackIsTransparent) {
+    for (int32_t sy = 0; sy < source.height; ++sy) {
+        for (int32_t sx = 0; sx < source.width; ++sx) {
+            const Rgba& p = source.at(sx, sy);
+            if (!target.contains(x + sx, y + sy)) continue;
+            if (blackIsTransparent && p.r == 0 && p.g == 0 && p.b == 0) continue;
+            target.at(x + sx, y + sy) = p;
+        }
+    }
+}
+
+namespace {
+uint8_t mix(uint8_t over, uint8_t under, uint32_t alpha) {
+    return static_cast<uint8_t>((over * alpha + under * (255u - alpha) + 127u) / 255u);
+}
+}  // namespace
+
+void compositeOver(RgbaImage& target, const RgbaImage& source, int32_t x, int32_t y) {
+    for (int32_t sy = 0; sy < source.height; ++sy) {
+        for (int32_t sx = 0; sx < source.width; ++sx) {
+            if (!target.contains(x + sx, y + sy)) continue;
+            const Rgba& s = source.at(sx, sy);
+            Rgba& t = target.at(x + sx, y + sy);
+            t = {mix(s.r, t.r, s.a), mix(s.g, t.g, s.a), mix(s.b, t.b, s.a), std::max(s.a, t.a)};
+        }
+    }
+}
+
+RgbaImage enlarge(const RgbaImage& source, int32_t factor) {
+    RgbaImage out(source.width * factor, source.height * factor);
+    for (int32_t y = 0; y < out.height; ++y)
+        for (int32_t x = 0; x < out.width; ++x) out.at(x, y) = source.at(x / factor, y / factor);
+    return out;
+}
+
+}  // namespace gaugehost

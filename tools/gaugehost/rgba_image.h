@@ -1,0 +1,54 @@
+// An RGBA picture in memory: what the panel draws into and what the PNG
+// writer, the scaler and the contact sheet take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace gaugehost {
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+// Win32 colour value 0x00BBGGRR as an opaque pixel.
+constexpr Rgba fromWin32Colour(uint32_t colour) {
+    return {static_cast<uint8_t>(colour & 0xFFu), static_cast<uint8_t>((colour >> 8) & 0xFFu),
+            static_cast<uint8_t>((colour >> 16) & 0xFFu), 255};
+}
+
+struct RgbaImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<Rgba> pixels;  // rows top first, width pixels each
+
+    RgbaImage() = default;
+    RgbaImage(int32_t w, int32_t h, Rgba fill = {}) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+
+    Rgba& at(int32_t x, int32_t y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    const Rgba& at(int32_t x, int32_t y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    bool contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+
+// A rectangle in pixels: x, y of its top-left corner, then its size.
+struct PixelBox {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool contains(int32_t px, int32_t py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+// Fills the part of `box` that lies in the image.
+void fillBox(RgbaImage& image, const PixelBox& box, Rgba colour);
+
+// Copies `source` with its top-left corner at (x, y), leaving out its pure
+// black pixels (RGB 0, 0, 0) when `blackIsTransparent`.
+void blit(RgbaImage& target, const RgbaImage& source, int32_t x, int32_t y, bool blackIsTransparent);
+
+// Draws `source` over `target` at (x, y), mixing by the source's alpha.
+void compositeOver(RgbaImage& target, const RgbaImage& source, int32_t x, int32_t y);
+
+// Each pixel becomes a factor x factor block; no smoothing.
+RgbaImage enlarge(const RgbaImage& source, int32_t factor);
+
+}  // namespace gaugehost
