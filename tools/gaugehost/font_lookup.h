@@ -1,0 +1,26 @@
+// Finds the font file for a face as a Win32 text element names it (face
+// name, weight, character set), through fontconfig. Fontconfig's own rules
+// stand in for Windows' font mapping; with Debian's fonts-liberation,
+// "Courier New" becomes its metric twin Liberation Mono.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gaugehost {
+
+struct FontFile {
+    std::string path;
+    int32_t faceIndex = 0;  // within a collection file
+    std::string family;     // what fontconfig picked, e.g. "Liberation Mono"
+    std::string style;      // e.g. "Regular"
+};
+
+// The language fontconfig is asked to cover for a Win32 character set, or
+// nullptr for none (default, ANSI and unknown sets ask for nothing).
+const char* languageOfCharset(uint32_t win32Charset);
+
+// Throws HostError when fontconfig finds no font file at all.
+FontFile findFont(const std::string& face, int32_t win32Weight, uint32_t win32Charset);
+
+}  // namespace gaugehost

@@ -1,0 +1,36 @@
+#include "text_painter.h"
+
+namespace gaugehost {
+
+namespace {
+constexpr uint32_t kTextRight = 0x2;   // Win32 DT_RIGHT
+constexpr uint32_t kTextBottom = 0x8;  // Win32 DT_BOTTOM, single line only
+}  // namespace
+
+PixelBox textBox(const oxr::TextElement& text) {
+    return {text.header.position.x, text.header.position.y, text.boxSize.width, text.boxSize.height};
+}
+
+TextOrigin placeText(const PixelBox& box, uint32_t textFormat, int32_t textWidth, int32_t ascent, int32_t lineHeight) {
+    TextOrigin origin{box.x, box.y + ascent};
+    if ((textFormat & oxr::kTextCentre) != 0)
+        origin.x = box.x + (box.width - textWidth) / 2;
+    else if ((textFormat & kTextRight) != 0)
+        origin.x = box.x + box.width - textWidth;
+    if ((textFormat & oxr::kTextSingleLine) != 0) {
+        if ((textFormat & oxr::kTextVerticalCentre) != 0)
+            origin.baseline = box.y + (box.height - lineHeight) / 2 + ascent;
+        else if ((textFormat & kTextBottom) != 0)
+            origin.baseline = box.y + box.height - lineHeight + ascent;
+    }
+    return origin;
+}
+
+void paintText(RgbaImage& surface, const oxr::TextElement& text, std::string_view line, const GlyphRasteriser& font) {
+    const PixelBox box = textBox(text);
+    if ((text.header.imageFlags & oxr::kImageErase) != 0) fillBox(surface, box, fromWin32Colour(text.backgroundColor));
+    const TextOrigin origin = placeText(box, text.textFormat, font.textWidth(line), font.ascent(), font.lineHeight());
+    font.draw(surface, line, origin.x, origin.baseline, fromWin32Colour(text.foregroundColor), box);
+}
+
+}  // namespace gaugehost
