@@ -1,0 +1,36 @@
+// Flies a loaded gauge through a flight profile: the host variables and the
+// failure sampled at the panel's update rate, the clicks delivered at their
+// times, one panel update (update, generate, draw) per sample.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "flight_profile.h"
+#include "options.h"
+#include "panel_host.h"
+#include "update_report.h"
+
+namespace gaugehost {
+
+// What the host passes to gaugeInstall: the gauge's place on the desk panel.
+inline constexpr uint32_t kInstallWord = 1;
+
+struct FlightSchedule {
+    double rate = 18.0;                // updates per second
+    std::vector<CommandClick> clicks;  // besides the profile's own
+    double frameEvery = 0.0;           // seconds between frames; 0 for none
+};
+
+// The updates from the profile's first time to its last, both included.
+int64_t updateCount(const FlightProfile& profile, double rate);
+
+// After each update: its report, and whether a frame is due (every
+// frameEvery seconds from the start, and at the last update).
+using UpdateSink = std::function<void(const UpdateReport& report, bool frameDue, int64_t update)>;
+
+// Runs the gauge's whole life on `host`: start, the updates, stop.
+void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSchedule& schedule, const UpdateSink& sink);
+
+}  // namespace gaugehost

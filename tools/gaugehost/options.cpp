@@ -1,0 +1,100 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "face/click_area.h"
+#include "host_error.h"
+
+namespace gaugehost {
+
+const char* const kUsage =
+    "usage: gaugehost [options]\n"
+    "Flies the gauge module through a flight profile, as the simulator's panel would.\n"
+    "  --module FILE         gauge module to load (default: OXR.Frugalyzer.so beside gaugehost)\n"
+    "  --bitmap FILE         bezel bitmap, a DIB or .bmp (default: bezel.bmp beside the module)\n"
+    "  --profile FILE        flight profile CSV (default: the built-in flight)\n"
+    "  --rate N              panel updates per second (default: 18)\n"
+    "  --click T:BUTTON[@X,Y]  click left or right at T seconds, at gauge pixel X,Y\n"
+    "                        (default: the middle); may be repeated\n"
+    "  --log FILE            write a CSV line per update instead of lines on stdout\n"
+    "  --frames DIR          write a PNG frame every --every seconds into DIR\n"
+    "  --every SECONDS       time between frames (default: 10)\n"
+    "  --png FILE            write the final frame as PNG\n"
+    "  --sheet FILE          write a contact sheet of the frames as PNG\n"
+    "  --scale N             enlarge frames N times, without smoothing (default: 1)\n"
+    "  --print-profile       print the built-in profile and exit\n"
+    "  --help                print this and exit\n";
+
+namespace {
+
+double numberOf(const std::string& option, const std::string& text, double low, double high) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value))
+        throw HostError(option + ": not a number: \"" + text + "\"");
+    if (value < low || value > high)
+    {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", low, high);
+        throw HostError(option + ": " + text + " is outside " + range);
+    }
+    return value;
+}
+
+}  // namespace
+
+CommandClick parseClick(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) throw HostError("--click: expected TIME:left or TIME:right, not \"" + text + "\"");
+    CommandClick click;
+    click.time = numberOf("--click", text.substr(0, colon), -1e9, 1e9);
+    std::string button = text.substr(colon + 1);
+    const auto at = button.find('@');
+    if (at != std::string::npos) {
+        const std::string where = button.substr(at + 1);
+        const auto comma = where.find(',');
+        if (comma == std::string::npos) throw HostError("--click: expected @X,Y, not \"@" + where + "\"");
+        click.x = static_cast<int32_t>(numberOf("--click", where.substr(0, comma), 0, 1e6));
+        click.y = static_cast<int32_t>(numberOf("--click", where.substr(comma + 1), 0, 1e6));
+        button.resize(at);
+    }
+    if (button == "left") click.eventWord = oxr::LeftClick;
+    else if (button == "right") click.eventWord = oxr::RightClick;
+    else throw HostError("--click: the button is left or right, not \"" + button + "\"");
+    return click;
+}
+
+Options parseOptions(int argc, const char* const* argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw HostError(option + " needs a value");
+            return argv[++i];
+        };
+        if (option == "--module") options.modulePath = value();
+        else if (option == "--bitmap") options.bitmapPath = value();
+        else if (option == "--profile") options.profilePath = value();
+        else if (option == "--rate") options.rate = numberOf(option, value(), 0.1, 1000);
+        else if (option == "--click") options.clicks.push_back(parseClick(value()));
+        else if (option == "--log") options.logPath = value();
+        else if (option == "--frames") options.framesDir = value();
+        else if (option == "--every") options.every = numberOf(option, value(), 0.001, 1e9);
+        else if (option == "--png") options.pngPath = value();
+        else if (option == "--sheet") options.sheetPath = value();
+        else if (option == "--scale") options.scale = static_cast<int32_t>(numberOf(option, value(), 1, 16));
+        else if (option == "--print-profile") options.printProfile = true;
+        else if (option == "--help" || option == "-h") options.help = true;
+        else throw HostError("unknown option " + option + " (see --help)");
+        if (option == "--scale" && std::floor(std::strtod(argv[i], nullptr)) != std::strtod(argv[i], nullptr))
+            throw HostError("--scale: a whole number, not " + std::string(argv[i]));
+    }
+    return options;
+}
+
+}  // namespace gaugehost

@@ -1,0 +1,62 @@
+#include "update_report.h"
+
+#include <cstdio>
+
+namespace gaugehost {
+
+namespace {
+
+struct ModeLabel {
+    const char* suffix;
+    bool dollar;  // the readout starts with '$'
+    const char* mode;
+};
+
+constexpr ModeLabel kModeLabels[] = {
+    {" GPH", false, "FuelFlow"},
+    {" GPM", false, "FuelPerMile"},
+    {" NM", false, "Range"},
+    {" PM", true, "CostPerMile"},
+};
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+std::string colourName(uint32_t win32Colour) {
+    if (win32Colour == 0x0000FFu) return "red";
+    if (win32Colour == 0x00F54Bu) return "green";
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", win32Colour & 0xFFu, (win32Colour >> 8) & 0xFFu,
+                  (win32Colour >> 16) & 0xFFu);
+    return hex;
+}
+
+const char* modeOfReadout(const std::string& readout) {
+    for (const ModeLabel& label : kModeLabels)
+        if (endsWith(readout, label.suffix) && (!label.dollar || (!readout.empty() && readout.front() == '$')))
+            return label.mode;
+    return "unknown";
+}
+
+const char* const kLogHeader = "time,readout,colour,mode,total_flow\n";
+
+std::string logRow(const UpdateReport& r) {
+    // The readout is quoted: it keeps its blanks, and could hold any character but a quote.
+    char line[160];
+    std::snprintf(line, sizeof line, "%.3f,\"%s\",%s,%s,%.4f\n", r.time, r.readout.c_str(), colourName(r.colour).c_str(),
+                  modeOfReadout(r.readout), r.totalFlow);
+    return line;
+}
+
+std::string displayLine(const UpdateReport& r) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%9.3f s  \"%s\"  %-5s  %-11s  %8.2f GPH total%s\n", r.time, r.readout.c_str(),
+                  colourName(r.colour).c_str(), modeOfReadout(r.readout), r.totalFlow,
+                  r.textShown ? "" : "  (not drawn: electrical failure)");
+    return line;
+}
+
+}  // namespace gaugehost
