@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "contact_sheet.h"
+#include "progress_bar.h"
+#include "update_report.h"
+
+namespace gaugehost {
+namespace {
+
+TEST(UpdateReport, NamesModesAndColours) {
+    const std::pair<const char*, const char*> modes[] = {
+        {"21.0 GPH", "FuelFlow"}, {"---- GPM", "FuelPerMile"}, {"  457 NM", "Range"}, {"----- NM", "Range"},
+        {"$2.26 PM", "CostPerMile"}, {"$---- PM", "CostPerMile"}, {"", "unknown"}, {"2.26 PM", "unknown"},
+    };
+    for (const auto& [readout, mode] : modes) EXPECT_STREQ(modeOfReadout(readout), mode) << readout;
+    EXPECT_EQ(colourName(0x0000FF), "red");
+    EXPECT_EQ(colourName(0x00F54B), "green");
+    EXPECT_EQ(colourName(0x5C5C5C), "#5C5C5C");
+    EXPECT_EQ(colourName(0xFF0000), "#0000FF");
+}
+
+TEST(UpdateReport, LogRowKeepsTheReadoutsBlanks) {
+    EXPECT_EQ(logRow({12.5, "  457 NM", 0xF54B, 21.0, true}), "12.500,\"  457 NM\",green,Range,21.0000\n");
+}
+
+TEST(ContactSheet, CaptionsAndColumns) {
+    EXPECT_EQ(timeCaption(0), "0 s");
+    EXPECT_EQ(timeCaption(25), "25 s");
+    EXPECT_EQ(timeCaption(2.5), "2.5 s");
+    EXPECT_EQ(timeCaption(0.25), "0.25 s");
+    EXPECT_EQ(sheetColumns(1, 160, 80), 1);
+    EXPECT_EQ(sheetColumns(35, 160, 80), 5);
+    EXPECT_EQ(sheetColumns(2, 100, 100), 2);
+}
+
+TEST(ProgressBar, Text) {
+    EXPECT_EQ(progressText(0, 10, 10), "[----------]   0%");
+    EXPECT_EQ(progressText(5, 10, 10), "[#####-----]  50%");
+    EXPECT_EQ(progressText(12, 10, 4), "[####] 100%");
+    EXPECT_EQ(progressText(3, 0, 4), "[----]   0%");
+}
+
+}  // namespace
+}  // namespace gaugehost
