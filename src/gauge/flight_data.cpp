@@ -2,7 +2,7 @@
 
 #include "gauge/gauge_state.h"
 #include "gauge/truncate_to_int.h"
-#include "host/host_services.h"
+#include "host/gauge_module.h"
 #include "host/x87_environment.h"
 
 namespace oxr {

@@ -1,7 +1,6 @@
 #include "gauge/format_reading.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "gauge/double_arithmetic.h"
 #include "gauge/truncate_to_int.h"
@@ -12,32 +11,40 @@ namespace oxr {
 // The over-range tests are decided on the doubles, before any truncation, so
 // that a value which would wrap in truncateToInt can never print a number.
 // Values that are not finite keep their reading of 0.
-void formatReading(NumericPart& out, double x) {
+Reading decideReading(double x) {
     const double hundredths = add(multiply(x, 100.0), 0.5);
-    if (std::isfinite(x) && (hundredths <= -1.0 || add(x, 0.5) >= 10000.0)) {
-        wsprintfA(out, "****");
-        return;
+    const double units = add(x, 0.5);
+    if (std::isfinite(x) && (hundredths <= -1.0 || units >= 10000.0)) {
+        return {OutOfRange, 0, 0};
     }
     const int32_t b = truncateToInt(hundredths);
     if (b / 100 < 10) {
-        wsprintfA(out, "%d.%02d", b / 100, b % 100);
-        return;
+        return {TwoDecimals, b / 100, b % 100};
     }
     const int32_t c = truncateToInt(add(multiply(x, 10.0), 0.5));
     if (c / 10 < 100) {
-        wsprintfA(out, "%2d.%d", c / 10, c % 10);
-        return;
+        return {OneDecimal, c / 10, c % 10};
     }
-    wsprintfA(out, "%4d", truncateToInt(add(x, 0.5)));
+    return {WholeNumber, truncateToInt(units), 0};
+}
+
+Reading decideRange(double range) {
+    const double rounded = add(range, 0.5);
+    if (std::isfinite(range) && (rounded <= -1.0 || rounded >= 100000.0)) {
+        return {OutOfRange, 0, 0};
+    }
+    return {WholeNumber, truncateToInt(rounded), 0};
+}
+
+void formatReading(NumericPart& out, double x) {
+    static constexpr const char* kForms[] = {"%d.%02d", "%2d.%d", "%4d", "****"};
+    const Reading r = decideReading(x);
+    wsprintfA(out, kForms[r.form], r.whole, r.fraction);
 }
 
 void formatRangeNumber(NumericPart& out, double range) {
-    const double rounded = add(range, 0.5);
-    if (std::isfinite(range) && (rounded <= -1.0 || rounded >= 100000.0)) {
-        wsprintfA(out, "*****");
-        return;
-    }
-    wsprintfA(out, "%5d", truncateToInt(rounded));
+    const Reading r = decideRange(range);
+    wsprintfA(out, r.form == OutOfRange ? "*****" : "%5d", r.whole);
 }
 
 }  // namespace oxr

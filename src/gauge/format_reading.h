@@ -1,21 +1,44 @@
-// The numeric parts of the readout: four characters from formatReading, five
-// from formatRangeNumber, each into an 8-byte buffer of the caller's.
+// The numeric parts of the readout: four characters for a reading, five for
+// a range. A reading is decided first (its form and its integers, all the
+// floating-point work), then written with one wsprintfA directive set per
+// form, so that the readout can write number and label in a single call.
 #pragma once
+
+#include <cstdint>
 
 namespace oxr {
 
 inline constexpr int kNumericPartBytes = 8;  // at most 7 characters and the terminator
 using NumericPart = char[kNumericPartBytes];
 
-// x with two decimals below about 9.995 ("2.50"), one below about 99.95
-// ("10.1"), none up to 9999.5 (" 101"). Not-a-number and infinities give
-// "0.00". A finite x whose rounding would be negative (x * 100 + 0.5 at or
-// below -1) or need five digits (x + 0.5 at or above 10000) gives "****".
-void formatReading(NumericPart& out, double x);
+// How a value is shown; the index of every per-form table of texts.
+enum ReadingForm : int32_t {
+    TwoDecimals = 0,  // "2.50": whole, point, two digits
+    OneDecimal = 1,   // "10.1": two-digit whole, point, one digit
+    WholeNumber = 2,  // " 101": right-aligned in four places (five for a range)
+    OutOfRange = 3,   // "****": negative, or too wide for the places
+};
 
-// A range to the nearest whole number, right-aligned in five places. Values
-// that are not finite give "    0"; a finite range whose rounding would be
-// negative or need six digits gives "*****".
+struct Reading {
+    ReadingForm form;
+    int32_t whole;     // the integer part, or the whole number
+    int32_t fraction;  // the decimals of TwoDecimals and OneDecimal, else 0
+};
+
+// x with two decimals below about 9.995, one below about 99.95, none up to
+// 9999.5. Not-a-number and infinities read 0.00. A finite x whose rounding
+// would be negative (x * 100 + 0.5 at or below -1) or need five digits
+// (x + 0.5 at or above 10000) is OutOfRange.
+Reading decideReading(double x);
+
+// A range to the nearest whole number (WholeNumber); values that are not
+// finite read 0; a finite range whose rounding would be negative or need six
+// digits is OutOfRange.
+Reading decideRange(double range);
+
+// The four characters of decideReading(x), terminated.
+void formatReading(NumericPart& out, double x);
+// The five characters of decideRange(range), terminated.
 void formatRangeNumber(NumericPart& out, double range);
 
 }  // namespace oxr

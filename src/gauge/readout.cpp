@@ -1,6 +1,8 @@
 #include "gauge/readout.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "face/face_elements.h"
 #include "gauge/double_arithmetic.h"
@@ -8,7 +10,7 @@
 #include "gauge/format_reading.h"
 #include "gauge/gauge_state.h"
 #include "gauge/truncate_to_int.h"
-#include "host/host_services.h"
+#include "host/gauge_module.h"
 #include "host/wsprintf.h"
 #include "host/x87_environment.h"
 
@@ -55,17 +57,32 @@ double totalFlow(double engine1Flow) {
     return total;
 }
 
-// Writes the readout of the current mode into text; at most 8 characters.
+// The numeric parts by ReadingForm: always four characters for a reading,
+// five for a range, so that the label that follows stands at a fixed place.
+constexpr const char* kReadingForms[] = {"%d.%02d", "%2d.%d", "%4d", "****"};
+constexpr const char* kRangeForms[] = {"", "", "%5d", "*****"};
+constexpr int kReadingWidth = 4;
+constexpr int kRangeWidth = 5;
+
+// Writes prefix, the numeric part of r and the label, terminated: at most
+// 1 + 5 + 4 characters, 8 in every readout.
+template <std::size_t LabelBytes>
+void writeReading(char* text, const char* prefix, const char* const (&forms)[4], int width, const Reading& r,
+                  const char (&label)[LabelBytes]) {
+    while (*prefix != '\0') *text++ = *prefix++;
+    wsprintfA(text, forms[r.form], r.whole, r.fraction);
+    std::memcpy(text + width, label, LabelBytes);  // the label and its terminator
+}
+
+// Writes the readout of the current mode into text.
 void composeReadout(char* text, double flow, double speed) {
-    NumericPart number;
     switch (displayMode) {
         case FuelPerMile:
             if (!(speed >= kMinimumQuotientSpeed)) {
                 wsprintfA(text, "---- GPM");
                 return;
             }
-            formatReading(number, divide(flow, speed));
-            wsprintfA(text, "%s GPM", number);
+            writeReading(text, "", kReadingForms, kReadingWidth, decideReading(divide(flow, speed)), " GPM");
             return;
         case Range: {
             if (!(speed > 0.0)) {
@@ -76,8 +93,8 @@ void composeReadout(char* text, double flow, double speed) {
             const double q2 = readValue(FuelQuantity2Variable);
             const double q3 = readValue(FuelQuantity3Variable);
             const double fuelAboard = add(add(q1, q2), q3);
-            formatRangeNumber(number, divide(multiply(speed, fuelAboard), flow));
-            wsprintfA(text, "%s NM", number);
+            writeReading(text, "", kRangeForms, kRangeWidth, decideRange(divide(multiply(speed, fuelAboard), flow)),
+                         " NM");
             return;
         }
         case CostPerMile:
@@ -85,12 +102,11 @@ void composeReadout(char* text, double flow, double speed) {
                 wsprintfA(text, "$---- PM");
                 return;
             }
-            formatReading(number, divide(add(flow, kCostOffset), speed));
-            wsprintfA(text, "$%s PM", number);
+            writeReading(text, "$", kReadingForms, kReadingWidth, decideReading(divide(add(flow, kCostOffset), speed)),
+                         " PM");
             return;
         default:  // FuelFlow; displayMode never holds anything else
-            formatReading(number, flow);
-            wsprintfA(text, "%s GPH", number);
+            writeReading(text, "", kReadingForms, kReadingWidth, decideReading(flow), " GPH");
             return;
     }
 }

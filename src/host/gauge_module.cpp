@@ -49,8 +49,6 @@ constinit GaugeDescriptorRecord GaugeDescriptor = {
     .words48To84 = {},
 };
 
-const HostServices& hostServices() { return *ImportTable.entries[0].address; }
-
 void OXR_CALL moduleInit() {}
 void OXR_CALL moduleDeinit() {}
 

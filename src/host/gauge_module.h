@@ -116,3 +116,14 @@ extern "C" {
 OXR_EXPORT extern constinit oxr::LinkageRecord Linkage;
 OXR_EXPORT extern constinit oxr::ImportList ImportTable;
 }
+
+namespace oxr {
+
+// The service table the host last wrote into ImportTable; read afresh at
+// every call, never tested.
+inline const HostServices& hostServices() {
+    HostServices* const table = ImportTable.entries[0].address;  // a copy: the field is packed
+    return *table;
+}
+
+}  // namespace oxr

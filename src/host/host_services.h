@@ -70,7 +70,4 @@ OXR_ASSERT_SIZE(HostServices, 0xa4, 0x148);
 
 #pragma pack(pop)
 
-// The table the host last wrote into ImportTable; read afresh at every call.
-const HostServices& hostServices();
-
 }  // namespace oxr
