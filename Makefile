@@ -28,8 +28,12 @@ test: build build-asan
 	@ctest --preset win32
 	@ctest --preset linux
 
+# The built-in flight: a line per update in build/demo/flight.csv, a frame
+# every 10 s in build/demo/frames, the last one and a contact sheet.
 demo: build
-	@./build/linux/gaugehost
+	@rm -rf build/demo && mkdir -p build/demo
+	@./build/linux/gaugehost --log build/demo/flight.csv --frames build/demo/frames \
+		--png build/demo/final.png --sheet build/demo/sheet.png --scale 2
 
 clean:
 	@rm -rf build
