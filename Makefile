@@ -34,6 +34,8 @@ demo: build
 	@rm -rf build/demo && mkdir -p build/demo
 	@./build/linux/gaugehost --log build/demo/flight.csv --frames build/demo/frames \
 		--png build/demo/final.png --sheet build/demo/sheet.png --scale 2
+	@echo "The readout every 20 seconds of the flight (all of it in build/demo/flight.csv):"
+	@awk -F, 'NR > 1 && $$1 >= t { printf "  %6.1f s  %-10s %-5s %s\n", $$1, $$2, $$3, $$4; t += 20 }' build/demo/flight.csv
 
 clean:
 	@rm -rf build
