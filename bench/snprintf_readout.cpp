@@ -82,11 +82,13 @@ double snprintfReadout(double engine1Flow) {
             }
             const double aboard = (read(gauge.fuel[0]) + read(gauge.fuel[1])) + read(gauge.fuel[2]);
             const double range = speed * aboard / flow + 0.5;
+            // The numeric part first, then the text, as in the other modes.
             if (std::isfinite(range) && (range <= -1.0 || range >= 100000.0)) {
-                std::snprintf(text, 9, "***** NM");
+                std::snprintf(number, sizeof number, "*****");
             } else {
-                std::snprintf(text, 9, "%5d NM", toInt(range));
+                std::snprintf(number, sizeof number, "%5d", toInt(range));
             }
+            std::snprintf(text, 9, "%s NM", number);
             break;
         }
         default:

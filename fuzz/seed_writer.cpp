@@ -99,6 +99,23 @@ SessionWriter oddHost() {
     return w;
 }
 
+// Sums of two not-a-numbers with two engines: which payload and sign survive,
+// quiet or signalling, in either order; and one beside an ordinary flow.
+SessionWriter notANumberFlows() {
+    SessionWriter w(bits(2.0));
+    const uint64_t pairs[][2] = {
+        {0x7FF8000000000001ull, 0x7FF8000000000002ull}, {0x7FF8000000000002ull, 0x7FF8000000000001ull},
+        {0xFFF8000000000005ull, 0x7FF8000000000001ull}, {0x7FF0000000000001ull, 0x7FF8000000000002ull},
+        {0x7FF8000000000003ull, bits(1.0)},             {bits(1.0), 0x7FF0000000000003ull},
+    };
+    for (const auto& pair : pairs) {
+        w.setValue(Flow1, pair[0]);
+        w.setValue(Flow2, pair[1]);
+        w.update();
+    }
+    return w;
+}
+
 bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
@@ -115,7 +132,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     bool ok = write(dir + "/worked-example", workedExample().bytes()) && write(dir + "/boundaries", boundaries().bytes()) &&
-              write(dir + "/odd-host", oddHost().bytes());
+              write(dir + "/odd-host", oddHost().bytes()) && write(dir + "/nan-flows", notANumberFlows().bytes());
     for (int seed = 1; ok && seed <= 40; ++seed) {
         char name[32];
         std::snprintf(name, sizeof name, "/generated-%02d", seed);

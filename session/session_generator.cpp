@@ -121,8 +121,14 @@ constexpr int32_t kTypicalThousandths[kVariableCount] = {
 uint64_t anyValueBits(Random& random, int index) {
     const uint32_t kind = random.below(100);
     if (kind < 15) return kSpecialBits[random.below(kSpecialCount)];
-    if (kind < 25) return random.next();
-    if (kind < 30) return random.next() & 0x800FFFFFFFFFFFFFull;  // subnormals and zeros
+    if (kind < 25) {
+        // Not-a-number with any sign and payload, quiet or signalling, so that
+        // sums of two of them come up: which payload survives is the platform's.
+        const uint64_t payload = random.next() & 0x000FFFFFFFFFFFFFull;
+        return (random.next() & 0x8000000000000000ull) | 0x7FF0000000000000ull | (payload != 0 ? payload : 1);
+    }
+    if (kind < 33) return random.next();
+    if (kind < 38) return random.next() & 0x800FFFFFFFFFFFFFull;  // subnormals and zeros
     // A small whole number, its double's bits built from the integer.
     const uint32_t whole = random.below(index == kEngineCountIndex ? 8 : 200000);
     if (whole == 0) return 0;
