@@ -236,6 +236,51 @@ TEST_F(ModuleScenario, ClicksSwitchModeAndSpeedAndSurviveAKill) {
     EXPECT_EQ(host->text().foregroundColor, 255u);
 }
 
+double fromBits(uint64_t bits) {
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+uint64_t bitsOf(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+TEST_F(ModuleScenario, NotANumberFlowsComeBackAlikeOnEveryTarget) {
+    // IEEE leaves open which payload a sum of two not-a-numbers keeps; the
+    // gauge keeps the first's, quiet, and quietens one passed straight through.
+    constexpr uint64_t kQuietA = 0x7FF8000000000A0Aull, kQuietB = 0xFFF80000000B0B0Bull;
+    constexpr uint64_t kSignallingA = 0x7FF0000000000A0Aull;
+    struct Case {
+        double engines;
+        uint64_t engine1, engine2, expected;
+    };
+    const Case cases[] = {
+        {2, kQuietA, kQuietB, kQuietA},
+        {2, kQuietB, kQuietA, kQuietB},
+        {2, kSignallingA, kQuietB, kQuietA},
+        {2, 0x3FF0000000000000ull, kSignallingA, kQuietA},  // 1.0 + a signalling one
+        {1, kSignallingA, 0, kQuietA},
+        {1, 0x8000000000000000ull, 0, 0x8000000000000000ull},  // -0.0 unchanged
+    };
+    for (const Case& c : cases) {
+        host->setVariable(267, c.engines);
+        host->install(0);
+        host->setVariable(137, fromBits(c.engine1));
+        host->setVariable(172, fromBits(c.engine2));
+        for (const HostFpuSetting& fpu : hostFpuSettings()) {
+            const uint16_t before = applyHostFpu(fpu);
+            host->update();
+            applyHostFpu({"", before});
+            EXPECT_EQ(bitsOf(host->lastTotalFlow()), c.expected) << std::hex << c.engine1 << " + " << c.engine2
+                                                                 << ", " << fpu.name;
+        }
+        host->kill();
+    }
+}
+
 TEST_F(ModuleScenario, UnmaskedHostExceptionsNeverFire) {
     installTwin();
     // Every exception unmasked: a host that would trap on 0/0, overflow or

@@ -10,6 +10,9 @@
 // Callers run between enterGaugeArithmetic and leaveGaugeArithmetic.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "host/x87_environment.h"
 
 namespace oxr {
@@ -22,6 +25,9 @@ inline constexpr long double kSubnormalScaleDown = 0x1p-15360L;
 inline constexpr long double kSubnormalScaleUp = 0x1p15360L;
 
 inline double add(double a, double b) {
+    // Of two not-a-numbers SSE keeps the first, the x87 the one with the
+    // larger payload: the first, as on SSE.
+    if (a != a) b = a;
     volatile double sum = a + b;  // sums never round in the subnormal range
     return sum;
 }
@@ -40,10 +46,22 @@ inline double divide(double a, double b) {
 
 #else
 
-inline double add(double a, double b) { return a + b; }
+inline double add(double a, double b) { return a + b; }  // of two not-a-numbers, the first
 inline double multiply(double a, double b) { return a * b; }
 inline double divide(double a, double b) { return a / b; }
 
 #endif
+
+// x as a result of arithmetic: a signalling not-a-number becomes quiet, its
+// payload kept; every other value, -0.0 included, is unchanged. A double
+// returned on the x87 is quiet whatever was stored, so this makes a value
+// passed straight through come back the same on every target.
+inline double quieted(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    if ((bits & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull) bits |= 0x0008000000000000ull;
+    std::memcpy(&x, &bits, sizeof bits);
+    return x;
+}
 
 }  // namespace oxr

@@ -42,16 +42,17 @@ double currentSpeed() {
 }
 
 // Engine 1's flow plus engines 2, 3 and 4 as far as engineCount reaches,
-// added in that order.
+// added in that order. Engine 1's flow alone is passed on quieted, as a sum
+// would be.
 double totalFlow(double engine1Flow) {
-    double total = engine1Flow;
-    if (engineCount >= 2) {
-        total = add(total, readValue(Engine2FlowVariable));
-        if (engineCount >= 3) {
-            total = add(total, readValue(Engine3FlowVariable));
-            if (engineCount >= 4) {
-                total = add(total, readValue(Engine4FlowVariable));
-            }
+    if (engineCount < 2) {
+        return quieted(engine1Flow);
+    }
+    double total = add(engine1Flow, readValue(Engine2FlowVariable));
+    if (engineCount >= 3) {
+        total = add(total, readValue(Engine3FlowVariable));
+        if (engineCount >= 4) {
+            total = add(total, readValue(Engine4FlowVariable));
         }
     }
     return total;
