@@ -3,7 +3,7 @@
 # the gauge at work on its built-in flight.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build-asan test demo clean
+.PHONY: all deps build build-asan build-fuzz test demo fuzz bench proof clean
 
 all: build
 
@@ -21,12 +21,37 @@ build-asan: deps
 	@cmake --preset linux-asan >/dev/null
 	@cmake --build --preset linux-asan
 
-# The sanitizer run and the Windows module under Wine first, the plain Linux
-# run last, so that its summary ends the output.
-test: build build-asan
+build-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+
+# The sanitizer run, the Windows module under Wine and the fuzzer's corpus
+# first, the plain Linux run last, so that its summary ends the output.
+test: build build-asan build-fuzz
 	@ctest --preset linux-asan
 	@ctest --preset win32
+	@ctest --preset fuzz
 	@ctest --preset linux
+
+# Fuzzes sessions for FUZZ_SECONDS from the committed corpus (fuzz/corpus).
+# New inputs go to build/fuzz/corpus-new, failing ones to build/fuzz/faults.
+FUZZ_SECONDS ?= 60
+fuzz: build-fuzz
+	@mkdir -p build/fuzz/corpus-new build/fuzz/faults
+	@./build/fuzz/session_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
+		-artifact_prefix=build/fuzz/faults/ build/fuzz/corpus-new fuzz/corpus
+
+# Times and counts updateReadout in every mode and speed source.
+bench: build
+	@./build/linux/bench/readout_bench
+	@./bench/count-instructions build/linux
+
+# The differential run: PROOF_SESSIONS generated sessions of 300 steps (over
+# 100,000 updates) on the Linux module and on the Windows one under Wine at
+# each x87 precision, every trace compared byte for byte.
+PROOF_SESSIONS ?= 850
+proof: build
+	@./proof/run-differential $(PROOF_SESSIONS) 300
 
 # The built-in flight: a line per update in build/demo/flight.csv, a frame
 # every 10 s in build/demo/frames, the last one and a contact sheet.
