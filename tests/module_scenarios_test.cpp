@@ -186,11 +186,11 @@ TEST_F(ModuleScenario, ReadoutsOfEveryModeUnderEveryHostSetting) {
         fly(c.flight);
         const double expectedFlow = c.flight.engine1 + c.flight.engine2;
         for (const HostFpuSetting& fpu : hostFpuSettings()) {
-            clearX87ExceptionFlags();
+            x87FlagsChangedByGauge();
             const uint16_t before = applyHostFpu(fpu);
             host->update();
             const uint16_t after = currentX87ControlWord();
-            const uint16_t flags = currentX87ExceptionFlags();
+            const uint16_t flags = x87FlagsChangedByGauge();
             applyHostFpu({"", before});
             EXPECT_EQ(after, fpu.x87ControlWord) << fpu.name;
             EXPECT_EQ(flags, 0) << "the gauge's exception flags leaked, " << fpu.name;
@@ -294,9 +294,10 @@ TEST_F(ModuleScenario, UnmaskedHostExceptionsNeverFire) {
             fly(f);
             if (hostFpuSettings().size() > 1) {
                 clearX87ExceptionFlags();
+                x87FlagsChangedByGauge();
                 const uint16_t before = applyHostFpu(strict);
                 host->update();
-                const uint16_t flags = currentX87ExceptionFlags();
+                const uint16_t flags = x87FlagsChangedByGauge();
                 applyHostFpu({"", before});
                 EXPECT_EQ(flags, 0);
             } else {

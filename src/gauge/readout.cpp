@@ -112,15 +112,36 @@ void composeReadout(char* text, double flow, double speed) {
     }
 }
 
-}  // namespace
-
-double OXR_CALL updateReadout(double engine1Flow) {
+// The readout itself, from engine 1's flow as the host passed it.
+double computeReadout(const ArgumentWords& engine1) {
     callerEnvironment = enterGaugeArithmetic();
     const double speed = currentSpeed();
-    const double flow = totalFlow(engine1Flow);
+    const double flow = totalFlow(argumentValue(engine1));
     composeReadout(ReadoutText.textBuffer, flow, speed);
-    leaveGaugeArithmetic(callerEnvironment);
-    return flow;
+    return leaveGaugeArithmeticReturning(callerEnvironment, flow);
 }
+
+}  // namespace
+
+#if OXR_X87_ARITHMETIC
+
+// The host pushes the double as two words, and the compiler would copy a
+// double parameter through the x87 before the gauge's environment is in
+// force; so the entry takes the two words, under the standard convention
+// with the same 8 bytes of arguments, and updateReadout is only its name.
+extern "C" double OXR_CALL updateReadoutFromWords(uint32_t low, uint32_t high) {
+    return computeReadout(ArgumentWords{{low, high}});
+}
+__asm__(
+    ".text\n"
+    ".globl _updateReadout@8\n"
+    "_updateReadout@8:\n"
+    "\tjmp _updateReadoutFromWords@8\n");
+
+#else
+
+extern "C" double OXR_CALL updateReadout(double engine1Flow) { return computeReadout(takeArgument(engine1Flow)); }
+
+#endif
 
 }  // namespace oxr

@@ -11,6 +11,7 @@ namespace oxr {
 // display mode through textBuffer and returns the total fuel flow.
 // Makes at most seven readVariable calls: the alternate speed, engines 2 to 4
 // and, in Range with a speed above 0, the three fuel quantities, in that order.
-double OXR_CALL updateReadout(double engine1Flow);
+// C linkage: on 32-bit Windows the routine is an assembly entry (readout.cpp).
+extern "C" double OXR_CALL updateReadout(double engine1Flow);
 
 }  // namespace oxr

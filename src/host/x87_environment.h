@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "host/record_layout.h"
 
@@ -63,12 +64,62 @@ inline void leaveGaugeArithmetic(const X87Environment& host) {
     __asm__ volatile("fldenv %0" : : "m"(now) : "memory");
 }
 
+// Leaves as leaveGaugeArithmetic does, with result loaded for the return:
+// the load (which flags a subnormal) happens under the gauge's environment,
+// and the host's comes back with the value already on the register stack.
+inline double leaveGaugeArithmeticReturning(const X87Environment& host, double result) {
+    X87Environment now;
+    double returned;
+    __asm__ volatile(
+        "fldl %[result]\n\t"
+        "fnstenv (%[now])\n\t"
+        "movw %[control], %%ax\n\t"
+        "movw %%ax, (%[now])\n\t"
+        "movw 4(%[now]), %%ax\n\t"
+        "andw %[gaugeBits], %%ax\n\t"
+        "movw %[status], %%dx\n\t"
+        "andw %[hostBits], %%dx\n\t"
+        "orw %%dx, %%ax\n\t"
+        "movw %%ax, 4(%[now])\n\t"
+        "fldenv (%[now])"
+        : "=t"(returned)
+        : [result] "m"(result), [now] "r"(&now), [control] "m"(host.controlWord), [status] "m"(host.statusWord),
+          [gaugeBits] "i"(static_cast<uint16_t>(~kHostStatusBits)), [hostBits] "i"(kHostStatusBits)
+        : "ax", "dx", "memory");
+    return returned;
+}
+
 #else
 
 struct X87Environment {};
 inline X87Environment enterGaugeArithmetic() { return {}; }
 inline void leaveGaugeArithmetic(const X87Environment&) {}
+inline double leaveGaugeArithmeticReturning(const X87Environment&, double result) { return result; }
 
 #endif
+
+// A double argument as the host passed it, taken as two integer words: on
+// the x87 a floating-point copy, made before the gauge's environment is in
+// force, would already flag a subnormal or a signalling not-a-number under
+// the host's. The words become a double again once the gauge's arithmetic
+// has begun.
+struct ArgumentWords {
+    uint32_t words[2];
+};
+
+inline ArgumentWords takeArgument(const double& argument) {
+    ArgumentWords taken;
+    std::memcpy(taken.words, &argument, sizeof taken.words);
+#if OXR_X87_ARITHMETIC
+    __asm__ volatile("" : "+m"(taken));  // keeps the integer copy from being folded away
+#endif
+    return taken;
+}
+
+inline double argumentValue(const ArgumentWords& taken) {
+    double value;
+    std::memcpy(&value, taken.words, sizeof value);
+    return value;
+}
 
 }  // namespace oxr

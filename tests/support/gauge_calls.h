@@ -22,4 +22,9 @@ int32_t callClick(ClickHandler handler, void* point, uint32_t flags);
 // register (always 0 where calls are not checked).
 int callingConventionViolations();
 
+// The x87 exception flags that calls into the gauge changed since the last
+// time this was asked (always 0 where calls are not checked). A gauge must
+// give the host its flags back as it found them.
+uint16_t x87FlagsChangedByGauge();
+
 }  // namespace oxr::testing

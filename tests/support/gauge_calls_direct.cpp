@@ -9,5 +9,6 @@ uint32_t callGauge(GaugeWordCallback callback, uint32_t word) { return callback(
 double callText(TextUpdateCallback callback, double value) { return callback(value); }
 int32_t callClick(ClickHandler handler, void* point, uint32_t flags) { return handler(point, flags); }
 int callingConventionViolations() { return 0; }
+uint16_t x87FlagsChangedByGauge() { return 0; }
 
 }  // namespace oxr::testing

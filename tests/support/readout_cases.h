@@ -70,6 +70,9 @@ inline const ReadoutCase kReadoutCases[] = {
     {Range, {1, 0, 1e9, 1e9, 0, 0}, "***** NM"},
     {Range, {10, 0, 120, -40, 0, 0}, "***** NM"},
     {Range, {1e-300, 0, 1e300, 1e300, 0, 0}, "    0 NM"},  // product overflows: infinite
+    // A product in the subnormal range, 9.4999... times the least subnormal,
+    // rounded once (9), not first to 53 bits and then again (10).
+    {Range, {0x1p-1074, 0, 0x1.42c6c8b529b4ap-536, 0x1.e2374d3f71a07p-536, 0, 0}, "    9 NM"},
 };
 
 }  // namespace oxr::testing

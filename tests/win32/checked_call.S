@@ -9,8 +9,10 @@
  * Both are cdecl. words[0] is the first argument. check->stackImbalance is
  * the stack pointer after the call minus the one before the pushes (0 when
  * the callee removed its arguments); check->changedRegisters has bit 0 for
- * ebx, 1 for esi, 2 for edi. A routine's eax:edx result, or its st(0)
- * result, is passed back untouched. */
+ * ebx, 1 for esi, 2 for edi; check->x87StatusBefore and x87StatusAfter are
+ * the x87 status word just before and just after the call, so that what the
+ * callee left in it is told apart from what the caller's own code does. A
+ * routine's eax:edx result, or its st(0) result, is passed back untouched. */
     .intel_syntax noprefix
     .text
     .globl _oxrCheckedCall
@@ -31,11 +33,17 @@ _oxrCheckedCallDouble:
     dec ecx
     push dword ptr [edx+ecx*4]
     jmp 1b
-2:  mov eax, [ebp+8]
+2:  mov eax, [ebp+20]
+    fnstsw word ptr [eax+8]
+    mov eax, [ebp+8]
     mov ebx, 0xB0B0B0B0
     mov esi, 0x51515151
     mov edi, 0xD1D1D1D1
     call eax
+    push eax
+    mov eax, [ebp+20]
+    fnstsw word ptr [eax+10]
+    pop eax
     mov ecx, esp
     sub ecx, [ebp-16]
     mov esp, [ebp-16]          /* whatever the callee did */
