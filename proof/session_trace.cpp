@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "proof/host_precision.h"
-#include "proof/loaded_module.h"
+#include "support/module_loader.h"
 #include "proof/step_trace.h"
 #include "session/session_generator.h"
 
@@ -40,9 +40,9 @@ bool readFile(const char* path, std::vector<uint8_t>& bytes) {
 // Plays one session on a fresh load of the module; appends its trace to out.
 bool playSession(const char* modulePath, uint16_t controlWord, const std::string& name,
                  const std::vector<uint8_t>& bytes, std::string& out, Totals& totals) {
-    proof::LoadedModule module;
-    if (!proof::loadModule(modulePath, module)) {
-        std::fprintf(stderr, "cannot load %s\n", modulePath);
+    oxr::testing::LoadedModule module = oxr::testing::loadModule(modulePath);
+    if (!module.error.empty()) {
+        std::fprintf(stderr, "cannot load %s: %s\n", modulePath, module.error.c_str());
         return false;
     }
     out += "session " + name + "\n";
@@ -63,7 +63,7 @@ bool playSession(const char* modulePath, uint16_t controlWord, const std::string
         }
         if (runner.installed()) host.kill();
     }
-    proof::unloadModule(module);
+    oxr::testing::unloadModule(module);
     ++totals.sessions;
     return true;
 }
