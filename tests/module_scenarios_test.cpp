@@ -4,6 +4,7 @@
 // Windows one (there under each x87 setting a host may leave).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -199,10 +200,7 @@ TEST_F(ModuleScenario, ReadoutsOfEveryModeUnderEveryHostSetting) {
             EXPECT_TRUE(host->guardIntact());
             const double flow = host->lastTotalFlow();
             if (expectedFlow == expectedFlow) {
-                uint64_t got, want;
-                std::memcpy(&got, &flow, 8);
-                std::memcpy(&want, &expectedFlow, 8);
-                EXPECT_EQ(got, want) << fpu.name;
+                EXPECT_EQ(std::bit_cast<uint64_t>(flow), std::bit_cast<uint64_t>(expectedFlow)) << fpu.name;
             }
         }
     }
@@ -236,18 +234,6 @@ TEST_F(ModuleScenario, ClicksSwitchModeAndSpeedAndSurviveAKill) {
     EXPECT_EQ(host->text().foregroundColor, 255u);
 }
 
-double fromBits(uint64_t bits) {
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
-uint64_t bitsOf(double x) {
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
 TEST_F(ModuleScenario, NotANumberFlowsComeBackAlikeOnEveryTarget) {
     // IEEE leaves open which payload a sum of two not-a-numbers keeps; the
     // gauge keeps the first's, quiet, and quietens one passed straight through.
@@ -268,13 +254,13 @@ TEST_F(ModuleScenario, NotANumberFlowsComeBackAlikeOnEveryTarget) {
     for (const Case& c : cases) {
         host->setVariable(267, c.engines);
         host->install(0);
-        host->setVariable(137, fromBits(c.engine1));
-        host->setVariable(172, fromBits(c.engine2));
+        host->setVariable(137, std::bit_cast<double>(c.engine1));
+        host->setVariable(172, std::bit_cast<double>(c.engine2));
         for (const HostFpuSetting& fpu : hostFpuSettings()) {
             const uint16_t before = applyHostFpu(fpu);
             host->update();
             applyHostFpu({"", before});
-            EXPECT_EQ(bitsOf(host->lastTotalFlow()), c.expected) << std::hex << c.engine1 << " + " << c.engine2
+            EXPECT_EQ(std::bit_cast<uint64_t>(host->lastTotalFlow()), c.expected) << std::hex << c.engine1 << " + " << c.engine2
                                                                  << ", " << fpu.name;
         }
         host->kill();

@@ -10,8 +10,8 @@
 // Callers run between enterGaugeArithmetic and leaveGaugeArithmetic.
 #pragma once
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "host/x87_environment.h"
 
@@ -57,11 +57,9 @@ inline double divide(double a, double b) { return a / b; }
 // returned on the x87 is quiet whatever was stored, so this makes a value
 // passed straight through come back the same on every target.
 inline double quieted(double x) {
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
+    uint64_t bits = std::bit_cast<uint64_t>(x);
     if ((bits & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull) bits |= 0x0008000000000000ull;
-    std::memcpy(&x, &bits, sizeof bits);
-    return x;
+    return std::bit_cast<double>(bits);
 }
 
 }  // namespace oxr

@@ -37,14 +37,13 @@ Reading decideRange(double range) {
 }
 
 void formatReading(NumericPart& out, double x) {
-    static constexpr const char* kForms[] = {"%d.%02d", "%2d.%d", "%4d", "****"};
     const Reading r = decideReading(x);
-    wsprintfA(out, kForms[r.form], r.whole, r.fraction);
+    wsprintfA(out, kReadingForms[r.form], r.whole, r.fraction);
 }
 
 void formatRangeNumber(NumericPart& out, double range) {
     const Reading r = decideRange(range);
-    wsprintfA(out, r.form == OutOfRange ? "*****" : "%5d", r.whole);
+    wsprintfA(out, kRangeForms[r.form], r.whole);
 }
 
 }  // namespace oxr

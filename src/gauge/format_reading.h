@@ -19,6 +19,13 @@ enum ReadingForm : int32_t {
     OutOfRange = 3,   // "****": negative, or too wide for the places
 };
 
+// The numeric parts by ReadingForm: always four characters for a reading,
+// five for a range, so that a label after them stands at a fixed place.
+inline constexpr const char* kReadingForms[] = {"%d.%02d", "%2d.%d", "%4d", "****"};
+inline constexpr const char* kRangeForms[] = {"", "", "%5d", "*****"};  // WholeNumber or OutOfRange
+inline constexpr int kReadingWidth = 4;
+inline constexpr int kRangeWidth = 5;
+
 struct Reading {
     ReadingForm form;
     int32_t whole;     // the integer part, or the whole number

@@ -1,5 +1,6 @@
 #include "gauge/readout.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,13 +59,6 @@ double totalFlow(double engine1Flow) {
     return total;
 }
 
-// The numeric parts by ReadingForm: always four characters for a reading,
-// five for a range, so that the label that follows stands at a fixed place.
-constexpr const char* kReadingForms[] = {"%d.%02d", "%2d.%d", "%4d", "****"};
-constexpr const char* kRangeForms[] = {"", "", "%5d", "*****"};
-constexpr int kReadingWidth = 4;
-constexpr int kRangeWidth = 5;
-
 // Writes prefix, the numeric part of r and the label, terminated: at most
 // 1 + 5 + 4 characters, 8 in every readout.
 template <std::size_t LabelBytes>
@@ -112,11 +106,19 @@ void composeReadout(char* text, double flow, double speed) {
     }
 }
 
+// Engine 1's flow as the host passed it, as two integer words: on the x87 a
+// floating-point copy, made before the gauge's environment is in force,
+// would already flag a subnormal or a signalling not-a-number under the
+// host's. The words become a double once the gauge's arithmetic has begun.
+struct ArgumentWords {
+    uint32_t words[2];
+};
+
 // The readout itself, from engine 1's flow as the host passed it.
 double computeReadout(const ArgumentWords& engine1) {
     callerEnvironment = enterGaugeArithmetic();
     const double speed = currentSpeed();
-    const double flow = totalFlow(argumentValue(engine1));
+    const double flow = totalFlow(std::bit_cast<double>(engine1));
     composeReadout(ReadoutText.textBuffer, flow, speed);
     return leaveGaugeArithmeticReturning(callerEnvironment, flow);
 }
@@ -140,7 +142,9 @@ __asm__(
 
 #else
 
-extern "C" double OXR_CALL updateReadout(double engine1Flow) { return computeReadout(takeArgument(engine1Flow)); }
+extern "C" double OXR_CALL updateReadout(double engine1Flow) {
+    return computeReadout(std::bit_cast<ArgumentWords>(engine1Flow));
+}
 
 #endif
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "host/record_layout.h"
 
@@ -97,29 +96,5 @@ inline void leaveGaugeArithmetic(const X87Environment&) {}
 inline double leaveGaugeArithmeticReturning(const X87Environment&, double result) { return result; }
 
 #endif
-
-// A double argument as the host passed it, taken as two integer words: on
-// the x87 a floating-point copy, made before the gauge's environment is in
-// force, would already flag a subnormal or a signalling not-a-number under
-// the host's. The words become a double again once the gauge's arithmetic
-// has begun.
-struct ArgumentWords {
-    uint32_t words[2];
-};
-
-inline ArgumentWords takeArgument(const double& argument) {
-    ArgumentWords taken;
-    std::memcpy(taken.words, &argument, sizeof taken.words);
-#if OXR_X87_ARITHMETIC
-    __asm__ volatile("" : "+m"(taken));  // keeps the integer copy from being folded away
-#endif
-    return taken;
-}
-
-inline double argumentValue(const ArgumentWords& taken) {
-    double value;
-    std::memcpy(&value, taken.words, sizeof value);
-    return value;
-}
 
 }  // namespace oxr
