@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "face/click_area.h"
+#include "abi/click_area_records.h"
 
 namespace bench {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "face/element_records.h"
-#include "host/gauge_module.h"
+#include "abi/element_records.h"
+#include "abi/module_records.h"
 
 namespace oxr {
 struct ClickAreaRecord;

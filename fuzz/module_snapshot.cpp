@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "face/click_area.h"
-#include "face/face_elements.h"
+#include "abi/click_area_records.h"
+#include "gauge/face.h"
 #include "gauge/flight_data.h"
 #include "gauge/gauge_state.h"
-#include "host/gauge_module.h"
+#include "abi/module_records.h"
 
 namespace fuzz {
 

@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "face/click_area.h"
-#include "face/element_records.h"
-#include "host/gauge_module.h"
-#include "host/host_services.h"
+#include "abi/click_area_records.h"
+#include "abi/element_records.h"
+#include "abi/module_records.h"
+#include "abi/host_services.h"
 #include "session/session_input.h"
 
 namespace session {

@@ -2,8 +2,8 @@
 // the redraw bit; clicks delivered through the registered click area.
 #include <gtest/gtest.h>
 
-#include "face/click_area.h"
-#include "face/face_elements.h"
+#include "gauge/click_handler.h"
+#include "gauge/face.h"
 #include "gauge/gauge_state.h"
 #include "support/gauge_fixture.h"
 

@@ -17,16 +17,16 @@ struct Case {
     const char* expected;
 };
 
-// Fills the numeric part as the readout does, and checks that the 8-byte
-// buffer was enough: terminated, and nothing written past it.
-std::string format(void (*formatter)(NumericPart&, double), double x) {
-    char guarded[kNumericPartBytes + 8];
+// Fills the numeric part as the readout does, and checks that it took no
+// more than its width and the terminator: terminated, nothing written past.
+std::string format(void (*formatter)(char*, double), int width, double x) {
+    char guarded[16];
     std::memset(guarded, '#', sizeof guarded);
-    formatter(*reinterpret_cast<NumericPart*>(guarded), x);
-    for (std::size_t i = kNumericPartBytes; i < sizeof guarded; ++i) {
-        EXPECT_EQ(guarded[i], '#') << "written past the buffer for " << x;
+    formatter(guarded, x);
+    for (std::size_t i = static_cast<std::size_t>(width) + 1; i < sizeof guarded; ++i) {
+        EXPECT_EQ(guarded[i], '#') << "written past the numeric part for " << x;
     }
-    const void* end = std::memchr(guarded, '\0', kNumericPartBytes);
+    const void* end = std::memchr(guarded, '\0', static_cast<std::size_t>(width) + 1);
     return end == nullptr ? std::string("<unterminated>") : std::string(guarded, static_cast<const char*>(end) - guarded);
 }
 
@@ -51,7 +51,7 @@ constexpr Case kReadingCases[] = {
 
 TEST(FormatReading, WritesFourCharactersWhoseDecimalsShrinkAsTheValueGrows) {
     for (const Case& c : kReadingCases) {
-        EXPECT_EQ(format(formatReading, c.x), c.expected) << "x = " << c.x;
+        EXPECT_EQ(format(formatReading, kReadingWidth, c.x), c.expected) << "x = " << c.x;
     }
 }
 
@@ -65,7 +65,7 @@ constexpr Case kRangeCases[] = {
 
 TEST(FormatRangeNumber, WritesFivePlacesOrStars) {
     for (const Case& c : kRangeCases) {
-        EXPECT_EQ(format(formatRangeNumber, c.x), c.expected) << "range = " << c.x;
+        EXPECT_EQ(format(formatRangeNumber, kRangeWidth, c.x), c.expected) << "range = " << c.x;
     }
 }
 

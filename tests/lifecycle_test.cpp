@@ -2,7 +2,7 @@
 // results and words they pass through.
 #include <gtest/gtest.h>
 
-#include "face/face_elements.h"
+#include "gauge/face.h"
 #include "gauge/gauge_state.h"
 #include "support/gauge_fixture.h"
 

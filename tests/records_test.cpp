@@ -6,11 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "face/click_area.h"
-#include "face/face_elements.h"
+#include "gauge/click_handler.h"
+#include "gauge/face.h"
 #include "gauge/flight_data.h"
 #include "gauge/readout.h"
-#include "host/gauge_module.h"
+#include "gauge/exported_records.h"
+#include "gauge/gauge_callbacks.h"
 #include "support/record_tables.h"
 #include "support/gauge_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "host/wsprintf.h"
+#include "gauge/wsprintf.h"
 #include "support/wsprintf_cases.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "host/x87_environment.h"
+#include "gauge/x87_environment.h"
 
 namespace oxr {
 

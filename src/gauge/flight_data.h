@@ -1,7 +1,7 @@
 // The host variables that the gauge registers and reads itself.
 #pragma once
 
-#include "gauge/host_variable.h"
+#include "abi/host_variable.h"
 
 namespace oxr {
 

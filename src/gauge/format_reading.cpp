@@ -4,9 +4,18 @@
 
 #include "gauge/double_arithmetic.h"
 #include "gauge/truncate_to_int.h"
-#include "host/wsprintf.h"
+#include "gauge/wsprintf.h"
 
 namespace oxr {
+
+namespace {
+
+// The numeric parts by ReadingForm: always four characters for a reading,
+// five for a range, so that a label after them stands at a fixed place.
+constexpr const char* kReadingForms[] = {"%d.%02d", "%2d.%d", "%4d", "****"};
+constexpr const char* kRangeForms[] = {"", "", "%5d", "*****"};  // WholeNumber or OutOfRange
+
+}  // namespace
 
 // The over-range tests are decided on the doubles, before any truncation, so
 // that a value which would wrap in truncateToInt can never print a number.
@@ -36,12 +45,12 @@ Reading decideRange(double range) {
     return {WholeNumber, truncateToInt(rounded), 0};
 }
 
-void formatReading(NumericPart& out, double x) {
+void formatReading(char* out, double x) {
     const Reading r = decideReading(x);
     wsprintfA(out, kReadingForms[r.form], r.whole, r.fraction);
 }
 
-void formatRangeNumber(NumericPart& out, double range) {
+void formatRangeNumber(char* out, double range) {
     const Reading r = decideRange(range);
     wsprintfA(out, kRangeForms[r.form], r.whole);
 }

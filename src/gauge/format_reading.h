@@ -1,30 +1,23 @@
 // The numeric parts of the readout: four characters for a reading, five for
 // a range. A reading is decided first (its form and its integers, all the
-// floating-point work), then written with one wsprintfA directive set per
-// form, so that the readout can write number and label in a single call.
+// floating-point work), then written with the one wsprintfA directive set of
+// its form, so that a readout costs one wsprintfA call.
 #pragma once
 
 #include <cstdint>
 
 namespace oxr {
 
-inline constexpr int kNumericPartBytes = 8;  // at most 7 characters and the terminator
-using NumericPart = char[kNumericPartBytes];
+inline constexpr int kReadingWidth = 4;  // characters of formatReading's text
+inline constexpr int kRangeWidth = 5;    // characters of formatRangeNumber's text
 
-// How a value is shown; the index of every per-form table of texts.
+// How a value is shown.
 enum ReadingForm : int32_t {
     TwoDecimals = 0,  // "2.50": whole, point, two digits
     OneDecimal = 1,   // "10.1": two-digit whole, point, one digit
     WholeNumber = 2,  // " 101": right-aligned in four places (five for a range)
     OutOfRange = 3,   // "****": negative, or too wide for the places
 };
-
-// The numeric parts by ReadingForm: always four characters for a reading,
-// five for a range, so that a label after them stands at a fixed place.
-inline constexpr const char* kReadingForms[] = {"%d.%02d", "%2d.%d", "%4d", "****"};
-inline constexpr const char* kRangeForms[] = {"", "", "%5d", "*****"};  // WholeNumber or OutOfRange
-inline constexpr int kReadingWidth = 4;
-inline constexpr int kRangeWidth = 5;
 
 struct Reading {
     ReadingForm form;
@@ -43,9 +36,11 @@ Reading decideReading(double x);
 // digits is OutOfRange.
 Reading decideRange(double range);
 
-// The four characters of decideReading(x), terminated.
-void formatReading(NumericPart& out, double x);
-// The five characters of decideRange(range), terminated.
-void formatRangeNumber(NumericPart& out, double range);
+// Writes the kReadingWidth characters of decideReading(x) and a terminator
+// at out, which holds at least kReadingWidth + 1 bytes.
+void formatReading(char* out, double x);
+// Writes the kRangeWidth characters of decideRange(range) and a terminator
+// at out, which holds at least kRangeWidth + 1 bytes.
+void formatRangeNumber(char* out, double range);
 
 }  // namespace oxr

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "face/click_area.h"
-#include "face/element_records.h"
-#include "host/gauge_module.h"
+#include "abi/click_area_records.h"
+#include "abi/element_records.h"
+#include "abi/module_records.h"
 
 namespace oxr::testing {
 

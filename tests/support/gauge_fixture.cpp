@@ -1,6 +1,7 @@
 #include "support/gauge_fixture.h"
 
-#include "face/face_elements.h"
+#include "gauge/exported_records.h"
+#include "gauge/face.h"
 #include "gauge/flight_data.h"
 #include "gauge/gauge_state.h"
 

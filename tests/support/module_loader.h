@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/gauge_module.h"
+#include "abi/module_records.h"
 
 namespace oxr::testing {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "face/click_area.h"
+#include "abi/click_area_records.h"
 #include "file_io.h"
-#include "gauge/host_variable.h"
+#include "abi/host_variable.h"
 #include "host_error.h"
 
 namespace gaugehost {

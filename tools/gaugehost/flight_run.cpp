@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "face/element_records.h"
+#include "abi/element_records.h"
 
 namespace gaugehost {
 

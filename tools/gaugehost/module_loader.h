@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/gauge_module.h"
+#include "abi/module_records.h"
 
 namespace gaugehost {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "face/click_area.h"
+#include "abi/click_area_records.h"
 #include "host_error.h"
 
 namespace gaugehost {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "face/click_area.h"
-#include "face/element_records.h"
+#include "abi/click_area_records.h"
+#include "abi/element_records.h"
 #include "glyph_rasteriser.h"
-#include "host/host_services.h"
+#include "abi/host_services.h"
 #include "module_loader.h"
 #include "rgba_image.h"
 

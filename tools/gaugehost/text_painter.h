@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "face/element_records.h"
+#include "abi/element_records.h"
 #include "glyph_rasteriser.h"
 #include "rgba_image.h"
 

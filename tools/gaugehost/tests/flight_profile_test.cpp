@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "face/click_area.h"
+#include "abi/click_area_records.h"
 #include "host_error.h"
 
 namespace gaugehost {

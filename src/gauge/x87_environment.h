@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "host/record_layout.h"
+#include "abi/record_layout.h"
 
 #if defined(__i386__) && !defined(__SSE2_MATH__)
 #define OXR_X87_ARITHMETIC 1

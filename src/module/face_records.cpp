@@ -1,7 +1,8 @@
-#include "face/face_elements.h"
-
+// The face's element records and click-area list, with their constant values.
+#include "gauge/click_handler.h"
+#include "gauge/exported_records.h"
+#include "gauge/face.h"
 #include "gauge/readout.h"
-#include "host/gauge_module.h"
 
 namespace oxr {
 
@@ -30,7 +31,7 @@ constinit ImageElement BezelImage = {
             .reserved = 0,
         },
     .loadedImage = nullptr,
-    .hostReserved = {},
+    .hostReserved64 = {},
 };
 
 constinit TextElement ReadoutText = {
@@ -51,26 +52,33 @@ constinit TextElement ReadoutText = {
         },
     .sourceVariables =
         {
-            {.token = kTokenEngine1Flow, .hostReserved1 = {}, .value = 0.0, .hostReserved2 = {}},
-            {.token = kTokenPrimarySpeed, .hostReserved1 = {}, .value = 0.0, .hostReserved2 = {}},
-            {.token = 0, .hostReserved1 = {}, .value = 0.0, .hostReserved2 = {}},
+            {.token = kTokenEngine1Flow, .hostReserved4 = {}, .value = 0.0, .hostReserved20 = {}},
+            {.token = kTokenPrimarySpeed, .hostReserved4 = {}, .value = 0.0, .hostReserved20 = {}},
+            {.token = 0, .hostReserved4 = {}, .value = 0.0, .hostReserved20 = {}},
         },
-    .hostReserved1 = {},
+    .hostReserved144 = {},
     .updateCallback = updateReadout,
     .textBuffer = nullptr,
-    .hostReserved2 = 0,
+    .hostReserved188 = 0,
     .boxSize = {110, 29},
-    .reserved = {0, 0},
+    .reserved200 = {0, 0},
     .foregroundColor = kPrimarySpeedColor,
     .backgroundColor = 0x000000,
     .highlightColor = 0x5C5C5C,
-    .hostReserved3 = {},
+    .hostReserved220 = {},
     .fontFace = "Courier New",
     .fontWeight = 400,
     .fontCharset = 1,
     .textFormat = kTextCentre | kTextVerticalCentre | kTextSingleLine,
     .characterCount = kReadoutCharacters,
-    .hostReserved4 = {},
+    .hostReserved296 = {},
+};
+
+constinit ClickAreaRecord ClickAreaList[kClickAreaRecords] = {
+    {ParentOpen, 0, 0, 0, 0, kNoCursor, 0, 0, 0, nullptr, nullptr},
+    {ChildArea, 0, 0, kFaceWidth, kFaceHeight, kHandCursor, 0, LeftClick | RightClick, 0, onGaugeClick, nullptr},
+    {ParentClose, 0, 0, 0, 0, kNoCursor, 0, 0, 0, nullptr, nullptr},
+    {ListEnd, 0, 0, 0, 0, kNoCursor, 0, 0, 0, nullptr, nullptr},
 };
 
 }  // namespace oxr

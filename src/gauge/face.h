@@ -1,9 +1,13 @@
-// The gauge's face: the bezel image with the text readout over it.
+// The gauge's face: the bezel image with the text readout over it, and the
+// click area over the whole face. The records are defined with their constant
+// values in src/module; the fuel computer writes ReadoutText's text and the
+// click handler its colour and redraw bit.
 #pragma once
 
 #include <cstdint>
 
-#include "face/element_records.h"
+#include "abi/click_area_records.h"
+#include "abi/element_records.h"
 
 namespace oxr {
 
@@ -29,5 +33,9 @@ extern constinit TextElement ReadoutText;
 extern constinit ElementHeader* BezelNextElements[2];
 // ReadoutText's failure list: hidden on electrical failure, then the end rule.
 extern constinit FailureRule ReadoutFailureRules[3];
+
+// Parent open, the child over the whole face, parent close, list end.
+inline constexpr int kClickAreaRecords = 4;
+extern constinit ClickAreaRecord ClickAreaList[kClickAreaRecords];
 
 }  // namespace oxr

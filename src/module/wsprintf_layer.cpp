@@ -2,7 +2,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "host/wsprintf.h"
+#include "gauge/wsprintf.h"
 
 namespace {
 

@@ -1,16 +1,9 @@
-#include "face/click_area.h"
+#include "gauge/click_handler.h"
 
-#include "face/face_elements.h"
+#include "gauge/face.h"
 #include "gauge/gauge_state.h"
 
 namespace oxr {
-
-constinit ClickAreaRecord ClickAreaList[kClickAreaRecords] = {
-    {ParentOpen, 0, 0, 0, 0, kNoCursor, 0, 0, 0, nullptr, nullptr},
-    {ChildArea, 0, 0, kFaceWidth, kFaceHeight, kHandCursor, 0, LeftClick | RightClick, 0, onGaugeClick, nullptr},
-    {ParentClose, 0, 0, 0, 0, kNoCursor, 0, 0, 0, nullptr, nullptr},
-    {ListEnd, 0, 0, 0, 0, kNoCursor, 0, 0, 0, nullptr, nullptr},
-};
 
 int32_t OXR_CALL onGaugeClick(void* /*point*/, uint32_t flags) {
     if ((flags & LeftClick) != 0) {

@@ -1,27 +1,10 @@
-#include "host/gauge_module.h"
+#include "gauge/gauge_callbacks.h"
 
 #include <cstdint>
 
-#include "face/click_area.h"
-#include "face/face_elements.h"
+#include "gauge/exported_records.h"
+#include "gauge/face.h"
 #include "gauge/flight_data.h"
-
-extern "C" {
-
-constinit oxr::LinkageRecord Linkage = {
-    .moduleId = oxr::kModuleId,
-    .init = oxr::moduleInit,
-    .deinit = oxr::moduleDeinit,
-    .words12To20 = {0, 0, 0},
-    .gaugeTable = {&oxr::GaugeDescriptor, nullptr},
-};
-
-constinit oxr::ImportList ImportTable = {{
-    {oxr::kServicesImportId, nullptr},
-    {0, nullptr},
-}};
-
-}  // extern "C"
 
 namespace oxr {
 
@@ -30,24 +13,6 @@ namespace {
 ElementHeader* root() { return GaugeElementList[0]; }
 
 }  // namespace
-
-constinit ElementHeader* GaugeElementList[2] = {&BezelImage.header, nullptr};
-
-constinit GaugeDescriptorRecord GaugeDescriptor = {
-    .layoutVersion = kDescriptorLayoutVersion,
-    .name = kGaugeName,
-    .elementList = GaugeElementList,
-    .query = gaugeQuery,
-    .install = gaugeInstall,
-    .initialize = gaugeInitialize,
-    .update = gaugeUpdate,
-    .generate = gaugeGenerate,
-    .draw = gaugeDraw,
-    .kill = gaugeKill,
-    .word40 = 0,
-    .word44 = 40,
-    .words48To84 = {},
-};
 
 void OXR_CALL moduleInit() {}
 void OXR_CALL moduleDeinit() {}

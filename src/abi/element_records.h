@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "gauge/host_variable.h"
-#include "host/call_convention.h"
-#include "host/record_layout.h"
+#include "abi/call_convention.h"
+#include "abi/host_variable.h"
+#include "abi/record_layout.h"
 
 namespace oxr {
 
@@ -19,14 +19,20 @@ struct GaugeDescriptorRecord;
 #pragma pack(push, 4)
 
 struct PixelPoint {
-    int32_t x;
-    int32_t y;
+    int32_t x;  // pixels to the right of the gauge's left edge
+    int32_t y;  // pixels below the gauge's top edge
 };
+OXR_ASSERT_FIELD(PixelPoint, x, 0, 0);
+OXR_ASSERT_FIELD(PixelPoint, y, 4, 4);
+OXR_ASSERT_SIZE(PixelPoint, 8, 8);
 
 struct PixelSize {
-    int32_t width;
-    int32_t height;
+    int32_t width;   // pixels
+    int32_t height;  // pixels
 };
+OXR_ASSERT_FIELD(PixelSize, width, 0, 0);
+OXR_ASSERT_FIELD(PixelSize, height, 4, 4);
+OXR_ASSERT_SIZE(PixelSize, 8, 8);
 
 // One rule of an element's failure list; a zero failureKey ends the list.
 struct FailureRule {
@@ -70,15 +76,17 @@ OXR_ASSERT_SIZE(ElementHeader, 60, 76);
 struct ImageElement {
     ElementHeader header;
     void* loadedImage;           // written by the host during installElements: its record of the bitmap
-    uint32_t hostReserved[4];    // the host's; zero as handed over
+    uint32_t hostReserved64[4];  // the host's; zero as handed over
 };
 OXR_ASSERT_FIELD(ImageElement, header, 0, 0);
 OXR_ASSERT_FIELD(ImageElement, loadedImage, 60, 76);
-OXR_ASSERT_FIELD(ImageElement, hostReserved, 64, 84);
+OXR_ASSERT_FIELD(ImageElement, hostReserved64, 64, 84);
 OXR_ASSERT_SIZE(ImageElement, 80, 100);
 
-// Text callback: takes the first source variable's value, writes the text
-// through textBuffer, returns a value of its own.
+// Text callback, called by the host from within updateElements after it has
+// refreshed sourceVariables and set textBuffer: takes the first source
+// variable's value, writes the text through textBuffer, returns a value of
+// its own. May call readVariable.
 using TextUpdateCallback = double(OXR_CALL*)(double firstSource);
 
 inline constexpr int kFontFaceBytes = 32;  // Win32 face-name size, terminator included
@@ -88,41 +96,41 @@ inline constexpr int kFontFaceBytes = 32;  // Win32 face-name size, terminator i
 struct TextElement {
     ElementHeader header;
     HostVariable sourceVariables[3];    // tokens constant; values kept current by the host
-    uint32_t hostReserved1[9];          // the host's
+    uint32_t hostReserved144[9];        // the host's
     TextUpdateCallback updateCallback;  // constant
     char* textBuffer;                   // set by the host before the first updateCallback
-    uint32_t hostReserved2;             // the host's
+    uint32_t hostReserved188;           // the host's
     PixelSize boxSize;                  // box at header.position; constant
-    uint32_t reserved[2];               // constant 0
+    uint32_t reserved200[2];            // constant 0
     uint32_t foregroundColor;           // text colour; rewritten by the click handler
     uint32_t backgroundColor;           // constant
     uint32_t highlightColor;            // constant; unused by the gauge
-    uint32_t hostReserved3[7];          // the host's
+    uint32_t hostReserved220[7];        // the host's
     char fontFace[kFontFaceBytes];      // zero-terminated and zero-filled; constant
     int32_t fontWeight;                 // Win32 weight; constant
     uint32_t fontCharset;               // Win32 character set; constant
     uint32_t textFormat;                // Win32 text-drawing format bits; constant
     int32_t characterCount;             // characters the box is sized for; constant
-    uint32_t hostReserved4[4];          // the host's
+    uint32_t hostReserved296[4];        // the host's
 };
 OXR_ASSERT_FIELD(TextElement, header, 0, 0);
 OXR_ASSERT_FIELD(TextElement, sourceVariables, 60, 76);
-OXR_ASSERT_FIELD(TextElement, hostReserved1, 144, 160);
+OXR_ASSERT_FIELD(TextElement, hostReserved144, 144, 160);
 OXR_ASSERT_FIELD(TextElement, updateCallback, 180, 196);
 OXR_ASSERT_FIELD(TextElement, textBuffer, 184, 204);
-OXR_ASSERT_FIELD(TextElement, hostReserved2, 188, 212);
+OXR_ASSERT_FIELD(TextElement, hostReserved188, 188, 212);
 OXR_ASSERT_FIELD(TextElement, boxSize, 192, 216);
-OXR_ASSERT_FIELD(TextElement, reserved, 200, 224);
+OXR_ASSERT_FIELD(TextElement, reserved200, 200, 224);
 OXR_ASSERT_FIELD(TextElement, foregroundColor, 208, 232);
 OXR_ASSERT_FIELD(TextElement, backgroundColor, 212, 236);
 OXR_ASSERT_FIELD(TextElement, highlightColor, 216, 240);
-OXR_ASSERT_FIELD(TextElement, hostReserved3, 220, 244);
+OXR_ASSERT_FIELD(TextElement, hostReserved220, 220, 244);
 OXR_ASSERT_FIELD(TextElement, fontFace, 248, 272);
 OXR_ASSERT_FIELD(TextElement, fontWeight, 280, 304);
 OXR_ASSERT_FIELD(TextElement, fontCharset, 284, 308);
 OXR_ASSERT_FIELD(TextElement, textFormat, 288, 312);
 OXR_ASSERT_FIELD(TextElement, characterCount, 292, 316);
-OXR_ASSERT_FIELD(TextElement, hostReserved4, 296, 320);
+OXR_ASSERT_FIELD(TextElement, hostReserved296, 296, 320);
 OXR_ASSERT_SIZE(TextElement, 312, 336);
 
 #pragma pack(pop)

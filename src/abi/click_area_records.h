@@ -1,15 +1,20 @@
-// Click control: one clickable area over the whole face, and its handler.
+// Click-area records: where the host takes the gauge's clicks. The gauge hands
+// the host a list of them at install; the host reads it up to and including
+// its ListEnd record and calls a record's clickHandler for the events in its
+// eventMask.
 #pragma once
 
 #include <cstdint>
 
-#include "host/call_convention.h"
-#include "host/record_layout.h"
+#include "abi/call_convention.h"
+#include "abi/record_layout.h"
 
 namespace oxr {
 
-// Mouse callback: the address of the clicked point (never read) and the
-// event word of the click. Returns 0.
+// Mouse callback, called by the host between gauge callbacks for a click in
+// the area whose event is in eventMask: the address of the host's record of
+// the clicked point (valid during the call) and the event word of the click.
+// Calls no host service. Returns 0.
 using ClickHandler = int32_t(OXR_CALL*)(void* point, uint32_t flags);
 
 #pragma pack(push, 4)
@@ -56,13 +61,5 @@ inline constexpr uint32_t RightClick = 0x80000000u;  // single click, right butt
 
 inline constexpr int32_t kNoCursor = -1;
 inline constexpr int32_t kHandCursor = 5;
-
-// Parent open, the child over the whole face, parent close, list end.
-inline constexpr int kClickAreaRecords = 4;
-extern constinit ClickAreaRecord ClickAreaList[kClickAreaRecords];
-
-// Left click: next display mode. Right click: the other speed source and its
-// text colour. Every call asks the host to redraw the text. Returns 0.
-int32_t OXR_CALL onGaugeClick(void* point, uint32_t flags);
 
 }  // namespace oxr

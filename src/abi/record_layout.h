@@ -5,6 +5,11 @@
 // target's width. Each record is followed by one assertion per field: the
 // first number is the byte position on the 32-bit host, the second the one
 // that follows from 8-byte addresses.
+//
+// Unused words are named by their owner and their byte position on the 32-bit
+// host: reservedN for words the gauge fills with a constant and never reads,
+// hostReservedN for words that are the host's to use. The element header's one
+// spare word keeps its documented name, reserved.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +17,8 @@
 
 namespace oxr {
 
-// Bytes of one address on this target: 4 on the 32-bit host, 8 on 64-bit Linux.
+// Bytes of one address on this target: 4 on the 32-bit host and in
+// WebAssembly, 8 on 64-bit Linux.
 inline constexpr std::size_t kAddressBytes = sizeof(void*);
 static_assert(kAddressBytes == 4 || kAddressBytes == 8);
 

@@ -1,0 +1,97 @@
+// HostServices: the host's panel service table as the gauge sees it.
+//
+// The host writes the table's address into the exported ImportTable before it
+// calls any gauge routine; the gauge reads it from there at every call and
+// never tests it. The table is an array of routine addresses known by byte
+// position on the 32-bit host; with 8-byte addresses the entry at 32-bit byte
+// B is entry B / 4. Every word is 32 bits; records go by address and stay the
+// gauge's: the host may keep their addresses for as long as the module is
+// loaded. The gauge looks at no result except queryElements's, which it
+// passes on.
+//
+// Each service is tagged with who calls it and what it may call back:
+// [gauge callback] it is called only from within the named gauge callback, so
+// on the host's thread, one call at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "abi/call_convention.h"
+#include "abi/record_layout.h"
+
+namespace oxr {
+
+struct ElementHeader;
+struct ClickAreaRecord;
+struct GaugeDescriptorRecord;
+struct HostVariable;
+
+using ElementService = uint32_t(OXR_CALL*)(ElementHeader* root);
+// installElements and generateElements also take the callback's own word,
+// passed through unchanged.
+using ElementWordService = uint32_t(OXR_CALL*)(ElementHeader* root, uint32_t word);
+using ClickAreaService = uint32_t(OXR_CALL*)(ClickAreaRecord* list, GaugeDescriptorRecord* gauge);
+// The third argument is 4 bytes into the host's record of the loaded image.
+using InstallClickAreaService = uint32_t(OXR_CALL*)(ClickAreaRecord* list, GaugeDescriptorRecord* gauge,
+                                                    void* imageRecordPlus4);
+using VariableService = uint32_t(OXR_CALL*)(HostVariable* variable);
+
+#pragma pack(push, 4)
+
+struct HostServices {
+    const void* hostReserved0[24];  // 0x00 to 0x5c: the host's other services
+
+    // [gaugeQuery] Its result becomes gaugeQuery's. Calls back nothing.
+    ElementService queryElements;  // 0x60
+    // [gaugeInstall] Sets the tree up: loads the bitmap of every element with
+    // a resourceId and writes its image record's address into loadedImage
+    // before it returns. Calls back nothing.
+    ElementWordService installElements;  // 0x64
+    // [gaugeInitialize] Calls back nothing.
+    ElementService initializeElements;  // 0x68
+    // [gaugeUpdate] Refreshes each text element's sourceVariables and calls
+    // its updateCallback (updateReadout), which may call readVariable.
+    ElementService updateElements;  // 0x6c
+    // [gaugeGenerate] Calls back nothing.
+    ElementWordService generateElements;  // 0x70
+    // [gaugeDraw] Draws the tree; calls back nothing.
+    ElementService drawElements;  // 0x74
+    const void* hostReserved120;  // 0x78
+    // [gaugeKill] Releases the tree; calls back nothing.
+    ElementService killElements;  // 0x7c
+    // [gaugeInstall] Takes the click-area list. Calls back nothing; the host
+    // calls the list's clickHandler later, between gauge callbacks.
+    InstallClickAreaService installClickArea;  // 0x80
+    // [gaugeInstall] Calls back nothing.
+    ClickAreaService registerClickArea;  // 0x84
+    // [gaugeKill] Calls back nothing.
+    ClickAreaService unregisterClickArea;  // 0x88
+    const void* hostReserved140[3];        // 0x8c to 0x94
+    // [gaugeInstall] Makes the record's token known. Calls back nothing.
+    VariableService registerVariable;  // 0x98
+    const void* hostReserved156;       // 0x9c
+    // [gaugeInstall, updateReadout] Writes the token's current value into the
+    // record's value before it returns. Calls back nothing.
+    VariableService readVariable;  // 0xa0
+};
+OXR_ASSERT_FIELD(HostServices, hostReserved0, 0x00, 0x000);
+OXR_ASSERT_FIELD(HostServices, queryElements, 0x60, 0x0c0);
+OXR_ASSERT_FIELD(HostServices, installElements, 0x64, 0x0c8);
+OXR_ASSERT_FIELD(HostServices, initializeElements, 0x68, 0x0d0);
+OXR_ASSERT_FIELD(HostServices, updateElements, 0x6c, 0x0d8);
+OXR_ASSERT_FIELD(HostServices, generateElements, 0x70, 0x0e0);
+OXR_ASSERT_FIELD(HostServices, drawElements, 0x74, 0x0e8);
+OXR_ASSERT_FIELD(HostServices, hostReserved120, 0x78, 0x0f0);
+OXR_ASSERT_FIELD(HostServices, killElements, 0x7c, 0x0f8);
+OXR_ASSERT_FIELD(HostServices, installClickArea, 0x80, 0x100);
+OXR_ASSERT_FIELD(HostServices, registerClickArea, 0x84, 0x108);
+OXR_ASSERT_FIELD(HostServices, unregisterClickArea, 0x88, 0x110);
+OXR_ASSERT_FIELD(HostServices, hostReserved140, 0x8c, 0x118);
+OXR_ASSERT_FIELD(HostServices, registerVariable, 0x98, 0x130);
+OXR_ASSERT_FIELD(HostServices, hostReserved156, 0x9c, 0x138);
+OXR_ASSERT_FIELD(HostServices, readVariable, 0xa0, 0x140);
+OXR_ASSERT_SIZE(HostServices, 0xa4, 0x148);
+
+#pragma pack(pop)
+
+}  // namespace oxr
