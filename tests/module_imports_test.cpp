@@ -1,11 +1,10 @@
-// What the built modules take from their surroundings. The gauge allocates
-// nothing, so neither module may import an allocation routine; the Linux one
-// needs no library at all, the Windows one only USER32's wsprintfA.
+// What the built Linux module takes from its surroundings. The gauge
+// allocates nothing, so the module may import no allocation routine, and it
+// needs no library at all. (The Windows module's imports, USER32's wsprintfA
+// alone, are checked in its own build, by tests/win32/check-module-file.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,34 +70,5 @@ TEST(ModuleImports, LinuxModuleImportsNothing) {
     EXPECT_EQ(undefinedDynamicSymbols(OXR_MODULE_PATH), std::set<std::string>{});
 }
 #endif
-
-// The import directory as objdump prints it: DLL name -> imported names.
-std::map<std::string, std::set<std::string>> peImports(const std::string& path) {
-    std::map<std::string, std::set<std::string>> imports;
-    std::string dll;
-    bool inEntries = false;
-    for (const std::string& line : outputLines("i686-w64-mingw32-objdump -p '" + path + "'")) {
-        const auto at = line.find("DLL Name: ");
-        if (at != std::string::npos) {
-            dll = line.substr(at + 10);
-            imports[dll];
-            inEntries = false;
-        } else if (!dll.empty() && line.find("Hint/Ord") != std::string::npos) {
-            inEntries = true;
-        } else if (inEntries && !line.empty() && line[0] == '\t') {
-            imports[dll].insert(line.substr(line.find_last_of(" \t") + 1));
-        } else {
-            inEntries = false;
-            if (line.empty()) dll.clear();
-        }
-    }
-    return imports;
-}
-
-TEST(ModuleImports, WindowsModuleImportsOnlyWsprintfA) {
-    if (!std::ifstream(OXR_WIN32_MODULE_PATH)) GTEST_SKIP() << OXR_WIN32_MODULE_PATH << " not built";
-    const std::map<std::string, std::set<std::string>> expected = {{"USER32.dll", {"wsprintfA"}}};
-    EXPECT_EQ(peImports(OXR_WIN32_MODULE_PATH), expected);
-}
 
 }  // namespace
