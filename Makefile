@@ -10,7 +10,8 @@ all: build
 deps:
 	@./scripts/install-deps
 
-# The Windows module takes the bezel bitmap from the Linux build, so after it.
+# Each preset builds alone: the Windows build draws its bezel bitmap with a
+# native bezelgen of its own.
 build: deps
 	@cmake --preset linux >/dev/null
 	@cmake --build --preset linux

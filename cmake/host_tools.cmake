@@ -1,0 +1,28 @@
+# The parts of a cross build that run on the build machine, built natively
+# from the same sources in a folder of this build's own: bezelgen, which
+# draws the bezel bitmap that the Windows module embeds, and the Linux module
+# with its trace driver, which the differential run compares the Windows
+# module with. So the win32 preset needs no other preset's folder.
+include(ExternalProject)
+include(ProcessorCount)
+ProcessorCount(oxr_host_jobs)
+if(oxr_host_jobs EQUAL 0)
+  set(oxr_host_jobs 2)
+endif()
+
+set(OXR_HOST_TOOLS_DIR "${CMAKE_BINARY_DIR}/host-tools")
+ExternalProject_Add(host_tools
+  SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+  BINARY_DIR "${OXR_HOST_TOOLS_DIR}"
+  CMAKE_ARGS
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DOXR_BUILD_TESTS=OFF -DOXR_BUILD_BENCH=OFF -DOXR_BUILD_FUZZ=OFF
+    -DOXR_BUILD_PROOF=${OXR_BUILD_PROOF} -DOXR_BUILD_TOOLS=ON
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=OFF
+  # Its own jobs: a build tool of its own, outside the outer one's job server.
+  BUILD_COMMAND "${CMAKE_COMMAND}" -E env MAKEFLAGS= "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel ${oxr_host_jobs}
+    --target bezel_bitmap gauge_module $<$<BOOL:${OXR_BUILD_PROOF}>:session_trace>
+  INSTALL_COMMAND ""
+  # The native build knows its own dependencies; let it look every time.
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS "${OXR_HOST_TOOLS_DIR}/bezel.bmp")
