@@ -3,7 +3,7 @@
 # the gauge at work on its built-in flight.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build-asan build-fuzz test demo fuzz bench proof clean
+.PHONY: all deps build build-asan build-fuzz test demo fuzz bench proof dist clean
 
 all: build
 
@@ -62,6 +62,16 @@ demo: build
 		--png build/demo/final.png --sheet build/demo/sheet.png --scale 2
 	@echo "The readout every 20 seconds of the flight (all of it in build/demo/flight.csv):"
 	@awk -F, 'NR > 1 && $$1 >= t { printf "  %6.1f s  %-10s %-5s %s\n", $$1, $$2, $$3, $$4; t += 20 }' build/demo/flight.csv
+
+# The release for pilots: the win32 build's zip of the module the tests check,
+# README.txt and panel.cfg.txt, and its SHA-256, in build/dist; beside the
+# browser page too when there is one (build/web).
+dist: build
+	@rm -rf build/dist && mkdir -p build/dist
+	@cp build/win32/dist/release/OXR.Frugalyzer-*.zip build/win32/dist/release/OXR.Frugalyzer-*.zip.sha256 build/dist/
+	@cd build/dist && sha256sum --check --quiet OXR.Frugalyzer-*.zip.sha256
+	@if [ -d build/web ]; then cp build/dist/OXR.Frugalyzer-*.zip build/dist/OXR.Frugalyzer-*.zip.sha256 build/web/; fi
+	@sed 's|  |  build/dist/|' build/dist/OXR.Frugalyzer-*.zip.sha256
 
 clean:
 	@rm -rf build
