@@ -7,7 +7,7 @@
 #include "gauge/face.h"
 #include "gauge/flight_data.h"
 #include "gauge/gauge_state.h"
-#include "abi/module_records.h"
+#include "gauge/exported_records.h"
 
 namespace fuzz {
 

@@ -12,7 +12,7 @@
 #include "fuzz/gauge_model.h"
 #include "fuzz/module_snapshot.h"
 #include "fuzz/readout_shape.h"
-#include "abi/module_records.h"
+#include "gauge/exported_records.h"
 #include "session/session_runner.h"
 
 namespace fuzz {
