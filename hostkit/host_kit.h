@@ -193,6 +193,9 @@ public:
             if (slots_[i].element == element) return &slots_[i];
         return nullptr;
     }
+    const ElementSlot* slotOf(const ElementHeader* element) const {
+        return const_cast<HostKit*>(this)->slotOf(element);
+    }
     // The first text element's buffer (the first slot's before any install).
     const TextBuffer& textBuffer() const {
         for (int i = 0; i < slotCount_; ++i)
