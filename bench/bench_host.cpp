@@ -25,7 +25,7 @@ BenchHost::BenchHost(const oxr::hostkit::ModuleFile& module) : Kit(module.linkag
     setFlightData(variables());
     install(0);
     initialize();
-    text_ = &oxr::hostkit::asText(*oxr::hostkit::asImage(*rootElement()).header.nextElements[0]);
+    text_ = firstTextElement();
     buffer_ = text_->textBuffer;  // the kit's buffer, handed over at install
 }
 

@@ -178,6 +178,14 @@ public:
     GaugeDescriptorRecord& gauge() const { return *gauge_; }
     LinkageRecord& linkage() const { return *linkage_; }
     ElementHeader* rootElement() const { return gauge_->elementList[0]; }
+    // The tree's first text element in drawing order, installed or not; null if none.
+    TextElement* firstTextElement() const {
+        TextElement* found = nullptr;
+        walkElementTree(rootElement(), [&](ElementHeader& e, int) {
+            if (found == nullptr && e.elementType == kElementText) found = &asText(e);
+        });
+        return found;
+    }
     // The click-area list the gauge installed, or null.
     const ClickAreaRecord* clickList() const { return clickList_; }
     bool clicksRegistered() const { return clicksRegistered_; }

@@ -15,7 +15,7 @@ uint32_t resultOf(Service s) { return kServiceResults[static_cast<int>(s)]; }
 
 SessionHost::SessionHost(oxr::LinkageRecord* linkage, oxr::ImportList* imports)
     : Kit(*linkage, *imports, kTextBytes) {
-    text_ = &oxr::hostkit::asText(*oxr::hostkit::asImage(*rootElement()).header.nextElements[0]);
+    text_ = firstTextElement();
     // Every variable of the table is delivered from the start, as 0.
     for (int index = 0; index < kVariableCount; ++index) setValue(index, 0.0);
 }

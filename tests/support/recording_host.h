@@ -36,7 +36,7 @@ public:
     void setVariable(int32_t token, double value) { variables().set(token, value); }
 
     ImageElement& bezel() const { return hostkit::asImage(*rootElement()); }
-    TextElement& text() const { return hostkit::asText(*bezel().header.nextElements[0]); }
+    TextElement& text() const { return *firstTextElement(); }
 
     // Calls the handler of the child area that takes a click at (x, y), as a
     // host does for an event in its mask; false when no handler was called.
