@@ -34,13 +34,13 @@ test: build build-asan build-fuzz
 	@ctest --preset fuzz
 	@ctest --preset linux
 
-# Fuzzes sessions for FUZZ_SECONDS from the committed corpus (fuzz/corpus).
+# Fuzzes sessions for FUZZ_SECONDS from the committed corpus (tests/fuzz/corpus).
 # New inputs go to build/fuzz/corpus-new, failing ones to build/fuzz/faults.
 FUZZ_SECONDS ?= 60
 fuzz: build-fuzz
 	@mkdir -p build/fuzz/corpus-new build/fuzz/faults
 	@./build/fuzz/session_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
-		-artifact_prefix=build/fuzz/faults/ build/fuzz/corpus-new fuzz/corpus
+		-artifact_prefix=build/fuzz/faults/ build/fuzz/corpus-new tests/fuzz/corpus
 
 # Times and counts updateReadout in every mode and speed source.
 bench: build
@@ -52,7 +52,7 @@ bench: build
 # each x87 precision, every trace compared byte for byte.
 PROOF_SESSIONS ?= 850
 proof: build
-	@./proof/run-differential $(PROOF_SESSIONS) 300
+	@./tests/differential/run-differential $(PROOF_SESSIONS) 300
 
 # The built-in flight: a line per update in build/demo/flight.csv, a frame
 # every 10 s in build/demo/frames, the last one and a contact sheet.

@@ -17,15 +17,16 @@ int main(int argc, char** argv) {
     const bool gauge = std::strcmp(argv[1], "gauge") == 0;
     const bench::Case c{std::atoi(argv[2]) & 3, std::atoi(argv[3]) & 1};
     const long updates = std::atol(argv[4]);
-    bench::BenchHost host(OXR_MODULE_PATH);
-    if (!host.ok()) {
-        std::fprintf(stderr, "cannot load %s\n", OXR_MODULE_PATH);
+    const oxr::hostkit::ModuleFile module(OXR_MODULE_PATH);
+    if (!module.ok()) {
+        std::fprintf(stderr, "%s\n", module.error().c_str());
         return 1;
     }
+    bench::BenchHost host(module);
     host.select(c);
     bench::bindSnprintfReadout(host, c);
     double sum = 0.0;
     for (long i = 0; i < updates; ++i) sum += gauge ? host.update() : host.update(bench::snprintfReadout);
-    std::printf("%s %s\n", host.buffer, sum > 0.0 ? "" : "(no flow)");
+    std::printf("%s %s\n", host.buffer(), sum > 0.0 ? "" : "(no flow)");
     return 0;
 }

@@ -28,10 +28,10 @@ bool sameReadouts(bench::BenchHost& host) {
         bench::bindSnprintfReadout(host, c);
         host.update();
         char gauge[16];
-        std::memcpy(gauge, host.buffer, sizeof gauge);
+        std::memcpy(gauge, host.buffer(), sizeof gauge);
         host.update(bench::snprintfReadout);
-        if (std::strcmp(gauge, host.buffer) != 0) {
-            std::fprintf(stderr, "%s: gauge \"%s\", snprintf \"%s\"\n", caseName(c).c_str(), gauge, host.buffer);
+        if (std::strcmp(gauge, host.buffer()) != 0) {
+            std::fprintf(stderr, "%s: gauge \"%s\", snprintf \"%s\"\n", caseName(c).c_str(), gauge, host.buffer());
             same = false;
         }
     }
@@ -51,11 +51,12 @@ public:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    bench::BenchHost host(OXR_MODULE_PATH);
-    if (!host.ok()) {
-        std::fprintf(stderr, "cannot load %s\n", OXR_MODULE_PATH);
+    const oxr::hostkit::ModuleFile module(OXR_MODULE_PATH);
+    if (!module.ok()) {
+        std::fprintf(stderr, "%s\n", module.error().c_str());
         return 1;
     }
+    bench::BenchHost host(module);
     if (!sameReadouts(host)) return 1;
     for (const Case& c : kCases) {
         benchmark::RegisterBenchmark(("gauge/" + caseName(c)).c_str(), [&host, c](benchmark::State& state) {

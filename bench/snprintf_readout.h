@@ -1,6 +1,7 @@
 // The readout as a straightforward implementation would compose it: the same
-// reads, arithmetic and texts as the gauge, formatted with the C library's
-// snprintf. The yardstick the gauge's own formatting is measured against.
+// reads through the host's services and the same arithmetic as the gauge, the
+// text composed by the reference model with the C library's snprintf. The
+// yardstick the gauge's own formatting is measured against.
 #pragma once
 
 #include "bench/bench_host.h"

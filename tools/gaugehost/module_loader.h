@@ -1,10 +1,12 @@
-// Loads a gauge module with dlopen and finds its two exports, Linkage and
-// ImportTable, by name.
+// Loads a gauge module through the host kit and finds its two exports,
+// Linkage and ImportTable, by name; a module that does not load is a
+// HostError.
 #pragma once
 
 #include <string>
 
 #include "abi/module_records.h"
+#include "hostkit/module_file.h"
 
 namespace gaugehost {
 
@@ -12,21 +14,15 @@ class LoadedModule {
 public:
     // Throws HostError naming the file when it cannot be loaded or lacks an export.
     explicit LoadedModule(const std::string& path);
-    ~LoadedModule();
-    LoadedModule(const LoadedModule&) = delete;
-    LoadedModule& operator=(const LoadedModule&) = delete;
 
-    const std::string& path() const { return path_; }
-    oxr::LinkageRecord& linkage() const { return *linkage_; }
-    oxr::ImportList& imports() const { return *imports_; }
+    const std::string& path() const { return file_.path(); }
+    oxr::LinkageRecord& linkage() const { return file_.linkage(); }
+    oxr::ImportList& imports() const { return file_.imports(); }
     // The module's first gauge.
-    oxr::GaugeDescriptorRecord& gauge() const { return *linkage_->gaugeTable[0]; }
+    oxr::GaugeDescriptorRecord& gauge() const { return file_.gauge(); }
 
 private:
-    std::string path_;
-    void* handle_ = nullptr;
-    oxr::LinkageRecord* linkage_ = nullptr;
-    oxr::ImportList* imports_ = nullptr;
+    oxr::hostkit::ModuleFile file_;
 };
 
 }  // namespace gaugehost

@@ -1,0 +1,121 @@
+#include "differential/step_trace.h"
+
+#include <cstdint>
+
+namespace differential {
+
+namespace {
+
+using session::Outcome;
+using session::ServiceCall;
+
+void hex(std::string& out, uint64_t v, int digits) {
+    static const char kDigits[] = "0123456789abcdef";
+    for (int i = digits - 1; i >= 0; --i) out += kDigits[(v >> (4 * i)) & 0xF];
+}
+
+void decimal(std::string& out, int64_t v) {
+    if (v < 0) {
+        out += '-';
+        v = -v;
+    }
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n > 0) out += digits[--n];
+}
+
+void call(std::string& out, const ServiceCall& c) {
+    out += ' ';
+    out += session::kServiceNames[static_cast<int>(c.service)];
+    out += '(';
+    switch (c.service) {
+        case session::Service::RegisterVariable:
+        case session::Service::ReadVariable:
+            decimal(out, c.token);
+            if (!c.knownRecord) out += " unregistered";
+            break;
+        default:
+            out += session::kAddressNames[static_cast<int>(c.first)];
+            for (session::Address a : {c.second, c.third}) {
+                if (a == session::Address::None) continue;
+                out += ',';
+                out += session::kAddressNames[static_cast<int>(a)];
+            }
+            if (c.service == session::Service::InstallElements || c.service == session::Service::GenerateElements) {
+                out += ',';
+                hex(out, c.word, 8);
+            }
+            break;
+    }
+    out += ')';
+}
+
+// The 9 bytes of the text buffer: printable ones as they are, others as \xx.
+void textBytes(std::string& out, const uint8_t* bytes) {
+    out += " '";
+    for (size_t i = 0; i < session::SessionHost::kTextBytes; ++i) {
+        const uint8_t b = bytes[i];
+        if (b >= 0x20 && b < 0x7F && b != '\\' && b != '\'') {
+            out += static_cast<char>(b);
+        } else {
+            out += '\\';
+            hex(out, b, 2);
+        }
+    }
+    out += '\'';
+}
+
+const char kOutcomeLetters[] = {'-', 'V', 'D', 'I', 'K', 'U', 'C', 'B'};
+
+}  // namespace
+
+void appendStepTrace(std::string& out, const session::SessionHost& host, const session::Step& step,
+                     const session::StepResult& r) {
+    out += kOutcomeLetters[static_cast<int>(r.outcome)];
+    switch (r.outcome) {
+        case Outcome::ValueSet:
+            out += ' ';
+            decimal(out, session::kVariableTokens[step.selector % session::kVariableCount]);
+            out += '=';
+            hex(out, session::bitsOfDouble(r.value), 16);
+            break;
+        case Outcome::DeliveryToggled:
+            out += ' ';
+            decimal(out, session::kVariableTokens[step.selector % session::kVariableCount]);
+            break;
+        case Outcome::Clicked:
+            out += ' ';
+            hex(out, step.word, 8);
+            out += r.clickHandled ? " handled " : " ignored ";
+            decimal(out, r.clickResult);
+            break;
+        default:
+            break;
+    }
+    for (int i = 0; i < host.callCount(); ++i) call(out, host.calls()[i]);
+    if (host.callsOverflowed()) out += " more";
+    if (r.outcome == Outcome::Updated) {
+        textBytes(out, host.textBytes());
+        out += host.guardIntact() ? " guard" : " GUARD-BROKEN";
+        out += " flow=";
+        hex(out, session::bitsOfDouble(host.lastFlow()), 16);
+    }
+    if (r.outcome == Outcome::Clicked || r.outcome == Outcome::Installed) {
+        out += " colour=";
+        hex(out, host.text().foregroundColor, 8);
+        out += " flags=";
+        hex(out, host.text().header.imageFlags, 8);
+    }
+    if (r.outcome != Outcome::Skipped && r.outcome != Outcome::ValueSet && r.outcome != Outcome::DeliveryToggled &&
+        r.outcome != Outcome::Clicked) {
+        out += " = ";
+        hex(out, r.result, 8);
+    }
+    out += '\n';
+}
+
+}  // namespace differential

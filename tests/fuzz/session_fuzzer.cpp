@@ -1,0 +1,192 @@
+// libFuzzer target: every input is a session of the linked-in gauge (see
+// session/session_input.h), played on a logging host from a freshly loaded
+// module. After every step the gauge's calls, readout, returned flow, text
+// colour and redraw bit are checked against GaugeModel and the readout's
+// shape; any difference aborts with a description of the step.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzz/gauge_model.h"
+#include "fuzz/module_snapshot.h"
+#include "fuzz/readout_shape.h"
+#include "abi/module_records.h"
+#include "gauge/exported_records.h"
+#include "session/session_runner.h"
+
+namespace fuzz {
+namespace {
+
+using session::Address;
+using session::Outcome;
+using session::Service;
+using session::ServiceCall;
+using session::SessionHost;
+
+int stepNumber = 0;
+
+[[noreturn]] void fail(const char* format, ...) {
+    std::fprintf(stderr, "session step %d: ", stepNumber);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    std::abort();
+}
+
+void expectCall(const SessionHost& host, int at, Service service, Address first = Address::None,
+                Address second = Address::None, Address third = Address::None) {
+    if (at >= host.callCount()) fail("missing call %d, %s", at, session::kServiceNames[int(service)]);
+    const ServiceCall& c = host.calls()[at];
+    if (c.service != service || c.first != first || c.second != second || c.third != third) {
+        fail("call %d is %s(%s, %s, %s), expected %s(%s, %s, %s)", at, session::kServiceNames[int(c.service)],
+             session::kAddressNames[int(c.first)], session::kAddressNames[int(c.second)],
+             session::kAddressNames[int(c.third)], session::kServiceNames[int(service)],
+             session::kAddressNames[int(first)], session::kAddressNames[int(second)],
+             session::kAddressNames[int(third)]);
+    }
+}
+
+void expectCallCount(const SessionHost& host, int count) {
+    if (host.callsOverflowed() || host.callCount() != count) fail("%d service calls, expected %d", host.callCount(), count);
+}
+
+void expectResult(uint32_t result, Service passedOn) {
+    if (result != session::kServiceResults[int(passedOn)]) {
+        fail("callback returned 0x%x, not %s's result", result, session::kServiceNames[int(passedOn)]);
+    }
+}
+
+void checkInstall(const SessionHost& host, GaugeModel& model, const session::Step& step, uint32_t result) {
+    const ExpectedInstall e = model.install(host);
+    int at = 0;
+    for (int i = 0; i < e.registeredCount; ++i, ++at) {
+        expectCall(host, at, Service::RegisterVariable);
+        if (host.calls()[at].token != e.registered[i]) {
+            fail("registration %d of token %d, expected %d", i, host.calls()[at].token, e.registered[i]);
+        }
+        if (i == 0) {
+            expectCall(host, ++at, Service::ReadVariable);
+            if (host.calls()[at].token != e.registered[0]) fail("install reads token %d", host.calls()[at].token);
+        }
+    }
+    expectCall(host, at, Service::InstallElements, Address::Root);
+    if (host.calls()[at++].word != step.word) fail("installElements got a changed word");
+    expectCall(host, at++, Service::InstallClickArea, Address::Clicks, Address::Gauge, Address::ImagePlus4);
+    expectCall(host, at++, Service::RegisterClickArea, Address::Clicks, Address::Gauge);
+    expectCallCount(host, at);
+    expectResult(result, Service::RegisterClickArea);
+}
+
+void checkUpdate(const SessionHost& host, GaugeModel& model, uint32_t result) {
+    const ExpectedUpdate e = model.update(host);
+    expectCall(host, 0, Service::UpdateElements, Address::Root);
+    for (int i = 0; i < e.readCount; ++i) {
+        expectCall(host, 1 + i, Service::ReadVariable);
+        const ServiceCall& c = host.calls()[1 + i];
+        if (c.token != e.reads[i]) fail("read %d of token %d, expected %d", i, c.token, e.reads[i]);
+        if (!c.knownRecord) fail("read of token %d before its registration", c.token);
+    }
+    expectCallCount(host, 1 + e.readCount);
+    expectResult(result, Service::UpdateElements);
+
+    const uint8_t* bytes = host.textBytes();
+    const void* end = std::memchr(bytes, '\0', SessionHost::kTextBytes);
+    if (end == nullptr) fail("readout not terminated within %zu bytes", SessionHost::kTextBytes);
+    if (!host.guardIntact()) fail("guard bytes behind the text buffer overwritten");
+    const char* text = reinterpret_cast<const char*>(bytes);
+    if (const char* fault = readoutShapeFault(model.displayMode(), text)) {
+        fail("readout \"%s\" in mode %d: %s", text, model.displayMode(), fault);
+    }
+    if (std::strcmp(text, e.text) != 0) fail("readout \"%s\", expected \"%s\" (mode %d)", text, e.text, model.displayMode());
+    const double flow = host.lastFlow();
+    const bool same = std::memcmp(&flow, &e.totalFlow, sizeof flow) == 0 || (std::isnan(flow) && std::isnan(e.totalFlow));
+    if (!same) fail("total flow %a, expected %a", flow, e.totalFlow);
+}
+
+void checkClick(const SessionHost& host, GaugeModel& model, const session::Step& step,
+                const session::StepResult& r) {
+    const bool filtered = (step.selector & 1) == 0;
+    const bool expectHandled = !filtered || (step.word & 0xA0000000u) != 0;
+    if (r.clickHandled != expectHandled) fail("click 0x%08x %s the handler", step.word, r.clickHandled ? "reached" : "missed");
+    expectCallCount(host, 0);
+    if (!r.clickHandled) return;
+    model.click(step.word);
+    if (r.clickResult != 0) fail("click handler returned %d", r.clickResult);
+    const uint32_t color = host.text().foregroundColor;
+    const uint32_t flags = host.text().header.imageFlags;
+    if (color != model.textColor()) fail("text colour 0x%x, expected 0x%x", color, model.textColor());
+    if (flags != model.imageFlags()) fail("imageFlags 0x%x, expected 0x%x", flags, model.imageFlags());
+}
+
+void checkCallback(const SessionHost& host, GaugeModel& model, const session::Step& step, uint32_t result) {
+    switch (static_cast<session::CallbackChoice>(step.selector % 4)) {
+        case session::CallbackChoice::Query:
+            expectCall(host, 0, Service::QueryElements, Address::Root);
+            expectResult(result, Service::QueryElements);
+            break;
+        case session::CallbackChoice::Initialize:
+            expectCall(host, 0, Service::InitializeElements, Address::Root);
+            expectResult(result, Service::InitializeElements);
+            break;
+        case session::CallbackChoice::Generate:
+            expectCall(host, 0, Service::GenerateElements, Address::Root);
+            if (host.calls()[0].word != step.word) fail("generateElements got a changed word");
+            expectResult(result, Service::GenerateElements);
+            break;
+        case session::CallbackChoice::Draw:
+            expectCall(host, 0, Service::DrawElements, Address::Root);
+            expectResult(result, Service::DrawElements);
+            model.draw();
+            break;
+    }
+    expectCallCount(host, 1);
+}
+
+void checkKill(const SessionHost& host, uint32_t result) {
+    expectCall(host, 0, Service::UnregisterClickArea, Address::Clicks, Address::Gauge);
+    expectCall(host, 1, Service::KillElements, Address::Root);
+    expectCallCount(host, 2);
+    expectResult(result, Service::KillElements);
+}
+
+void playAndCheck(session::SessionRunner& runner, SessionHost& host, GaugeModel& model, const session::Step& step) {
+    const session::StepResult r = runner.apply(step);
+    switch (r.outcome) {
+        case Outcome::Installed: checkInstall(host, model, step, r.result); break;
+        case Outcome::Killed: checkKill(host, r.result); break;
+        case Outcome::Updated: checkUpdate(host, model, r.result); break;
+        case Outcome::Clicked: checkClick(host, model, step, r); break;
+        case Outcome::CalledBack: checkCallback(host, model, step, r.result); break;
+        case Outcome::Skipped:
+        case Outcome::ValueSet:
+        case Outcome::DeliveryToggled: expectCallCount(host, 0); break;
+    }
+    if (const char* record = changedConstantRecord()) fail("%s was written", record);
+}
+
+}  // namespace
+}  // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::saveLoadedModule();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::restoreLoadedModule();
+    session::SessionHost host(&Linkage, &ImportTable);
+    session::SessionRunner runner(host);
+    fuzz::GaugeModel model;
+    session::SessionReader reader(data, size);
+    fuzz::stepNumber = 0;
+    fuzz::playAndCheck(runner, host, model, reader.first());
+    while (!reader.done()) {
+        ++fuzz::stepNumber;
+        fuzz::playAndCheck(runner, host, model, reader.next());
+    }
+    return 0;
+}

@@ -1,0 +1,256 @@
+// The host kit's part of the services, reached through the service table as
+// a module reaches it, on a small module made of records here: a 152 x 59
+// image with a text element over it and a click list.
+#include "hostkit/host_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace oxr::hostkit {
+namespace {
+
+struct TestHost : HostKit<TestHost> {
+    TestHost(LinkageRecord& linkage, ImportList& imports) : HostKit(linkage, imports, 9) {}
+};
+
+// What the module's callbacks saw.
+struct Seen {
+    TextElement* text = nullptr;
+    const char* nextText = "21.0 GPH";
+    std::vector<double> firstSources;
+    std::vector<uint32_t> clicks;
+} seen;
+
+double OXR_CALL writeText(double firstSource) {
+    seen.firstSources.push_back(firstSource);
+    char* const buffer = seen.text->textBuffer;
+    std::memcpy(buffer, seen.nextText, std::strlen(seen.nextText) + 1);
+    return firstSource * 2;
+}
+
+int32_t OXR_CALL takeClick(void*, uint32_t flags) {
+    seen.clicks.push_back(flags);
+    return 0;
+}
+
+constexpr uint32_t kLeft = LeftClick, kRight = RightClick;
+
+// A copy of a record's value: the field is packed.
+double valueOf(const HostVariable& v) { return v.value; }
+
+ClickAreaRecord area(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t mask) {
+    return {kind, x, y, w, h, kNoCursor, 0, mask, 0, mask != 0 ? takeClick : nullptr, nullptr};
+}
+
+struct TestModule {
+    ImageElement image{};
+    TextElement text{};
+    FailureRule textRules[2] = {{kFailureElectrical, kFailureActionHide}, {0, 0}};
+    ElementHeader* overImage[2] = {&text.header, nullptr};
+    ElementHeader* elements[2] = {&image.header, nullptr};
+    GaugeDescriptorRecord gauge{};
+    LinkageRecord linkage{};
+    ImportList imports{{{kServicesImportId, nullptr}, {0, nullptr}}};
+    ClickAreaRecord clicks[4] = {area(ParentOpen, 0, 0, 0, 0, 0), area(ChildArea, 0, 0, 152, 59, kLeft | kRight),
+                                 area(ParentClose, 0, 0, 0, 0, 0), area(ListEnd, 0, 0, 0, 0, 0)};
+
+    TestModule() {
+        image.header = {kElementStaticImage, 4096, {0, 0}, {}, {}, &gauge, nullptr, overImage, nullptr, 1, 0, 0};
+        text.header = {kElementText, -1, {21, 15}, {}, {}, &gauge, nullptr, nullptr, textRules, 6, 0, 0};
+        text.sourceVariables[0].token = 137;
+        text.sourceVariables[1].token = 61;
+        text.updateCallback = writeText;
+        text.boxSize = {110, 29};
+        text.foregroundColor = 255;
+        gauge.elementList = elements;
+        linkage.gaugeTable[0] = &gauge;
+        seen = Seen{};
+        seen.text = &text;
+    }
+    HostServices& services() { return *imports.entries[0].address; }
+    ElementHeader* root() { return &image.header; }
+};
+
+class HostKitTest : public ::testing::Test {
+protected:
+    void install() {
+        m.services().installElements(m.root(), 0);
+        m.services().installClickArea(m.clicks, &m.gauge, nullptr);
+        m.services().registerClickArea(m.clicks, &m.gauge);
+    }
+    TestModule m;
+    TestHost host{m.linkage, m.imports};
+};
+
+TEST_F(HostKitTest, TheTableInTheImportTableReachesTheHostUntilItGoes) {
+    ASSERT_EQ(m.imports.entries[0].address, &host.services());
+    const HostServices& t = host.services();
+    for (const void* entry : {(const void*)t.queryElements, (const void*)t.installElements,
+                              (const void*)t.initializeElements, (const void*)t.updateElements,
+                              (const void*)t.generateElements, (const void*)t.drawElements,
+                              (const void*)t.killElements, (const void*)t.installClickArea,
+                              (const void*)t.registerClickArea, (const void*)t.unregisterClickArea,
+                              (const void*)t.registerVariable, (const void*)t.readVariable})
+        EXPECT_NE(entry, nullptr);
+    EXPECT_TRUE(TestHost::bound());
+    {
+        TestModule other;
+        TestHost second(other.linkage, other.imports);
+        EXPECT_EQ(other.imports.entries[0].address, &second.services());
+    }
+    EXPECT_FALSE(TestHost::bound());
+}
+
+TEST_F(HostKitTest, VariablesAreDeliveredByTokenWhileTheHostDeliversThem) {
+    HostVariable v{172, {}, 7.0, {}};
+    m.services().readVariable(&v);
+    EXPECT_EQ(valueOf(v), 7.0);  // no value held: the record keeps its own
+    host.variables().set(172, 10.5);
+    m.services().readVariable(&v);
+    EXPECT_EQ(valueOf(v), 10.5);
+    host.variables().setDelivering(172, false);
+    host.variables().set(172, 11.0);
+    m.services().readVariable(&v);
+    EXPECT_EQ(valueOf(v), 10.5);
+    EXPECT_FALSE(host.variables().delivering(172));
+    host.variables().setDelivering(172, true);
+    m.services().readVariable(&v);
+    EXPECT_EQ(valueOf(v), 11.0);
+    for (int32_t token : {-5, VariableStore::kTokenSlots, 100000}) {
+        HostVariable far{token, {}, 0.0, {}};
+        host.variables().set(token, 3.5);
+        m.services().readVariable(&far);
+        EXPECT_EQ(valueOf(far), 3.5) << token;
+        EXPECT_EQ(host.variables().value(token), 3.5) << token;
+    }
+    EXPECT_FALSE(host.variables().isRegistered(&v));
+    m.services().registerVariable(&v);
+    m.services().registerVariable(&v);
+    EXPECT_TRUE(host.variables().isRegistered(&v));
+}
+
+TEST_F(HostKitTest, InstallGivesImageRecordsAndTextBuffersAndKillTakesThemBack) {
+    host.setImageSize(4096, 152, 59);
+    install();
+    const auto* record = static_cast<const LoadedImageRecord*>(m.image.loadedImage);
+    ASSERT_EQ(record, host.rootImageRecord());
+    EXPECT_EQ(record->resourceId, 4096);
+    EXPECT_EQ(record->width, 152);
+    EXPECT_EQ(record->height, 59);
+    const char* buffer = m.text.textBuffer;
+    EXPECT_EQ(buffer, host.textBuffer().data());
+    EXPECT_EQ(host.textBuffer().size(), 9u);
+    EXPECT_TRUE(host.textBuffer().guardIntact());
+    EXPECT_TRUE(host.variables().isRegistered(&m.text.sourceVariables[0]));
+    EXPECT_EQ(host.face().width, 152);
+    EXPECT_EQ(host.face().height, 59);
+    EXPECT_EQ(host.slotCount(), 2);
+    m.services().killElements(m.root());
+    void* const image = m.image.loadedImage;
+    char* const text = m.text.textBuffer;
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(host.slotCount(), 0);
+}
+
+TEST_F(HostKitTest, UpdateDeliversTheSourcesThenCallsTheTextCallback) {
+    install();
+    host.variables().set(137, 10.5);
+    host.variables().set(61, 120.0);
+    m.services().updateElements(m.root());
+    EXPECT_EQ(seen.firstSources, std::vector<double>{10.5});
+    EXPECT_EQ(valueOf(m.text.sourceVariables[1]), 120.0);
+    EXPECT_EQ(host.lastTextResult(), 21.0);
+    EXPECT_EQ(host.textBuffer().text(), "21.0 GPH");
+    EXPECT_TRUE(host.textBuffer().guardIntact());
+    seen.nextText = "123456789";  // one byte past the buffer
+    m.services().updateElements(m.root());
+    EXPECT_FALSE(host.textBuffer().guardIntact());
+    EXPECT_FALSE(host.textBuffer().terminated());
+}
+
+TEST_F(HostKitTest, TheOnScreenBitIsSetByDrawingAndClearedByInitializeAndByAChangedPicture) {
+    install();
+    m.text.header.imageFlags |= kImageOnScreen;
+    m.services().initializeElements(m.root());
+    EXPECT_EQ(m.text.header.imageFlags, 6u);
+    EXPECT_EQ(m.image.header.imageFlags, 1u);
+    m.services().updateElements(m.root());
+    m.services().drawElements(m.root());
+    EXPECT_EQ(m.text.header.imageFlags, 6u | kImageOnScreen);
+    EXPECT_EQ(m.image.header.imageFlags, 1u | kImageOnScreen);
+    m.services().updateElements(m.root());  // the same text: still on screen
+    EXPECT_EQ(m.text.header.imageFlags, 6u | kImageOnScreen);
+    seen.nextText = "22.0 GPH";
+    m.services().updateElements(m.root());
+    EXPECT_EQ(m.text.header.imageFlags, 6u);
+    m.services().drawElements(m.root());
+    m.text.foregroundColor = 0xF54B;
+    m.services().updateElements(m.root());
+    EXPECT_EQ(m.text.header.imageFlags, 6u);
+    // An element hidden by a failure is not drawn, so not marked.
+    host.setFailure(kFailureElectrical, true);
+    m.services().drawElements(m.root());
+    EXPECT_EQ(m.text.header.imageFlags, 6u);
+    EXPECT_TRUE(host.hiddenByFailure(m.text.header));
+    host.setFailure(kFailureElectrical, false);
+    EXPECT_FALSE(host.hiddenByFailure(m.text.header));
+}
+
+struct ClickCase {
+    const char* what;
+    ClickAreaRecord parent;
+    bool faceKnown;  // the host knows the image's size
+    uint32_t event;
+    int32_t x, y;
+    bool filtered;
+    bool handled;
+};
+
+const ClickCase kClickCases[] = {
+    {"inside the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kLeft, 76, 30, true, true},
+    {"last pixel", area(ParentOpen, 0, 0, 0, 0, 0), true, kRight, 151, 58, true, true},
+    {"right of the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kLeft, 152, 30, true, false},
+    {"below the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kLeft, 10, 59, true, false},
+    {"event not in the mask", area(ParentOpen, 0, 0, 0, 0, 0), true, 0x1u, 76, 30, true, false},
+    {"any event unfiltered", area(ParentOpen, 0, 0, 0, 0, 0), true, 0x1u, 76, 30, false, true},
+    {"inside a parent box", area(ParentOpen, 10, 10, 50, 20, 0), true, kLeft, 59, 29, true, true},
+    {"outside a parent box", area(ParentOpen, 10, 10, 50, 20, 0), true, kLeft, 60, 29, true, false},
+    {"zero parent, no face known", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, 151, 58, true, true},
+    {"no parent open", area(ListEnd + 4, 0, 0, 0, 0, 0), true, kLeft, 76, 30, true, false},
+};
+
+TEST_F(HostKitTest, AClickGoesToTheFirstChildHoldingItInsideItsParent) {
+    for (const ClickCase& c : kClickCases) {
+        TestModule module;
+        module.clicks[0] = c.parent;
+        TestHost clicker(module.linkage, module.imports);
+        if (c.faceKnown) clicker.setImageSize(4096, 152, 59);
+        module.services().installElements(module.root(), 0);
+        module.services().installClickArea(module.clicks, &module.gauge, nullptr);
+        EXPECT_FALSE(clicker.click(c.event, c.x, c.y, c.filtered)) << c.what << ": not registered yet";
+        module.services().registerClickArea(module.clicks, &module.gauge);
+        EXPECT_EQ(clicker.click(c.event, c.x, c.y, c.filtered), c.handled) << c.what;
+        EXPECT_EQ(seen.clicks, c.handled ? std::vector<uint32_t>{c.event} : std::vector<uint32_t>{}) << c.what;
+        module.services().unregisterClickArea(module.clicks, &module.gauge);
+        EXPECT_FALSE(clicker.click(c.event, c.x, c.y, c.filtered)) << c.what << ": unregistered";
+    }
+}
+
+TEST_F(HostKitTest, TheFirstChildHoldingTheClickDecidesEvenWhenItsMaskRefusesIt) {
+    ClickAreaRecord clicks[5] = {area(ParentOpen, 0, 0, 0, 0, 0), area(ChildArea, 0, 0, 20, 20, kRight),
+                                 area(ChildArea, 0, 0, 152, 59, kLeft), area(ParentClose, 0, 0, 0, 0, 0),
+                                 area(ListEnd, 0, 0, 0, 0, 0)};
+    install();
+    m.services().installClickArea(clicks, &m.gauge, nullptr);
+    m.services().registerClickArea(clicks, &m.gauge);
+    EXPECT_FALSE(host.click(kLeft, 5, 5));
+    EXPECT_TRUE(host.click(kLeft, 30, 5));
+    EXPECT_EQ(host.clickTarget(5, 5), &clicks[1]);
+    EXPECT_EQ(host.clickTarget(30, 5), &clicks[2]);
+}
+
+}  // namespace
+}  // namespace oxr::hostkit
