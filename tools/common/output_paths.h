@@ -1,0 +1,28 @@
+// The files a command line names, checked before a tool writes anything, so
+// that a run that cannot write all its outputs writes none.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct NamedPath {
+    std::string option;  // "--log", or a word such as "the output" for a bare argument
+    std::string path;
+};
+
+// Throws UsageError when an output has an empty name, is a folder, or is the
+// same file as an input or as another output (the same existing file, or the
+// same name in the same folder); devices and FIFOs may be named more than
+// once. Throws ToolError when an output's folder is missing or cannot be
+// written.
+void checkOutputs(const std::vector<NamedPath>& outputs, const std::vector<NamedPath>& inputs);
+
+// Throws ToolError unless `path` is a folder this process may write in.
+void checkWritableFolder(const std::string& option, const std::string& path);
+
+// The folder part of a path, "." when there is none.
+std::string folderOf(const std::string& path);
+
+}  // namespace tools
