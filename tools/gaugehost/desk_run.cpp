@@ -1,13 +1,19 @@
 #include "desk_run.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <vector>
 
+#include "atomic_file.h"
 #include "builtin_profile.h"
 #include "contact_sheet.h"
 #include "dib_bitmap.h"
@@ -15,7 +21,10 @@
 #include "flight_run.h"
 #include "font_lookup.h"
 #include "host_error.h"
+#include "message_text.h"
+#include "module_file_check.h"
 #include "module_loader.h"
+#include "output_paths.h"
 #include "png_file.h"
 #include "progress_bar.h"
 
@@ -24,17 +33,94 @@ namespace gaugehost {
 namespace {
 
 constexpr const char* kCaptionFace = "sans-serif";
+constexpr double kClickSlack = 1e-9;  // seconds, as the flight compares times
 
-void checkWritableDirectory(const std::string& path) {
-    if (path.empty()) return;
-    const std::string directory = directoryOf(path);
-    if (!std::filesystem::is_directory(directory)) throw HostError("cannot write " + path + ": no directory " + directory);
+std::string frameName(const std::string& directory, int64_t index) {
+    char name[40];
+    std::snprintf(name, sizeof name, "/frame_%04lld.png", static_cast<long long>(index));
+    return directory + name;
 }
 
-std::string frameName(const std::string& directory, int32_t index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%04d.png", index);
-    return directory + name;
+// What the host names its frames: frame_ and at least four digits, .png.
+bool isFrameName(const std::string& name) {
+    static const std::regex pattern("frame_[0-9]{4,}\\.png");
+    return std::regex_match(name, pattern);
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The frames folder: an existing folder the host may write in, or a new one
+// under such a folder; no file the command line names may have a frame's
+// name in it. Returns the frames of an earlier run there, to be removed.
+std::vector<std::string> checkFramesFolder(const std::string& folder, const std::vector<tools::NamedPath>& named) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) == 0) {
+        tools::checkWritableFolder("--frames", folder);
+    } else if (errno == ENOENT) {
+        std::string ancestor = folder;
+        do {
+            ancestor = tools::folderOf(ancestor);
+        } while (stat(ancestor.c_str(), &status) != 0 && errno == ENOENT && ancestor != "." && ancestor != "/");
+        tools::checkWritableFolder("--frames", ancestor);
+        return {};
+    } else {
+        throw HostError("cannot write --frames " + folder + ": " + tools::systemReason(errno));
+    }
+    for (const tools::NamedPath& p : named)
+        if (isFrameName(baseName(p.path)) && sameFolder(tools::folderOf(p.path), folder))
+            throw UsageError(p.option + " " + p.path + ": a name the frames in " + folder + " take");
+    std::vector<std::string> earlier;
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) throw HostError("cannot read --frames " + folder + ": " + tools::systemReason(errno));
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        struct stat file {};
+        if (isFrameName(name) && lstat((folder + "/" + name).c_str(), &file) == 0 && S_ISREG(file.st_mode))
+            earlier.push_back(folder + "/" + name);
+    }
+    closedir(listing);
+    return earlier;
+}
+
+void checkClicks(const std::vector<CommandClick>& clicks, const FlightProfile& profile, double lastUpdate,
+                 const RgbaImage& gauge) {
+    for (const CommandClick& c : clicks) {
+        const std::string at = "--click at " + number(c.time) + " s: ";
+        if (c.time < profile.startTime() - kClickSlack)
+            throw UsageError(at + "before the flight, which starts at " + number(profile.startTime()) + " s");
+        if (c.time > lastUpdate + kClickSlack)
+            throw UsageError(at + "after the last update of the flight, at " + number(lastUpdate) + " s");
+        if (c.x >= gauge.width || c.y >= gauge.height)
+            throw UsageError(at + std::to_string(c.x) + "," + std::to_string(c.y) + " is off the " +
+                             std::to_string(gauge.width) + " x " + std::to_string(gauge.height) + " gauge");
+    }
+}
+
+void checkPictureSize(const char* what, int64_t width, int64_t height) {
+    if (width * height > kMaxPicturePixels)
+        throw HostError(std::string(what) + " of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels, more than the limit of " + std::to_string(kMaxPicturePixels));
+}
+
+// Lines to standard output; a failed write is an error, not a lost line.
+void writeOut(std::FILE* out, const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::ferror(out) != 0)
+        throw HostError("cannot write standard output: " + tools::systemReason(errno));
 }
 
 }  // namespace
@@ -45,39 +131,88 @@ std::string defaultModulePath() {
     return (error ? std::filesystem::path(".") : self.parent_path()).string() + "/OXR.Frugalyzer.so";
 }
 
+void finishStandardOutput(std::FILE* out) {
+    if (std::fflush(out) != 0 || std::ferror(out) != 0)
+        throw HostError("cannot write standard output: " + tools::systemReason(errno));
+}
+
 void runDesk(const Options& options, std::FILE* out) {
-    // Every input first, so that a bad one leaves nothing written.
+    // The names first: every output writable and none an input or another output.
     const std::string modulePath = options.modulePath.empty() ? defaultModulePath() : options.modulePath;
-    LoadedModule module(modulePath);
     const std::string bitmapPath = options.bitmapPath.empty() ? directoryOf(modulePath) + "/bezel.bmp" : options.bitmapPath;
+    std::vector<tools::NamedPath> inputs{{"--module", modulePath}, {"--bitmap", bitmapPath}};
+    if (!options.profilePath.empty()) inputs.push_back({"--profile", options.profilePath});
+    std::vector<tools::NamedPath> outputs;
+    if (!options.logPath.empty()) outputs.push_back({"--log", options.logPath});
+    if (!options.pngPath.empty()) outputs.push_back({"--png", options.pngPath});
+    if (!options.sheetPath.empty()) outputs.push_back({"--sheet", options.sheetPath});
+    tools::checkOutputs(outputs, inputs);
+    std::vector<std::string> earlierFrames;
+    if (!options.framesDir.empty()) {
+        std::vector<tools::NamedPath> named = inputs;
+        named.insert(named.end(), outputs.begin(), outputs.end());
+        earlierFrames = checkFramesFolder(options.framesDir, named);
+    }
+
+    // Every input next, so that a bad one leaves nothing written.
+    checkModuleFile(modulePath);
+    LoadedModule module(modulePath);
     RgbaImage bezel = loadDibFile(bitmapPath);
     const FlightProfile profile = options.profilePath.empty()
                                       ? parseFlightProfile(kBuiltinProfile, kBuiltinProfileName)
                                       : loadFlightProfile(options.profilePath);
-    for (const std::string& path : {options.logPath, options.pngPath, options.sheetPath}) checkWritableDirectory(path);
+    checkUpdateCount(profile, options.rate);
+    const int64_t updates = updateCount(profile, options.rate);
+    checkClicks(options.clicks, profile, updateTime(profile, options.rate, updates - 1), bezel);
+
+    const bool wantFrames = !options.framesDir.empty() || !options.sheetPath.empty();
+    const int64_t frames = wantFrames ? mostFrames(options.rate, options.every, updates) : 0;
+    if (!options.framesDir.empty() && frames > kMaxFrameFiles)
+        throw HostError("--frames: " + std::to_string(frames) + " frames at --every " + number(options.every) +
+                        ", more than the limit of " + std::to_string(kMaxFrameFiles));
+    if (!options.framesDir.empty() || !options.pngPath.empty())
+        checkPictureSize("frames", int64_t{bezel.width} * options.scale, int64_t{bezel.height} * options.scale);
+    std::unique_ptr<GlyphRasteriser> captionFont;
+    if (!options.sheetPath.empty()) {
+        if (frames > kMaxSheetFrames)
+            throw HostError("--sheet: " + std::to_string(frames) + " frames at --every " + number(options.every) +
+                            ", more than the limit of " + std::to_string(kMaxSheetFrames) + " on a sheet");
+        captionFont = std::make_unique<GlyphRasteriser>(findFont(kCaptionFace, 400, 0), GlyphShading::Antialiased);
+        captionFont->setPixelSize(11 + 3 * options.scale);
+        const SheetSize size = contactSheetSize(static_cast<int32_t>(frames), bezel.width, bezel.height, options.scale,
+                                                captionFont->lineHeight(), 0);
+        checkPictureSize("a contact sheet", size.width, size.height);
+    }
+    const std::string title = "OXR.Frugalyzer on the " + profile.source + ", every " + timeCaption(options.every);
     PanelHost host(module);
     host.addBitmapResource(kBezelResourceId, std::move(bezel));
 
-    const bool wantFrames = !options.framesDir.empty() || !options.sheetPath.empty();
-    if (!options.framesDir.empty()) makeDirectories(options.framesDir);
-    std::unique_ptr<GlyphRasteriser> captionFont;
-    if (!options.sheetPath.empty()) {
-        captionFont = std::make_unique<GlyphRasteriser>(findFont(kCaptionFace, 400, 0), GlyphShading::Antialiased);
-        captionFont->setPixelSize(11 + 3 * options.scale);
+    // The outputs opened: a temporary beside each regular one, the others in place.
+    std::optional<tools::OutputFile> log, png, sheet;
+    if (!options.logPath.empty()) log.emplace(options.logPath);
+    if (!options.pngPath.empty()) png.emplace(options.pngPath);
+    if (!options.sheetPath.empty()) sheet.emplace(options.sheetPath);
+    if (!options.framesDir.empty()) {
+        makeDirectories(options.framesDir);
+        for (const std::string& frame : earlierFrames)
+            if (unlink(frame.c_str()) != 0 && errno != ENOENT)
+                throw HostError("cannot remove the earlier frame " + frame + ": " + tools::systemReason(errno));
+        if (!earlierFrames.empty())
+            std::fprintf(stderr, "gaugehost: removed %zu frames of an earlier run from %s\n", earlierFrames.size(),
+                         tools::printable(options.framesDir).c_str());
     }
 
-    std::string log = kLogHeader;
+    if (log) log->write(kLogHeader);
     std::vector<SheetFrame> sheetFrames;
-    int32_t framesWritten = 0;
-    const int64_t updates = updateCount(profile, options.rate);
+    int64_t framesWritten = 0;
     {
         ProgressBar progress(updates);
         FlightSchedule schedule{options.rate, options.clicks, wantFrames ? options.every : 0.0};
         flyProfile(host, profile, schedule, [&](const UpdateReport& report, bool frameDue, int64_t update) {
-            if (options.logPath.empty())
-                std::fputs(displayLine(report).c_str(), out);
+            if (log)
+                log->write(logRow(report));
             else
-                log += logRow(report);
+                writeOut(out, displayLine(report));
             if (frameDue && wantFrames) {
                 if (!options.framesDir.empty())
                     writePng(frameName(options.framesDir, framesWritten++), enlarge(host.surface(), options.scale));
@@ -86,27 +221,32 @@ void runDesk(const Options& options, std::FILE* out) {
             progress.advance(update + 1);
         });
     }
-    for (const std::string& complaint : host.complaints()) std::fprintf(stderr, "gaugehost: warning: %s\n", complaint.c_str());
+    for (const std::string& complaint : host.complaints())
+        std::fprintf(stderr, "gaugehost: warning: %s\n", tools::printable(complaint).c_str());
+    for (const std::string& warning : takeFontWarnings())
+        std::fprintf(stderr, "gaugehost: warning: %s\n", tools::printable(warning).c_str());
 
+    if (png) png->write(encodePng(enlarge(host.surface(), options.scale)));
+    if (sheet) sheet->write(encodePng(composeContactSheet(sheetFrames, options.scale, title, *captionFont)));
     std::vector<std::string> written;
-    if (!options.logPath.empty()) {
-        writeTextFile(options.logPath, log);
+    if (log) {
+        log->commit();
         written.push_back(options.logPath + " (" + std::to_string(updates) + " updates)");
     }
     if (!options.framesDir.empty()) written.push_back(std::to_string(framesWritten) + " frames in " + options.framesDir);
-    if (!options.pngPath.empty()) {
-        writePng(options.pngPath, enlarge(host.surface(), options.scale));
+    if (png) {
+        png->commit();
         written.push_back(options.pngPath);
     }
-    if (captionFont) {
-        const std::string title = "OXR.Frugalyzer on the " + profile.source + ", every " + timeCaption(options.every);
-        writePng(options.sheetPath, composeContactSheet(sheetFrames, options.scale, title, *captionFont));
+    if (sheet) {
+        sheet->commit();
         written.push_back(options.sheetPath + " (" + std::to_string(sheetFrames.size()) + " frames)");
     }
-    if (!options.logPath.empty()) {
-        std::fprintf(out, "gaugehost: %s, text in %s\n", profile.source.c_str(), host.textFontDescription().c_str());
-        for (const std::string& line : written) std::fprintf(out, "  wrote %s\n", line.c_str());
+    if (log) {
+        writeOut(out, "gaugehost: " + profile.source + ", text in " + host.textFontDescription() + "\n");
+        for (const std::string& line : written) writeOut(out, "  wrote " + line + "\n");
     }
+    finishStandardOutput(out);
 }
 
 }  // namespace gaugehost

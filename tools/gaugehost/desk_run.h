@@ -13,11 +13,21 @@ namespace gaugehost {
 // The bitmap resource the bezel file stands for: the module's resource 4096.
 inline constexpr int32_t kBezelResourceId = 4096;
 
+// Limits of what one run draws: pixels of a frame (after --scale) or of the
+// contact sheet, frame files, frames on a sheet.
+inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 25;
+inline constexpr int64_t kMaxFrameFiles = 100'000;
+inline constexpr int64_t kMaxSheetFrames = 4096;
+
 // Where gaugehost looks for the module when --module is not given: beside itself.
 std::string defaultModulePath();
 
 // Per-update lines (without --log) and a summary of what was written (with
-// --log) go to `out`, warnings to stderr. Throws HostError.
+// --log) go to `out`, warnings to stderr. Throws HostError, or UsageError for
+// a command line that names files or clicks the run cannot take.
 void runDesk(const Options& options, std::FILE* out);
+
+// Flushes `out`; throws HostError when anything written to it was lost.
+void finishStandardOutput(std::FILE* out);
 
 }  // namespace gaugehost

@@ -2,34 +2,44 @@
 // flight profile as the simulator's panel would, printing or logging each
 // update and drawing the gauge into PNG frames and a contact sheet.
 #include <cstdio>
+#include <exception>
+#include <new>
 
+#include "atomic_file.h"
 #include "builtin_profile.h"
 #include "desk_run.h"
 #include "host_error.h"
+#include "message_text.h"
 #include "options.h"
 
+namespace {
+
+int fail(const char* message, int status) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "gaugehost: %s\n", tools::printable(message).c_str());
+    return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    gaugehost::Options options;
+    tools::installOutputCleanup();
     try {
-        options = gaugehost::parseOptions(argc, argv);
-    } catch (const gaugehost::HostError& e) {
-        std::fprintf(stderr, "gaugehost: %s\n", e.what());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(gaugehost::kUsage, stdout);
-        return 0;
-    }
-    if (options.printProfile) {
-        std::fwrite(gaugehost::kBuiltinProfile.data(), 1, gaugehost::kBuiltinProfile.size(), stdout);
-        return 0;
-    }
-    try {
-        gaugehost::runDesk(options, stdout);
-    } catch (const gaugehost::HostError& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "gaugehost: %s\n", e.what());
-        return 1;
+        const gaugehost::Options options = gaugehost::parseOptions(argc, argv);
+        if (options.help) {
+            std::fputs(gaugehost::kUsage, stdout);
+        } else if (options.printProfile) {
+            std::fwrite(gaugehost::kBuiltinProfile.data(), 1, gaugehost::kBuiltinProfile.size(), stdout);
+        } else {
+            gaugehost::runDesk(options, stdout);
+        }
+        gaugehost::finishStandardOutput(stdout);
+    } catch (const gaugehost::UsageError& e) {
+        return fail(e.what(), 2);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory", 1);
+    } catch (const std::exception& e) {
+        return fail(e.what(), 1);
     }
     return 0;
 }

@@ -46,7 +46,7 @@ TEST(FlightProfile, ColumnsNameTheirTokens) {
     const FlightProfile p = parseFlightProfile(
         "time,engines,flow1,flow2,flow3,flow4,speed,speed2,fuel1,fuel2,fuel3,var999\n0,1,2,3,4,5,6,7,8,9,10,11\n", "p");
     EXPECT_EQ(p.tokens, (std::vector<int32_t>{267, 137, 172, 207, 242, 61, 32, 304, 305, 303, 999}));
-    EXPECT_EQ(p.values[0], (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(std::vector<double>(p.row(0).begin(), p.row(0).end()), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 TEST(FlightProfile, SamplesInterpolateHoldAndStep) {
