@@ -46,33 +46,34 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void checkWritableFolder(const std::string& option, const std::string& path) {
+std::string folderFault(const std::string& folder) {
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0)
-        throw ToolError("cannot write " + option + " " + path + ": " + systemReason(errno));
-    if (!S_ISDIR(status.st_mode)) throw ToolError("cannot write " + option + " " + path + ": not a folder");
-    if (access(path.c_str(), W_OK | X_OK) != 0)
-        throw ToolError("cannot write " + option + " " + path + ": " + systemReason(errno));
+    if (stat(folder.c_str(), &status) != 0)
+        return errno == ENOENT ? "no folder " + folder : "cannot reach " + folder + ": " + systemReason(errno);
+    if (!S_ISDIR(status.st_mode)) return folder + " is not a folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return "cannot write in " + folder + ": " + systemReason(errno);
+    return "";
 }
 
 void checkOutputs(const std::vector<NamedPath>& outputs, const std::vector<NamedPath>& inputs) {
     std::vector<std::pair<const NamedPath*, FileIdentity>> seen;
     for (const NamedPath& input : inputs)
         if (const auto identity = identityOf(input.path)) seen.emplace_back(&input, *identity);
-    const size_t inputCount = seen.size();
     for (const NamedPath& output : outputs) {
         if (output.path.empty()) throw UsageError(output.option + ": an empty file name");
         struct stat status {};
         const bool exists = stat(output.path.c_str(), &status) == 0;
         if (!exists && errno != ENOENT) throw ToolError("cannot write " + named(output) + ": " + systemReason(errno));
         if (exists && S_ISDIR(status.st_mode)) throw UsageError(named(output) + ": it is a folder");
-        if (!exists || S_ISREG(status.st_mode)) checkWritableFolder(output.option, folderOf(output.path));
+        if (!exists || S_ISREG(status.st_mode)) {
+            const std::string fault = folderFault(folderOf(output.path));
+            if (!fault.empty()) throw ToolError("cannot write " + named(output) + ": " + fault);
+        }
         const std::optional<FileIdentity> identity = identityOf(output.path);
         if (!identity) continue;
         for (size_t i = 0; i < seen.size(); ++i) {
             if (!(seen[i].second == *identity) || identity->special) continue;
-            const char* what = i < inputCount ? "input" : "output";
-            throw UsageError(named(output) + ": the same file as the " + what + " " + named(*seen[i].first));
+            throw UsageError(named(output) + ": the same file as " + named(*seen[i].first));
         }
         seen.emplace_back(&output, *identity);
     }

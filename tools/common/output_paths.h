@@ -19,8 +19,9 @@ struct NamedPath {
 // written.
 void checkOutputs(const std::vector<NamedPath>& outputs, const std::vector<NamedPath>& inputs);
 
-// Throws ToolError unless `path` is a folder this process may write in.
-void checkWritableFolder(const std::string& option, const std::string& path);
+// Why files cannot be made in `folder` ("no folder F", "F is not a folder",
+// "cannot write in F: reason"), or empty when they can.
+std::string folderFault(const std::string& folder);
 
 // The folder part of a path, "." when there is none.
 std::string folderOf(const std::string& path);

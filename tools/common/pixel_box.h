@@ -10,9 +10,11 @@ namespace tools {
 struct PixelBox {
     int32_t x = 0, y = 0, width = 0, height = 0;
 
-    int32_t right() const { return x + width; }    // one past the last column
-    int32_t bottom() const { return y + height; }  // one past the last row
-    bool contains(int32_t px, int32_t py) const { return px >= x && py >= y && px < right() && py < bottom(); }
+    constexpr int32_t right() const { return x + width; }    // one past the last column
+    constexpr int32_t bottom() const { return y + height; }  // one past the last row
+    constexpr bool contains(int32_t px, int32_t py) const {
+        return px >= x && py >= y && px < right() && py < bottom();
+    }
     friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 

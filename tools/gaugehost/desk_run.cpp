@@ -68,19 +68,20 @@ std::string baseName(const std::string& path) {
 // under such a folder; no file the command line names may have a frame's
 // name in it. Returns the frames of an earlier run there, to be removed.
 std::vector<std::string> checkFramesFolder(const std::string& folder, const std::vector<tools::NamedPath>& named) {
+    auto check = [&](const std::string& fault) {
+        if (!fault.empty()) throw HostError("cannot write --frames " + folder + ": " + fault);
+    };
     struct stat status {};
-    if (stat(folder.c_str(), &status) == 0) {
-        tools::checkWritableFolder("--frames", folder);
-    } else if (errno == ENOENT) {
+    if (stat(folder.c_str(), &status) != 0 && errno == ENOENT) {
+        // A new folder, made with its parents under the nearest one there is.
         std::string ancestor = folder;
         do {
             ancestor = tools::folderOf(ancestor);
         } while (stat(ancestor.c_str(), &status) != 0 && errno == ENOENT && ancestor != "." && ancestor != "/");
-        tools::checkWritableFolder("--frames", ancestor);
+        check(tools::folderFault(ancestor));
         return {};
-    } else {
-        throw HostError("cannot write --frames " + folder + ": " + tools::systemReason(errno));
     }
+    check(tools::folderFault(folder));
     for (const tools::NamedPath& p : named)
         if (isFrameName(baseName(p.path)) && sameFolder(tools::folderOf(p.path), folder))
             throw UsageError(p.option + " " + p.path + ": a name the frames in " + folder + " take");
