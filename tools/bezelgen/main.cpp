@@ -6,10 +6,7 @@
 // Every output is written whole or not at all; a run that cannot write them
 // all leaves every target as it was.
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <exception>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +17,7 @@
 #include "message_text.h"
 #include "output_paths.h"
 #include "png_codec.h"
+#include "tool_main.h"
 #include "tool_error.h"
 
 namespace {
@@ -120,30 +118,15 @@ void writeOutputs(const Request& request) {
     if (png) png->commit();
 }
 
-int fail(const char* message, int status) {
-    std::fprintf(stderr, "bezelgen: %s\n", tools::printable(message).c_str());
-    return status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     tools::installOutputCleanup();
-    try {
+    return tools::runReportingFailures("bezelgen", [&] {
         const Request request = parseArguments(argc, argv);
-        if (request.help) {
+        if (request.help)
             std::fputs(kUsage, stdout);
-            if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
-                throw tools::ToolError("cannot write standard output: " + tools::systemReason(errno));
-            return 0;
-        }
-        writeOutputs(request);
-    } catch (const tools::UsageError& e) {
-        return fail(e.what(), 2);
-    } catch (const std::bad_alloc&) {
-        return fail("out of memory", 1);
-    } catch (const std::exception& e) {
-        return fail(e.what(), 1);
-    }
-    return 0;
+        else
+            writeOutputs(request);
+    });
 }

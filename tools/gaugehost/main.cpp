@@ -2,44 +2,22 @@
 // flight profile as the simulator's panel would, printing or logging each
 // update and drawing the gauge into PNG frames and a contact sheet.
 #include <cstdio>
-#include <exception>
-#include <new>
 
 #include "atomic_file.h"
 #include "builtin_profile.h"
 #include "desk_run.h"
-#include "host_error.h"
-#include "message_text.h"
 #include "options.h"
-
-namespace {
-
-int fail(const char* message, int status) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "gaugehost: %s\n", tools::printable(message).c_str());
-    return status;
-}
-
-}  // namespace
+#include "tool_main.h"
 
 int main(int argc, char** argv) {
     tools::installOutputCleanup();
-    try {
+    return tools::runReportingFailures("gaugehost", [&] {
         const gaugehost::Options options = gaugehost::parseOptions(argc, argv);
-        if (options.help) {
+        if (options.help)
             std::fputs(gaugehost::kUsage, stdout);
-        } else if (options.printProfile) {
+        else if (options.printProfile)
             std::fwrite(gaugehost::kBuiltinProfile.data(), 1, gaugehost::kBuiltinProfile.size(), stdout);
-        } else {
+        else
             gaugehost::runDesk(options, stdout);
-        }
-        gaugehost::finishStandardOutput(stdout);
-    } catch (const gaugehost::UsageError& e) {
-        return fail(e.what(), 2);
-    } catch (const std::bad_alloc&) {
-        return fail("out of memory", 1);
-    } catch (const std::exception& e) {
-        return fail(e.what(), 1);
-    }
-    return 0;
+    });
 }
