@@ -46,6 +46,11 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool namesSameFile(const std::string& a, const std::string& b) {
+    const std::optional<FileIdentity> first = identityOf(a), second = identityOf(b);
+    return first && second && *first == *second;
+}
+
 std::string folderFault(const std::string& folder) {
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0)

@@ -19,6 +19,10 @@ struct NamedPath {
 // written.
 void checkOutputs(const std::vector<NamedPath>& outputs, const std::vector<NamedPath>& inputs);
 
+// Whether two paths name the same file: the same existing file, or the same
+// new name in the same folder.
+bool namesSameFile(const std::string& a, const std::string& b);
+
 // Why files cannot be made in `folder` ("no folder F", "F is not a folder",
 // "cannot write in F: reason"), or empty when they can.
 std::string folderFault(const std::string& folder);

@@ -68,6 +68,9 @@ std::string baseName(const std::string& path) {
 // under such a folder; no file the command line names may have a frame's
 // name in it. Returns the frames of an earlier run there, to be removed.
 std::vector<std::string> checkFramesFolder(const std::string& folder, const std::vector<tools::NamedPath>& named) {
+    for (const tools::NamedPath& p : named)
+        if (tools::namesSameFile(p.path, folder))
+            throw UsageError("--frames " + folder + ": the same file as " + p.option + " " + p.path);
     auto check = [&](const std::string& fault) {
         if (!fault.empty()) throw HostError("cannot write --frames " + folder + ": " + fault);
     };

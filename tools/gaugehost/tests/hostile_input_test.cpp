@@ -262,6 +262,11 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
          kModule + profile + " --bitmap %D/bezel.bmp --png %D/bezel.bmp", 2, "the same file as --bitmap"},
         {"the sheet onto the PNG", flightFile, kModule + profile + " --png %D/x.png --sheet %D/x.png", 2,
          "--sheet %D/x.png: the same file as --png %D/x.png"},
+        {"the log where the frames go", flightFile, kModule + profile + " --log %D/fr --frames %D/fr", 2,
+         "--frames %D/fr: the same file as --log %D/fr"},
+        {"an input where the frames go",
+         [](const ScratchDirectory& d) { return mkdir(d.file("fr").c_str(), 0755) == 0 && writeFiles(d, {{"fr/frame_0000.png", kFlight}}); },
+         kModule + " --profile %D/fr/frame_0000.png --frames %D/fr", 2, "a name the frames in %D/fr take"},
         {"a log that is a folder", [](const ScratchDirectory& d) { return flightFile(d) && mkdir(d.file("f").c_str(), 0755) == 0; },
          kModule + profile + " --log %D/f", 2, "--log %D/f: it is a folder"},
         // Frames: only the host's own earlier frames removed, and said so.
