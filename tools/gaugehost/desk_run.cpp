@@ -176,6 +176,7 @@ void runDesk(const Options& options, std::FILE* out) {
                         ", more than the limit of " + std::to_string(kMaxFrameFiles));
     if (!options.framesDir.empty() || !options.pngPath.empty())
         checkPictureSize("frames", int64_t{bezel.width} * options.scale, int64_t{bezel.height} * options.scale);
+    const std::string title = "OXR.Frugalyzer on the " + profile.source + ", every " + timeCaption(options.every);
     std::unique_ptr<GlyphRasteriser> captionFont;
     if (!options.sheetPath.empty()) {
         if (frames > kMaxSheetFrames)
@@ -184,10 +185,9 @@ void runDesk(const Options& options, std::FILE* out) {
         captionFont = std::make_unique<GlyphRasteriser>(findFont(kCaptionFace, 400, 0), GlyphShading::Antialiased);
         captionFont->setPixelSize(11 + 3 * options.scale);
         const SheetSize size = contactSheetSize(static_cast<int32_t>(frames), bezel.width, bezel.height, options.scale,
-                                                captionFont->lineHeight(), 0);
+                                                captionFont->lineHeight(), captionFont->textWidth(title));
         checkPictureSize("a contact sheet", size.width, size.height);
     }
-    const std::string title = "OXR.Frugalyzer on the " + profile.source + ", every " + timeCaption(options.every);
     PanelHost host(module);
     host.addBitmapResource(kBezelResourceId, std::move(bezel));
 
