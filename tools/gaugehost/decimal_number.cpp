@@ -1,6 +1,7 @@
 #include "decimal_number.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -45,6 +46,12 @@ DecimalStatus parseDecimal(std::string_view text, double& out) {
     if (std::isinf(value)) return DecimalStatus::OutOfRange;
     out = value;
     return DecimalStatus::Ok;
+}
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 }  // namespace gaugehost

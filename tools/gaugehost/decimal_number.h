@@ -6,6 +6,7 @@
 // its range are out of range.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace gaugehost {
@@ -13,5 +14,8 @@ namespace gaugehost {
 enum class DecimalStatus { Ok, NotANumber, OutOfRange };
 
 DecimalStatus parseDecimal(std::string_view text, double& out);
+
+// A number for a message: "%g", as "5", "0.25", "1e+09".
+std::string numberText(double value);
 
 }  // namespace gaugehost

@@ -20,12 +20,14 @@
 #include "file_io.h"
 #include "flight_run.h"
 #include "font_lookup.h"
+#include "decimal_number.h"
 #include "host_error.h"
 #include "message_text.h"
 #include "module_file_check.h"
 #include "module_loader.h"
 #include "output_paths.h"
 #include "png_file.h"
+#include "preflight_checks.h"
 #include "progress_bar.h"
 
 namespace gaugehost {
@@ -33,92 +35,10 @@ namespace gaugehost {
 namespace {
 
 constexpr const char* kCaptionFace = "sans-serif";
-constexpr double kClickSlack = 1e-9;  // seconds, as the flight compares times
-
 std::string frameName(const std::string& directory, int64_t index) {
     char name[40];
     std::snprintf(name, sizeof name, "/frame_%04lld.png", static_cast<long long>(index));
     return directory + name;
-}
-
-// What the host names its frames: frame_ and at least four digits, .png.
-bool isFrameName(const std::string& name) {
-    static const std::regex pattern("frame_[0-9]{4,}\\.png");
-    return std::regex_match(name, pattern);
-}
-
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-bool sameFolder(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-std::string baseName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The frames folder: an existing folder the host may write in, or a new one
-// under such a folder; no file the command line names may have a frame's
-// name in it. Returns the frames of an earlier run there, to be removed.
-std::vector<std::string> checkFramesFolder(const std::string& folder, const std::vector<tools::NamedPath>& named) {
-    for (const tools::NamedPath& p : named)
-        if (tools::namesSameFile(p.path, folder))
-            throw UsageError("--frames " + folder + ": the same file as " + p.option + " " + p.path);
-    auto check = [&](const std::string& fault) {
-        if (!fault.empty()) throw HostError("cannot write --frames " + folder + ": " + fault);
-    };
-    struct stat status {};
-    if (stat(folder.c_str(), &status) != 0 && errno == ENOENT) {
-        // A new folder, made with its parents under the nearest one there is.
-        std::string ancestor = folder;
-        do {
-            ancestor = tools::folderOf(ancestor);
-        } while (stat(ancestor.c_str(), &status) != 0 && errno == ENOENT && ancestor != "." && ancestor != "/");
-        check(tools::folderFault(ancestor));
-        return {};
-    }
-    check(tools::folderFault(folder));
-    for (const tools::NamedPath& p : named)
-        if (isFrameName(baseName(p.path)) && sameFolder(tools::folderOf(p.path), folder))
-            throw UsageError(p.option + " " + p.path + ": a name the frames in " + folder + " take");
-    std::vector<std::string> earlier;
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) throw HostError("cannot read --frames " + folder + ": " + tools::systemReason(errno));
-    while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        struct stat file {};
-        if (isFrameName(name) && lstat((folder + "/" + name).c_str(), &file) == 0 && S_ISREG(file.st_mode))
-            earlier.push_back(folder + "/" + name);
-    }
-    closedir(listing);
-    return earlier;
-}
-
-void checkClicks(const std::vector<CommandClick>& clicks, const FlightProfile& profile, double lastUpdate,
-                 const RgbaImage& gauge) {
-    for (const CommandClick& c : clicks) {
-        const std::string at = "--click at " + number(c.time) + " s: ";
-        if (c.time < profile.startTime() - kClickSlack)
-            throw UsageError(at + "before the flight, which starts at " + number(profile.startTime()) + " s");
-        if (c.time > lastUpdate + kClickSlack)
-            throw UsageError(at + "after the last update of the flight, at " + number(lastUpdate) + " s");
-        if (c.x >= gauge.width || c.y >= gauge.height)
-            throw UsageError(at + std::to_string(c.x) + "," + std::to_string(c.y) + " is off the " +
-                             std::to_string(gauge.width) + " x " + std::to_string(gauge.height) + " gauge");
-    }
-}
-
-void checkPictureSize(const char* what, int64_t width, int64_t height) {
-    if (width * height > kMaxPicturePixels)
-        throw HostError(std::string(what) + " of " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels, more than the limit of " + std::to_string(kMaxPicturePixels));
 }
 
 // Lines to standard output; a failed write is an error, not a lost line.
@@ -172,7 +92,7 @@ void runDesk(const Options& options, std::FILE* out) {
     const bool wantFrames = !options.framesDir.empty() || !options.sheetPath.empty();
     const int64_t frames = wantFrames ? mostFrames(options.rate, options.every, updates) : 0;
     if (!options.framesDir.empty() && frames > kMaxFrameFiles)
-        throw HostError("--frames: " + std::to_string(frames) + " frames at --every " + number(options.every) +
+        throw HostError("--frames: " + std::to_string(frames) + " frames at --every " + numberText(options.every) +
                         ", more than the limit of " + std::to_string(kMaxFrameFiles));
     if (!options.framesDir.empty() || !options.pngPath.empty())
         checkPictureSize("frames", int64_t{bezel.width} * options.scale, int64_t{bezel.height} * options.scale);
@@ -180,7 +100,7 @@ void runDesk(const Options& options, std::FILE* out) {
     std::unique_ptr<GlyphRasteriser> captionFont;
     if (!options.sheetPath.empty()) {
         if (frames > kMaxSheetFrames)
-            throw HostError("--sheet: " + std::to_string(frames) + " frames at --every " + number(options.every) +
+            throw HostError("--sheet: " + std::to_string(frames) + " frames at --every " + numberText(options.every) +
                             ", more than the limit of " + std::to_string(kMaxSheetFrames) + " on a sheet");
         captionFont = std::make_unique<GlyphRasteriser>(findFont(kCaptionFace, 400, 0), GlyphShading::Antialiased);
         captionFont->setPixelSize(11 + 3 * options.scale);

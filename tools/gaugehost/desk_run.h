@@ -13,12 +13,6 @@ namespace gaugehost {
 // The bitmap resource the bezel file stands for: the module's resource 4096.
 inline constexpr int32_t kBezelResourceId = 4096;
 
-// Limits of what one run draws: pixels of a frame (after --scale) or of the
-// contact sheet, frame files, frames on a sheet.
-inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 25;
-inline constexpr int64_t kMaxFrameFiles = 100'000;
-inline constexpr int64_t kMaxSheetFrames = 4096;
-
 // Where gaugehost looks for the module when --module is not given: beside itself.
 std::string defaultModulePath();
 

@@ -65,12 +65,6 @@ std::string_view takeLine(std::string_view& text) {
     return line;
 }
 
-std::string shortNumber(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 }  // namespace
 
 int32_t tokenOfColumn(std::string_view name) {
@@ -156,10 +150,10 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
             }
             if (column.kind == ColumnKind::Time) {
                 if (!profile.times.empty() && number < profile.times.back())
-                    throw fail("time goes backwards: " + tools::excerpt(field) + " after " + shortNumber(profile.times.back()));
+                    throw fail("time goes backwards: " + tools::excerpt(field) + " after " + numberText(profile.times.back()));
                 if (!profile.times.empty() && number - profile.times.front() > kMaxFlightSeconds)
-                    throw fail("time " + tools::excerpt(field) + " is more than " + shortNumber(kMaxFlightSeconds) +
-                               " s (48 hours) after the first row's " + shortNumber(profile.times.front()));
+                    throw fail("time " + tools::excerpt(field) + " is more than " + numberText(kMaxFlightSeconds) +
+                               " s (48 hours) after the first row's " + numberText(profile.times.front()));
                 time = number;
             } else if (column.kind == ColumnKind::ElectricalFailure) {
                 if (number != 0.0 && number != 1.0) throw fail("elec_fail must be 0 or 1, not " + tools::excerpt(field));
