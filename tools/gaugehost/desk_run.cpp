@@ -1,16 +1,12 @@
 #include "desk_run.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <vector>
 
 #include "atomic_file.h"
@@ -19,8 +15,8 @@
 #include "dib_bitmap.h"
 #include "file_io.h"
 #include "flight_run.h"
-#include "font_lookup.h"
 #include "decimal_number.h"
+#include "font_lookup.h"
 #include "host_error.h"
 #include "message_text.h"
 #include "module_file_check.h"
