@@ -47,8 +47,7 @@ struct Sampled {
     int32_t shadow;  // for Panel
 };
 
-Sampled sample_pixel(int32_t x, int32_t y)
-{
+Sampled samplePixel(int32_t x, int32_t y) {
     int32_t covered = 0;
     int32_t onPanel = 0;
     FineRgb sum{0, 0, 0};
@@ -58,20 +57,20 @@ Sampled sample_pixel(int32_t x, int32_t y)
             const int32_t y8 = 8 * y + 1 + 2 * sy;
             FineRgb c{0, 0, 0};
             bool hit = false;
-            const BandPosition pos = band_position(kFrameOutline, kPanelOutline, x8, y8);
+            const BandPosition pos = bandPosition(kFrameOutline, kPanelOutline, x8, y8);
             if (pos.across >= 65536) {
                 c = kPanelEdge;
                 hit = true;
                 ++onPanel;
             } else if (pos.across >= 0) {
-                c = shade_frame(pos, x8, y8);
+                c = shadeFrame(pos, x8, y8);
                 hit = true;
             } else {
                 for (const ScrewHead& s : kScrews) {
                     const int32_t dx = x8 - s.centreX8;
                     const int32_t dy = y8 - s.centreY8;
                     if (dx * dx + dy * dy <= s.radiusSquared) {
-                        c = shade_screw(dx, dy, s.radiusSquared, s.slotDirection);
+                        c = shadeScrew(dx, dy, s.radiusSquared, s.slotDirection);
                         hit = true;
                     }
                 }
@@ -89,36 +88,37 @@ Sampled sample_pixel(int32_t x, int32_t y)
         return {PixelKind::Transparent, {}, 0};
     }
     if (onPanel == kSamples) {
-        const BandPosition centre = band_position(kFrameOutline, kPanelOutline, 8 * x + 4, 8 * y + 4);
-        const int32_t facing = std::max(0, side_facing_light(centre.side));
+        const BandPosition centre = bandPosition(kFrameOutline, kPanelOutline, 8 * x + 4, 8 * y + 4);
+        const int32_t facing = std::max(0, sideFacingLight(centre.side));
         const int32_t width = kShadowWidth / 1024 * facing;
         const int32_t depth = centre.across - 65536;
-        const int32_t shadow = width <= 0 || depth >= width ? 0 : static_cast<int32_t>((int64_t{width - depth} * 1024) / width);
+        const int32_t shadow =
+            width <= 0 || depth >= width ? 0 : static_cast<int32_t>((int64_t{width - depth} * 1024) / width);
         return {PixelKind::Panel, {}, shadow};
     }
     const auto channel = [](int32_t total) { return std::max(kDarkestDrawn, total / kSamples); };
     return {PixelKind::Drawn, {channel(sum.r), channel(sum.g), channel(sum.b)}, 0};
 }
 
-bool is_white(const FineRgb& c)
-{
+bool isWhite(const FineRgb& c) {
     constexpr int32_t kNearWhite = 252 * kFineOne;
     return c.r >= kNearWhite && c.g >= kNearWhite && c.b >= kNearWhite;
 }
 
-int32_t luma(const Rgb& c)
-{
+int32_t luma(const Rgb& c) {
     return 299 * c.r + 587 * c.g + 114 * c.b;
 }
 
 // The nearest colour to `c` not yet in `taken` (never black): median-cut
 // boxes can round to the same 8-bit colour, and each entry should be its own.
-Rgb unique_colour(const std::vector<Rgb>& taken, Rgb c)
-{
-    constexpr std::array<std::array<int32_t, 3>, 6> kSteps{{{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}};
-    for (int32_t distance = 0; ; ++distance) {
+Rgb uniqueColour(const std::vector<Rgb>& taken, Rgb c) {
+    constexpr std::array<std::array<int32_t, 3>, 6> kSteps{
+        {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}};
+    for (int32_t distance = 0;; ++distance) {
         for (const auto& step : kSteps) {
-            const auto channel = [&](uint8_t v, int32_t d) { return static_cast<uint8_t>(std::clamp(v + d * distance, 0, 255)); };
+            const auto channel = [&](uint8_t v, int32_t d) {
+                return static_cast<uint8_t>(std::clamp(v + d * distance, 0, 255));
+            };
             const Rgb candidate{channel(c.r, step[0]), channel(c.g, step[1]), channel(c.b, step[2])};
             if (candidate != kBlack && std::find(taken.begin(), taken.end(), candidate) == taken.end()) {
                 return candidate;
@@ -128,9 +128,8 @@ Rgb unique_colour(const std::vector<Rgb>& taken, Rgb c)
 }
 
 // Spare palette entries: mid greys that the picture does not use.
-Rgb spare_colour(const std::vector<Rgb>& taken, int32_t n)
-{
-    for (int32_t grey = 96 + 24 * n; ; ++grey) {
+Rgb spareColour(const std::vector<Rgb>& taken, int32_t n) {
+    for (int32_t grey = 96 + 24 * n;; ++grey) {
         const Rgb c{static_cast<uint8_t>(grey), static_cast<uint8_t>(grey), static_cast<uint8_t>(grey)};
         if (std::find(taken.begin(), taken.end(), c) == taken.end()) {
             return c;
@@ -140,12 +139,11 @@ Rgb spare_colour(const std::vector<Rgb>& taken, int32_t n)
 
 }  // namespace
 
-void draw_bezel(BezelPicture& out)
-{
+void drawBezel(BezelPicture& out) {
     std::vector<Sampled> sampled(static_cast<size_t>(kPixelCount));
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
-            sampled[static_cast<size_t>(y * kWidth + x)] = sample_pixel(x, y);
+            sampled[static_cast<size_t>(y * kWidth + x)] = samplePixel(x, y);
         }
     }
 
@@ -164,7 +162,7 @@ void draw_bezel(BezelPicture& out)
             panel.push_back({i % kWidth, i / kWidth, s.shadow});
             panelPixelAt.push_back(i);
         } else if (s.kind == PixelKind::Drawn) {
-            if (is_white(s.colour)) {
+            if (isWhite(s.colour)) {
                 whiteUsed = true;
                 colourOf[static_cast<size_t>(i)] = -1;  // resolved below
             } else {
@@ -175,7 +173,7 @@ void draw_bezel(BezelPicture& out)
     }
 
     std::vector<int32_t> panelColour(panel.size());
-    texture_panel(panel.data(), static_cast<int32_t>(panel.size()), panelColour.data());
+    texturePanel(panel.data(), static_cast<int32_t>(panel.size()), panelColour.data());
     const int32_t firstPanel = static_cast<int32_t>(colours.size());
     colours.insert(colours.end(), kPanelColours.begin(), kPanelColours.end());
     for (size_t k = 0; k < panel.size(); ++k) {
@@ -190,10 +188,11 @@ void draw_bezel(BezelPicture& out)
     const int32_t boxesWanted = kUsedPaletteEntries - static_cast<int32_t>(colours.size());
     std::vector<int32_t> boxOf(drawn.size());
     std::vector<Rgb> boxColour(static_cast<size_t>(std::max(boxesWanted, 0)));
-    const int32_t boxes = median_cut(drawn.data(), static_cast<int32_t>(drawn.size()), boxesWanted, boxOf.data(), boxColour.data());
+    const int32_t boxes =
+        medianCut(drawn.data(), static_cast<int32_t>(drawn.size()), boxesWanted, boxOf.data(), boxColour.data());
     const int32_t firstBox = static_cast<int32_t>(colours.size());
     for (int32_t b = 0; b < boxes; ++b) {
-        colours.push_back(unique_colour(colours, boxColour[static_cast<size_t>(b)]));
+        colours.push_back(uniqueColour(colours, boxColour[static_cast<size_t>(b)]));
     }
     for (size_t k = 0; k < drawn.size(); ++k) {
         colourOf[static_cast<size_t>(drawnPixelAt[k])] = firstBox + boxOf[k];
@@ -219,7 +218,8 @@ void draw_bezel(BezelPicture& out)
     }
     for (size_t k = colours.size(); k < out.palette.size(); ++k) {
         const bool lastSpare = k + 1 == out.palette.size();
-        out.palette[k] = (lastSpare && !whiteUsed) ? kWhite : spare_colour(taken, static_cast<int32_t>(k - colours.size()));
+        out.palette[k] =
+            (lastSpare && !whiteUsed) ? kWhite : spareColour(taken, static_cast<int32_t>(k - colours.size()));
         taken.push_back(out.palette[k]);
     }
     for (size_t i = 0; i < colourOf.size(); ++i) {

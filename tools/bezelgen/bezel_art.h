@@ -23,6 +23,6 @@ inline constexpr int32_t kUsedPaletteEntries = 252;
 
 // Draws the picture and its own palette into `out`. Pure function of nothing:
 // the same bytes on every call.
-void draw_bezel(BezelPicture& out);
+void drawBezel(BezelPicture& out);
 
 }  // namespace bezel

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "pixel_box.h"
+
 namespace bezel {
 
 inline constexpr int32_t kWidth = 152;
@@ -41,13 +43,9 @@ struct ScrewHead {
     int32_t slotDirection;  // index into the slot direction table
 };
 
-// The readout's text box (the host draws the text there), inclusive pixels.
-struct PixelBox {
-    int32_t x0;
-    int32_t y0;
-    int32_t x1;
-    int32_t y1;
-};
-inline constexpr PixelBox kTextBox{21, 15, 130, 43};
+// The readout's text box (the host draws the text there): 110 x 29 pixels
+// from (21, 15), pixels 21..130 by 15..43.
+using tools::PixelBox;
+inline constexpr PixelBox kTextBox{21, 15, 110, 29};
 
 }  // namespace bezel

@@ -4,24 +4,19 @@ namespace bezel {
 
 namespace {
 
-int32_t lerp(int32_t a, int32_t b, int32_t f, int32_t span)
-{
+int32_t lerp(int32_t a, int32_t b, int32_t f, int32_t span) {
     return a + static_cast<int32_t>(static_cast<int64_t>(b - a) * f / span);
 }
 
-uint8_t round_channel(int32_t fine)
-{
+uint8_t roundChannel(int32_t fine) {
     const int32_t v = (fine + kFineOne / 2) / kFineOne;
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
 }  // namespace
 
-FineRgb ramp_colour(const RampStop* stops, int32_t count, int32_t level)
-{
-    const auto fine = [](const Rgb& c) {
-        return FineRgb{c.r * kFineOne, c.g * kFineOne, c.b * kFineOne};
-    };
+FineRgb rampColour(const RampStop* stops, int32_t count, int32_t level) {
+    const auto fine = [](const Rgb& c) { return FineRgb{c.r * kFineOne, c.g * kFineOne, c.b * kFineOne}; };
     if (level <= stops[0].level) {
         return fine(stops[0].colour);
     }
@@ -39,9 +34,8 @@ FineRgb ramp_colour(const RampStop* stops, int32_t count, int32_t level)
     return fine(stops[count - 1].colour);
 }
 
-Rgb round_to_rgb(const FineRgb& c)
-{
-    return {round_channel(c.r), round_channel(c.g), round_channel(c.b)};
+Rgb roundToRgb(const FineRgb& c) {
+    return {roundChannel(c.r), roundChannel(c.g), roundChannel(c.b)};
 }
 
 }  // namespace bezel

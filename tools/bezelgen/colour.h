@@ -30,9 +30,9 @@ struct RampStop {
 
 // Colour at `level` (FineRgb units) on a ramp of stops in rising level order;
 // linear between stops, clamped at the ends.
-FineRgb ramp_colour(const RampStop* stops, int32_t count, int32_t level);
+FineRgb rampColour(const RampStop* stops, int32_t count, int32_t level);
 
 // Rounds to the nearest 8-bit colour.
-Rgb round_to_rgb(const FineRgb& c);
+Rgb roundToRgb(const FineRgb& c);
 
 }  // namespace bezel

@@ -6,33 +6,30 @@ namespace bezel {
 
 namespace {
 
-void put_u16(uint8_t* at, uint32_t v)
-{
+void putU16(uint8_t* at, uint32_t v) {
     at[0] = static_cast<uint8_t>(v);
     at[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void put_u32(uint8_t* at, uint32_t v)
-{
-    put_u16(at, v & 0xFFFFu);
-    put_u16(at + 2, v >> 16);
+void putU32(uint8_t* at, uint32_t v) {
+    putU16(at, v & 0xFFFFu);
+    putU16(at + 2, v >> 16);
 }
 
 }  // namespace
 
-void write_dib(const BezelPicture& picture, uint8_t* out)
-{
-    put_u32(out + 0, kInfoHeaderSize);
-    put_u32(out + 4, kWidth);
-    put_u32(out + 8, kHeight);  // positive: rows stored bottom-up
-    put_u16(out + 12, 1);       // planes
-    put_u16(out + 14, 8);       // bits per pixel
-    put_u32(out + 16, 0);       // no compression
-    put_u32(out + 20, kPixelBytes);
-    put_u32(out + 24, 0);  // horizontal resolution: unspecified
-    put_u32(out + 28, 0);  // vertical resolution
-    put_u32(out + 32, kPaletteSize);  // colours used
-    put_u32(out + 36, kPaletteSize);  // important colours
+void writeDib(const BezelPicture& picture, uint8_t* out) {
+    putU32(out + 0, kInfoHeaderSize);
+    putU32(out + 4, kWidth);
+    putU32(out + 8, kHeight);  // positive: rows stored bottom-up
+    putU16(out + 12, 1);       // planes
+    putU16(out + 14, 8);       // bits per pixel
+    putU32(out + 16, 0);       // no compression
+    putU32(out + 20, kPixelBytes);
+    putU32(out + 24, 0);             // horizontal resolution: unspecified
+    putU32(out + 28, 0);             // vertical resolution
+    putU32(out + 32, kPaletteSize);  // colours used
+    putU32(out + 36, kPaletteSize);  // important colours
 
     uint8_t* entry = out + kInfoHeaderSize;
     for (const Rgb& c : picture.palette) {
@@ -52,13 +49,12 @@ void write_dib(const BezelPicture& picture, uint8_t* out)
     }
 }
 
-void write_bmp_file_header(uint8_t* out)
-{
+void writeBmpFileHeader(uint8_t* out) {
     out[0] = 'B';
     out[1] = 'M';
-    put_u32(out + 2, kBmpFileSize);
-    put_u32(out + 6, 0);  // reserved
-    put_u32(out + 10, kFileHeaderSize + kInfoHeaderSize + kPaletteBytes);  // offset of the pixels
+    putU32(out + 2, kBmpFileSize);
+    putU32(out + 6, 0);                                                   // reserved
+    putU32(out + 10, kFileHeaderSize + kInfoHeaderSize + kPaletteBytes);  // offset of the pixels
 }
 
 }  // namespace bezel

@@ -21,10 +21,10 @@ inline constexpr int32_t kFileHeaderSize = 14;
 inline constexpr int32_t kBmpFileSize = kFileHeaderSize + kDibSize;
 
 // Writes the resource bytes of `picture` into out[kDibSize].
-void write_dib(const BezelPicture& picture, uint8_t* out);
+void writeDib(const BezelPicture& picture, uint8_t* out);
 
 // Writes the file header of a .bmp holding that resource into
 // out[kFileHeaderSize]; the resource bytes follow it in the file.
-void write_bmp_file_header(uint8_t* out);
+void writeBmpFileHeader(uint8_t* out);
 
 }  // namespace bezel

@@ -35,12 +35,9 @@ struct ProfileStep {
 };
 constexpr int32_t kProfileSteps = 21;
 constexpr std::array<ProfileStep, kProfileSteps> kProfile{{
-    {140, 60},  {155, 50},  {160, 40},  {158, 20},
-    {140, 0},   {115, -25}, {100, -35}, {88, -40},
-    {72, -20},  {62, 0},    {58, 10},   {62, 25},
-    {76, 40},   {90, 45},   {98, 40},   {112, 30},
-    {200, -10}, {250, -30}, {255, -30}, {255, -30},
-    {240, -30},
+    {140, 60}, {155, 50}, {160, 40},  {158, 20},  {140, 0},   {115, -25}, {100, -35},
+    {88, -40}, {72, -20}, {62, 0},    {58, 10},   {62, 25},   {76, 40},   {90, 45},
+    {98, 40},  {112, 30}, {200, -10}, {250, -30}, {255, -30}, {255, -30}, {240, -30},
 }};
 
 // Warm silver-grey metal: dark mauve-grey in the shadows, neutral white at
@@ -59,13 +56,11 @@ constexpr std::array<RampStop, 9> kMetalRamp{{
 
 }  // namespace
 
-int32_t side_facing_light(Side side)
-{
+int32_t sideFacingLight(Side side) {
     return kFacingLight[static_cast<size_t>(side)];
 }
 
-FineRgb shade_frame(const BandPosition& pos, int32_t x8, int32_t y8)
-{
+FineRgb shadeFrame(const BandPosition& pos, int32_t x8, int32_t y8) {
     // Position across the profile in 1/4096 of a step.
     int32_t across = pos.across < 0 ? 0 : (pos.across > 65535 ? 65535 : pos.across);
     const int32_t scaled = across * (kProfileSteps - 1);  // < 2^21
@@ -73,16 +68,18 @@ FineRgb shade_frame(const BandPosition& pos, int32_t x8, int32_t y8)
     const int32_t frac = scaled & 0xFFFF;
     const ProfileStep& a = kProfile[static_cast<size_t>(step)];
     const ProfileStep& b = kProfile[static_cast<size_t>(step + 1)];
-    const int32_t base = a.base * kFineOne + static_cast<int32_t>((static_cast<int64_t>(b.base - a.base) * kFineOne * frac) >> 16);
-    const int32_t tilt = a.tilt * kFineOne + static_cast<int32_t>((static_cast<int64_t>(b.tilt - a.tilt) * kFineOne * frac) >> 16);
-    const int32_t lit = tilt * side_facing_light(pos.side) / 1024;
+    const int32_t base =
+        a.base * kFineOne + static_cast<int32_t>((static_cast<int64_t>(b.base - a.base) * kFineOne * frac) >> 16);
+    const int32_t tilt =
+        a.tilt * kFineOne + static_cast<int32_t>((static_cast<int64_t>(b.tilt - a.tilt) * kFineOne * frac) >> 16);
+    const int32_t lit = tilt * sideFacingLight(pos.side) / 1024;
 
     // Broad soft reflections along the sides, about +-6 steps.
-    const int32_t broad = (value_noise(kArtSeed, x8, y8, 8 * 22) - 512) * 6 * kFineOne / 512;
+    const int32_t broad = (valueNoise(kArtSeed, x8, y8, 8 * 22) - 512) * 6 * kFineOne / 512;
     // Fine machining grain, about +-2 steps.
-    const int32_t grain = (value_noise(kArtSeed + 1, x8, y8, 5) - 512) * 2 * kFineOne / 512;
+    const int32_t grain = (valueNoise(kArtSeed + 1, x8, y8, 5) - 512) * 2 * kFineOne / 512;
 
-    return ramp_colour(kMetalRamp.data(), static_cast<int32_t>(kMetalRamp.size()), base + lit + broad + grain);
+    return rampColour(kMetalRamp.data(), static_cast<int32_t>(kMetalRamp.size()), base + lit + broad + grain);
 }
 
 }  // namespace bezel

@@ -2,79 +2,131 @@
 // resource, and on request as a .bmp file and an enlarged PNG for review.
 //
 //   bezelgen OUT.dib [--png OUT_4x.png] [--bmp-file OUT.bmp]
-
+//
+// Every output is written whole or not at all; a run that cannot write them
+// all leaves every target as it was.
 #include <array>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "atomic_file.h"
 #include "bezel_art.h"
 #include "dib_writer.h"
-#include "png_writer.h"
+#include "message_text.h"
+#include "output_paths.h"
+#include "png_codec.h"
+#include "tool_main.h"
+#include "tool_error.h"
 
 namespace {
 
 constexpr int32_t kReviewScale = 4;
 
-bool write_file(const std::string& path, const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
+constexpr const char* kUsage =
+    "usage: bezelgen OUT.dib [--png OUT_4x.png] [--bmp-file OUT.bmp]\n"
+    "Draws the gauge's bezel and writes it as the module's bitmap resource (a DIB).\n"
+    "  --png FILE       also write it enlarged four times, as PNG\n"
+    "  --bmp-file FILE  also write it as a .bmp file\n"
+    "  --help           print this and exit\n";
+
+struct Request {
+    std::string resourcePath;
+    std::string pngPath;
+    std::string bmpFilePath;
+    bool help = false;
+};
+
+Request parseArguments(int argc, char** argv) {
+    Request request;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw tools::UsageError(argument + " needs a value");
+            if (argv[i + 1][0] == '\0') throw tools::UsageError(argument + ": an empty value");
+            return argv[++i];
+        };
+        if (argument == "--png") {
+            request.pngPath = value();
+        } else if (argument == "--bmp-file") {
+            request.bmpFilePath = value();
+        } else if (argument == "--help" || argument == "-h") {
+            request.help = true;
+        } else if (argument.empty()) {
+            throw tools::UsageError("an empty resource file name");
+        } else if (argument[0] == '-') {
+            throw tools::UsageError("unknown option " + tools::quoted(argument) + " (see --help)");
+        } else if (!request.resourcePath.empty()) {
+            throw tools::UsageError("one resource file only, not also " + tools::quoted(argument));
+        } else {
+            request.resourcePath = argument;
+        }
     }
-    const bool ok = std::fwrite(head, 1, headSize, file) == headSize && std::fwrite(body, 1, bodySize, file) == bodySize;
-    return std::fclose(file) == 0 && ok;
+    if (!request.help && request.resourcePath.empty()) throw tools::UsageError("no resource file named (see --help)");
+    return request;
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: bezelgen OUT.dib [--png OUT_4x.png] [--bmp-file OUT.bmp]\n");
-    return 2;
+// The picture as 8-bit RGB rows, each pixel a scale x scale block.
+std::vector<uint8_t> enlargedRgb(const bezel::BezelPicture& picture, int32_t scale) {
+    const auto factor = static_cast<size_t>(scale);
+    const size_t width = bezel::kWidth * factor, height = bezel::kHeight * factor;
+    std::vector<uint8_t> samples(width * height * 3);
+    for (size_t y = 0; y < height; ++y) {
+        for (size_t x = 0; x < width; ++x) {
+            const size_t source = (y / factor) * bezel::kWidth + x / factor;
+            const bezel::Rgb& c = picture.palette[picture.pixels[source]];
+            uint8_t* at = &samples[3 * (y * width + x)];
+            at[0] = c.r;
+            at[1] = c.g;
+            at[2] = c.b;
+        }
+    }
+    return samples;
+}
+
+void writeOutputs(const Request& request) {
+    std::vector<tools::NamedPath> outputs{{"the resource file", request.resourcePath}};
+    if (!request.bmpFilePath.empty()) outputs.push_back({"--bmp-file", request.bmpFilePath});
+    if (!request.pngPath.empty()) outputs.push_back({"--png", request.pngPath});
+    tools::checkOutputs(outputs, {});
+
+    static bezel::BezelPicture picture;
+    bezel::drawBezel(picture);
+    static std::array<uint8_t, bezel::kDibSize> dib;
+    bezel::writeDib(picture, dib.data());
+
+    // All opened and written before any is committed.
+    tools::OutputFile resource(request.resourcePath);
+    resource.write(dib);
+    std::optional<tools::OutputFile> bmpFile, png;
+    if (!request.bmpFilePath.empty()) {
+        std::array<uint8_t, bezel::kFileHeaderSize> header{};
+        bezel::writeBmpFileHeader(header.data());
+        bmpFile.emplace(request.bmpFilePath);
+        bmpFile->write(header);
+        bmpFile->write(dib);
+    }
+    if (!request.pngPath.empty()) {
+        const std::vector<uint8_t> samples = enlargedRgb(picture, kReviewScale);
+        png.emplace(request.pngPath);
+        png->write(tools::encodePng(
+            {bezel::kWidth * kReviewScale, bezel::kHeight * kReviewScale, tools::PngChannels::Rgb, samples}));
+    }
+    resource.commit();
+    if (bmpFile) bmpFile->commit();
+    if (png) png->commit();
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    std::string resourcePath;
-    std::string pngPath;
-    std::string bmpFilePath;
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--png") == 0 && hasValue) {
-            pngPath = argv[++i];
-        } else if (std::strcmp(argv[i], "--bmp-file") == 0 && hasValue) {
-            bmpFilePath = argv[++i];
-        } else if (argv[i][0] != '-' && resourcePath.empty()) {
-            resourcePath = argv[i];
-        } else {
-            return usage();
-        }
-    }
-    if (resourcePath.empty()) {
-        return usage();
-    }
-
-    static bezel::BezelPicture picture;
-    bezel::draw_bezel(picture);
-    static std::array<uint8_t, bezel::kDibSize> dib;
-    bezel::write_dib(picture, dib.data());
-
-    if (!write_file(resourcePath, dib.data(), 0, dib.data(), dib.size())) {
-        std::fprintf(stderr, "bezelgen: cannot write %s\n", resourcePath.c_str());
-        return 1;
-    }
-    if (!bmpFilePath.empty()) {
-        std::array<uint8_t, bezel::kFileHeaderSize> header{};
-        bezel::write_bmp_file_header(header.data());
-        if (!write_file(bmpFilePath, header.data(), header.size(), dib.data(), dib.size())) {
-            std::fprintf(stderr, "bezelgen: cannot write %s\n", bmpFilePath.c_str());
-            return 1;
-        }
-    }
-    if (!pngPath.empty() && !bezel::write_png_scaled(pngPath.c_str(), picture, kReviewScale)) {
-        std::fprintf(stderr, "bezelgen: cannot write %s\n", pngPath.c_str());
-        return 1;
-    }
-    return 0;
+int main(int argc, char** argv) {
+    tools::installOutputCleanup();
+    return tools::runReportingFailures("bezelgen", [&] {
+        const Request request = parseArguments(argc, argv);
+        if (request.help)
+            std::fputs(kUsage, stdout);
+        else
+            writeOutputs(request);
+    });
 }

@@ -15,13 +15,11 @@ struct Box {
     int32_t widestChannel;
 };
 
-int32_t channel(const FineRgb& c, int32_t ch)
-{
+int32_t channel(const FineRgb& c, int32_t ch) {
     return ch == 0 ? c.r : (ch == 1 ? c.g : c.b);
 }
 
-Box measure(const FineRgb* colours, const std::vector<int32_t>& order, int32_t begin, int32_t end)
-{
+Box measure(const FineRgb* colours, const std::vector<int32_t>& order, int32_t begin, int32_t end) {
     Box box{begin, end, 0, 0};
     const int64_t n = end - begin;
     int32_t widest = -1;
@@ -48,8 +46,7 @@ Box measure(const FineRgb* colours, const std::vector<int32_t>& order, int32_t b
 
 // The change of value in channel ch nearest the middle of a sorted box, so
 // that equal colours stay in one box and no two boxes share a mean.
-int32_t split_point(const FineRgb* colours, const std::vector<int32_t>& order, int32_t begin, int32_t end, int32_t ch)
-{
+int32_t splitPoint(const FineRgb* colours, const std::vector<int32_t>& order, int32_t begin, int32_t end, int32_t ch) {
     const auto value = [&](int32_t i) { return channel(colours[order[static_cast<size_t>(i)]], ch); };
     const int32_t mid = begin + (end - begin) / 2;
     for (int32_t offset = 0; offset < end - begin; ++offset) {
@@ -67,8 +64,7 @@ int32_t split_point(const FineRgb* colours, const std::vector<int32_t>& order, i
 
 }  // namespace
 
-int32_t median_cut(const FineRgb* colours, int32_t count, int32_t maxBoxes, int32_t* boxOf, Rgb* boxColour)
-{
+int32_t medianCut(const FineRgb* colours, int32_t count, int32_t maxBoxes, int32_t* boxOf, Rgb* boxColour) {
     if (count <= 0 || maxBoxes <= 0) {
         return 0;
     }
@@ -89,10 +85,9 @@ int32_t median_cut(const FineRgb* colours, int32_t count, int32_t maxBoxes, int3
             break;
         }
         const int32_t ch = box.widestChannel;
-        std::stable_sort(order.begin() + box.begin, order.begin() + box.end, [&](int32_t a, int32_t b) {
-            return channel(colours[a], ch) < channel(colours[b], ch);
-        });
-        const int32_t mid = split_point(colours, order, box.begin, box.end, ch);
+        std::stable_sort(order.begin() + box.begin, order.begin() + box.end,
+                         [&](int32_t a, int32_t b) { return channel(colours[a], ch) < channel(colours[b], ch); });
+        const int32_t mid = splitPoint(colours, order, box.begin, box.end, ch);
         boxes[worst] = measure(colours, order, box.begin, mid);
         boxes.push_back(measure(colours, order, mid, box.end));
     }
@@ -108,7 +103,8 @@ int32_t median_cut(const FineRgb* colours, int32_t count, int32_t maxBoxes, int3
             bl += colours[c].b;
         }
         const int64_t n = boxes[b].end - boxes[b].begin;
-        boxColour[b] = round_to_rgb({static_cast<int32_t>(r / n), static_cast<int32_t>(g / n), static_cast<int32_t>(bl / n)});
+        boxColour[b] =
+            roundToRgb({static_cast<int32_t>(r / n), static_cast<int32_t>(g / n), static_cast<int32_t>(bl / n)});
     }
     return static_cast<int32_t>(boxes.size());
 }

@@ -13,6 +13,6 @@ namespace bezel {
 // boxColour[maxBoxes]; returns the number of boxes made. Every box made holds
 // at least one colour, so every returned colour is used. Deterministic: ties
 // are broken by the colours' order.
-int32_t median_cut(const FineRgb* colours, int32_t count, int32_t maxBoxes, int32_t* boxOf, Rgb* boxColour);
+int32_t medianCut(const FineRgb* colours, int32_t count, int32_t maxBoxes, int32_t* boxOf, Rgb* boxColour);
 
 }  // namespace bezel

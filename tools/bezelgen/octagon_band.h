@@ -21,6 +21,6 @@ struct BandPosition {
 
 // Position of the point (x8, y8), in 1/8 px, in the band from `outer` in to
 // `inner`. The two octagons must have parallel sides, inner inside outer.
-BandPosition band_position(const Octagon& outer, const Octagon& inner, int32_t x8, int32_t y8);
+BandPosition bandPosition(const Octagon& outer, const Octagon& inner, int32_t x8, int32_t y8);
 
 }  // namespace bezel

@@ -15,17 +15,15 @@ constexpr std::array<int32_t, 4> kLitEighths{2, 1, 4, 1};
 constexpr int32_t kFirstLitColour = 2;
 
 // Mottle: broad blotches, smaller flecks and a little grain, 0 .. ~1023.
-int32_t mottle(int32_t x, int32_t y)
-{
-    const int32_t blotch = value_noise(kArtSeed + 10, 8 * x, 8 * y, 8 * 6);
-    const int32_t fleck = value_noise(kArtSeed + 11, 8 * x, 8 * y, 8 * 2);
-    const int32_t grain = static_cast<int32_t>(hash_point(kArtSeed + 12, x, y) >> 22);
+int32_t mottle(int32_t x, int32_t y) {
+    const int32_t blotch = valueNoise(kArtSeed + 10, 8 * x, 8 * y, 8 * 6);
+    const int32_t fleck = valueNoise(kArtSeed + 11, 8 * x, 8 * y, 8 * 2);
+    const int32_t grain = static_cast<int32_t>(hashPoint(kArtSeed + 12, x, y) >> 22);
     return (blotch * 55 + fleck * 27 + grain * 18) / 100;
 }
 
-int32_t shadow_colour(const PanelPixel& p)
-{
-    const uint32_t coin = hash_point(kArtSeed + 13, p.x, p.y) >> 22;  // 0..1023
+int32_t shadowColour(const PanelPixel& p) {
+    const uint32_t coin = hashPoint(kArtSeed + 13, p.x, p.y) >> 22;  // 0..1023
     if (p.shadow > 600) {
         return coin < 512 ? 0 : 1;
     }
@@ -35,13 +33,12 @@ int32_t shadow_colour(const PanelPixel& p)
 
 }  // namespace
 
-void texture_panel(const PanelPixel* pixels, int32_t count, int32_t* colourIndex)
-{
+void texturePanel(const PanelPixel* pixels, int32_t count, int32_t* colourIndex) {
     std::vector<std::pair<int32_t, int32_t>> lit;  // (mottle, pixel)
     for (int32_t i = 0; i < count; ++i) {
         const PanelPixel& p = pixels[i];
         if (p.shadow > 200) {
-            colourIndex[i] = shadow_colour(p);
+            colourIndex[i] = shadowColour(p);
         } else {
             lit.emplace_back(mottle(p.x, p.y), i);
         }

@@ -30,6 +30,6 @@ struct PanelPixel {
 // Picks a kPanelColours index for each pixel: the lit panel in fixed shares
 // (a quarter (8,8,16), an eighth (8,16,16), a half (16,16,16), an eighth
 // (16,16,24)) placed by smooth noise, the shadow in the darker colours.
-void texture_panel(const PanelPixel* pixels, int32_t count, int32_t* colourIndex);
+void texturePanel(const PanelPixel* pixels, int32_t count, int32_t* colourIndex);
 
 }  // namespace bezel

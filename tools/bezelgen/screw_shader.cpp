@@ -18,10 +18,10 @@ struct Direction {
     int32_t y;
 };
 constexpr std::array<Direction, kSlotDirections> kSlots{{
-    {887, 512},    // 30 degrees
-    {-350, 962},   // 110 degrees
-    {265, 989},    // 75 degrees
-    {962, -350},   // -20 degrees
+    {887, 512},   // 30 degrees
+    {-350, 962},  // 110 degrees
+    {265, 989},   // 75 degrees
+    {962, -350},  // -20 degrees
 }};
 
 // Blued dark steel, its highlights slightly warm like the frame's.
@@ -36,8 +36,7 @@ constexpr std::array<RampStop, 6> kSteelRamp{{
 
 }  // namespace
 
-int64_t isqrt(int64_t v)
-{
+int64_t isqrt(int64_t v) {
     if (v <= 0) {
         return 0;
     }
@@ -58,8 +57,7 @@ int64_t isqrt(int64_t v)
     return r;
 }
 
-FineRgb shade_screw(int32_t dx8, int32_t dy8, int32_t radiusSquared, int32_t slotDirection)
-{
+FineRgb shadeScrew(int32_t dx8, int32_t dy8, int32_t radiusSquared, int32_t slotDirection) {
     const int32_t r8 = static_cast<int32_t>(isqrt(radiusSquared));
     const int64_t rho = isqrt(int64_t{dx8} * dx8 + int64_t{dy8} * dy8);
     const int64_t rhoPer1024 = rho * 1024 / r8;  // 0 .. 1024 from centre to rim
@@ -96,7 +94,7 @@ FineRgb shade_screw(int32_t dx8, int32_t dy8, int32_t radiusSquared, int32_t slo
     }
 
     const int32_t clamped = static_cast<int32_t>(level < 0 ? 0 : (level > 255 * kFineOne ? 255 * kFineOne : level));
-    return ramp_colour(kSteelRamp.data(), static_cast<int32_t>(kSteelRamp.size()), clamped);
+    return rampColour(kSteelRamp.data(), static_cast<int32_t>(kSteelRamp.size()), clamped);
 }
 
 }  // namespace bezel

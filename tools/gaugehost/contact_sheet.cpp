@@ -32,6 +32,15 @@ int32_t sheetColumns(int32_t count, int32_t cellWidth, int32_t cellHeight) {
     return best;
 }
 
+SheetSize contactSheetSize(int32_t count, int32_t frameWidth, int32_t frameHeight, int32_t scale, int32_t lineHeight,
+                           int32_t titleWidth) {
+    const int64_t gap = 8 * scale;
+    const int64_t cellWidth = int64_t{frameWidth} * scale + gap, cellHeight = int64_t{frameHeight} * scale + lineHeight + gap;
+    const int64_t columns = count == 0 ? 1 : sheetColumns(count, static_cast<int32_t>(cellWidth), static_cast<int32_t>(cellHeight));
+    const int64_t rows = (count + columns - 1) / columns;
+    return {std::max(gap + columns * cellWidth, gap + titleWidth + gap), gap + lineHeight + gap / 2 + rows * cellHeight};
+}
+
 RgbaImage composeContactSheet(const std::vector<SheetFrame>& frames, int32_t scale, const std::string& title,
                               const GlyphRasteriser& captionFont) {
     const int32_t gap = 8 * scale;

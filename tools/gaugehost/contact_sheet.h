@@ -23,6 +23,14 @@ std::string timeCaption(double seconds);
 // closest to a 16:10 sheet.
 int32_t sheetColumns(int32_t count, int32_t cellWidth, int32_t cellHeight);
 
+// The size of the sheet composeContactSheet makes of `count` frames of the
+// given size, in 64 bits so that a limit can be checked before it is drawn.
+struct SheetSize {
+    int64_t width = 0, height = 0;
+};
+SheetSize contactSheetSize(int32_t count, int32_t frameWidth, int32_t frameHeight, int32_t scale, int32_t lineHeight,
+                           int32_t titleWidth);
+
 // Frames enlarged `scale` times without smoothing; `captionFont` (antialiased
 // or not) at whatever size it is set to.
 RgbaImage composeContactSheet(const std::vector<SheetFrame>& frames, int32_t scale, const std::string& title,

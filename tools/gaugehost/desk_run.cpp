@@ -2,21 +2,28 @@
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "atomic_file.h"
 #include "builtin_profile.h"
 #include "contact_sheet.h"
 #include "dib_bitmap.h"
 #include "file_io.h"
 #include "flight_run.h"
+#include "decimal_number.h"
 #include "font_lookup.h"
 #include "host_error.h"
+#include "message_text.h"
+#include "module_file_check.h"
 #include "module_loader.h"
+#include "output_paths.h"
 #include "png_file.h"
+#include "preflight_checks.h"
 #include "progress_bar.h"
 
 namespace gaugehost {
@@ -24,17 +31,16 @@ namespace gaugehost {
 namespace {
 
 constexpr const char* kCaptionFace = "sans-serif";
-
-void checkWritableDirectory(const std::string& path) {
-    if (path.empty()) return;
-    const std::string directory = directoryOf(path);
-    if (!std::filesystem::is_directory(directory)) throw HostError("cannot write " + path + ": no directory " + directory);
+std::string frameName(const std::string& directory, int64_t index) {
+    char name[40];
+    std::snprintf(name, sizeof name, "/frame_%04lld.png", static_cast<long long>(index));
+    return directory + name;
 }
 
-std::string frameName(const std::string& directory, int32_t index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%04d.png", index);
-    return directory + name;
+// Lines to standard output; a failed write is an error, not a lost line.
+void writeOut(std::FILE* out, const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::ferror(out) != 0)
+        throw HostError("cannot write standard output: " + tools::systemReason(errno));
 }
 
 }  // namespace
@@ -45,39 +51,88 @@ std::string defaultModulePath() {
     return (error ? std::filesystem::path(".") : self.parent_path()).string() + "/OXR.Frugalyzer.so";
 }
 
+void finishStandardOutput(std::FILE* out) {
+    if (std::fflush(out) != 0 || std::ferror(out) != 0)
+        throw HostError("cannot write standard output: " + tools::systemReason(errno));
+}
+
 void runDesk(const Options& options, std::FILE* out) {
-    // Every input first, so that a bad one leaves nothing written.
+    // The names first: every output writable and none an input or another output.
     const std::string modulePath = options.modulePath.empty() ? defaultModulePath() : options.modulePath;
-    LoadedModule module(modulePath);
     const std::string bitmapPath = options.bitmapPath.empty() ? directoryOf(modulePath) + "/bezel.bmp" : options.bitmapPath;
+    std::vector<tools::NamedPath> inputs{{"--module", modulePath}, {"--bitmap", bitmapPath}};
+    if (!options.profilePath.empty()) inputs.push_back({"--profile", options.profilePath});
+    std::vector<tools::NamedPath> outputs;
+    if (!options.logPath.empty()) outputs.push_back({"--log", options.logPath});
+    if (!options.pngPath.empty()) outputs.push_back({"--png", options.pngPath});
+    if (!options.sheetPath.empty()) outputs.push_back({"--sheet", options.sheetPath});
+    tools::checkOutputs(outputs, inputs);
+    std::vector<std::string> earlierFrames;
+    if (!options.framesDir.empty()) {
+        std::vector<tools::NamedPath> named = inputs;
+        named.insert(named.end(), outputs.begin(), outputs.end());
+        earlierFrames = checkFramesFolder(options.framesDir, named);
+    }
+
+    // Every input next, so that a bad one leaves nothing written.
+    checkModuleFile(modulePath);
+    LoadedModule module(modulePath);
     RgbaImage bezel = loadDibFile(bitmapPath);
     const FlightProfile profile = options.profilePath.empty()
                                       ? parseFlightProfile(kBuiltinProfile, kBuiltinProfileName)
                                       : loadFlightProfile(options.profilePath);
-    for (const std::string& path : {options.logPath, options.pngPath, options.sheetPath}) checkWritableDirectory(path);
+    checkUpdateCount(profile, options.rate);
+    const int64_t updates = updateCount(profile, options.rate);
+    checkClicks(options.clicks, profile, updateTime(profile, options.rate, updates - 1), bezel);
+
+    const bool wantFrames = !options.framesDir.empty() || !options.sheetPath.empty();
+    const int64_t frames = wantFrames ? mostFrames(options.rate, options.every, updates) : 0;
+    if (!options.framesDir.empty() && frames > kMaxFrameFiles)
+        throw HostError("--frames: " + std::to_string(frames) + " frames at --every " + numberText(options.every) +
+                        ", more than the limit of " + std::to_string(kMaxFrameFiles));
+    if (!options.framesDir.empty() || !options.pngPath.empty())
+        checkPictureSize("frames", int64_t{bezel.width} * options.scale, int64_t{bezel.height} * options.scale);
+    const std::string title = "OXR.Frugalyzer on the " + profile.source + ", every " + timeCaption(options.every);
+    std::unique_ptr<GlyphRasteriser> captionFont;
+    if (!options.sheetPath.empty()) {
+        if (frames > kMaxSheetFrames)
+            throw HostError("--sheet: " + std::to_string(frames) + " frames at --every " + numberText(options.every) +
+                            ", more than the limit of " + std::to_string(kMaxSheetFrames) + " on a sheet");
+        captionFont = std::make_unique<GlyphRasteriser>(findFont(kCaptionFace, 400, 0), GlyphShading::Antialiased);
+        captionFont->setPixelSize(11 + 3 * options.scale);
+        const SheetSize size = contactSheetSize(static_cast<int32_t>(frames), bezel.width, bezel.height, options.scale,
+                                                captionFont->lineHeight(), captionFont->textWidth(title));
+        checkPictureSize("a contact sheet", size.width, size.height);
+    }
     PanelHost host(module);
     host.addBitmapResource(kBezelResourceId, std::move(bezel));
 
-    const bool wantFrames = !options.framesDir.empty() || !options.sheetPath.empty();
-    if (!options.framesDir.empty()) makeDirectories(options.framesDir);
-    std::unique_ptr<GlyphRasteriser> captionFont;
-    if (!options.sheetPath.empty()) {
-        captionFont = std::make_unique<GlyphRasteriser>(findFont(kCaptionFace, 400, 0), GlyphShading::Antialiased);
-        captionFont->setPixelSize(11 + 3 * options.scale);
+    // The outputs opened: a temporary beside each regular one, the others in place.
+    std::optional<tools::OutputFile> log, png, sheet;
+    if (!options.logPath.empty()) log.emplace(options.logPath);
+    if (!options.pngPath.empty()) png.emplace(options.pngPath);
+    if (!options.sheetPath.empty()) sheet.emplace(options.sheetPath);
+    if (!options.framesDir.empty()) {
+        makeDirectories(options.framesDir);
+        for (const std::string& frame : earlierFrames)
+            if (unlink(frame.c_str()) != 0 && errno != ENOENT)
+                throw HostError("cannot remove the earlier frame " + frame + ": " + tools::systemReason(errno));
+        if (!earlierFrames.empty())
+            std::fprintf(stderr, "gaugehost: removed %zu frames of an earlier run from %s\n", earlierFrames.size(),
+                         tools::printable(options.framesDir).c_str());
     }
 
-    std::string log = kLogHeader;
+    if (log) log->write(kLogHeader);
     std::vector<SheetFrame> sheetFrames;
-    int32_t framesWritten = 0;
-    const int64_t updates = updateCount(profile, options.rate);
+    int64_t framesWritten = 0;
     {
         ProgressBar progress(updates);
         FlightSchedule schedule{options.rate, options.clicks, wantFrames ? options.every : 0.0};
         flyProfile(host, profile, schedule, [&](const UpdateReport& report, bool frameDue, int64_t update) {
-            if (options.logPath.empty())
-                std::fputs(displayLine(report).c_str(), out);
+            if (log)
+                log->write(logRow(report));
             else
-                log += logRow(report);
+                writeOut(out, displayLine(report));
             if (frameDue && wantFrames) {
                 if (!options.framesDir.empty())
                     writePng(frameName(options.framesDir, framesWritten++), enlarge(host.surface(), options.scale));
@@ -86,27 +141,32 @@ void runDesk(const Options& options, std::FILE* out) {
             progress.advance(update + 1);
         });
     }
-    for (const std::string& complaint : host.complaints()) std::fprintf(stderr, "gaugehost: warning: %s\n", complaint.c_str());
+    for (const std::string& complaint : host.complaints())
+        std::fprintf(stderr, "gaugehost: warning: %s\n", tools::printable(complaint).c_str());
+    for (const std::string& warning : takeFontWarnings())
+        std::fprintf(stderr, "gaugehost: warning: %s\n", tools::printable(warning).c_str());
 
+    if (png) png->write(encodePng(enlarge(host.surface(), options.scale)));
+    if (sheet) sheet->write(encodePng(composeContactSheet(sheetFrames, options.scale, title, *captionFont)));
     std::vector<std::string> written;
-    if (!options.logPath.empty()) {
-        writeTextFile(options.logPath, log);
+    if (log) {
+        log->commit();
         written.push_back(options.logPath + " (" + std::to_string(updates) + " updates)");
     }
     if (!options.framesDir.empty()) written.push_back(std::to_string(framesWritten) + " frames in " + options.framesDir);
-    if (!options.pngPath.empty()) {
-        writePng(options.pngPath, enlarge(host.surface(), options.scale));
+    if (png) {
+        png->commit();
         written.push_back(options.pngPath);
     }
-    if (captionFont) {
-        const std::string title = "OXR.Frugalyzer on the " + profile.source + ", every " + timeCaption(options.every);
-        writePng(options.sheetPath, composeContactSheet(sheetFrames, options.scale, title, *captionFont));
+    if (sheet) {
+        sheet->commit();
         written.push_back(options.sheetPath + " (" + std::to_string(sheetFrames.size()) + " frames)");
     }
-    if (!options.logPath.empty()) {
-        std::fprintf(out, "gaugehost: %s, text in %s\n", profile.source.c_str(), host.textFontDescription().c_str());
-        for (const std::string& line : written) std::fprintf(out, "  wrote %s\n", line.c_str());
+    if (log) {
+        writeOut(out, "gaugehost: " + profile.source + ", text in " + host.textFontDescription() + "\n");
+        for (const std::string& line : written) writeOut(out, "  wrote " + line + "\n");
     }
+    finishStandardOutput(out);
 }
 
 }  // namespace gaugehost

@@ -37,9 +37,12 @@ RgbaImage decodeDib(std::span<const uint8_t> bytes, const std::string& name) {
     uint32_t coloursUsed = le32(bytes, 32);
     if (headerBytes < kInfoHeaderBytes || headerBytes > bytes.size()) throw fail("header size " + std::to_string(headerBytes));
     const bool bottomUp = storedHeight > 0;
-    const int32_t height = bottomUp ? storedHeight : -storedHeight;
-    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
-        throw fail("size " + std::to_string(width) + " x " + std::to_string(storedHeight));
+    // In 64 bits: the negation of the most negative height is no int32_t.
+    const int64_t height64 = bottomUp ? int64_t{storedHeight} : -int64_t{storedHeight};
+    if (width <= 0 || height64 <= 0 || width > kLargestSide || height64 > kLargestSide)
+        throw fail("size " + std::to_string(width) + " x " + std::to_string(storedHeight) + ", not 1 to " +
+                   std::to_string(kLargestSide) + " pixels a side");
+    const auto height = static_cast<int32_t>(height64);
     if (planes != 1) throw fail(std::to_string(planes) + " planes");
     if (compression != 0) throw fail("compressed");
     if (bitsPerPixel != 8 && bitsPerPixel != 24) throw fail(std::to_string(bitsPerPixel) + " bits per pixel");
@@ -73,7 +76,7 @@ RgbaImage decodeDib(std::span<const uint8_t> bytes, const std::string& name) {
 }
 
 RgbaImage loadDibFile(const std::string& path) {
-    const std::vector<uint8_t> bytes = readWholeFile(path, "bitmap");
+    const std::vector<uint8_t> bytes = readWholeFile(path, "bitmap", kMaxBitmapBytes);
     return decodeDib(bytes, path);
 }
 

@@ -1,72 +1,63 @@
 #include "file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "host_error.h"
+#include "message_text.h"
+#include "output_paths.h"
 
 namespace gaugehost {
 
-std::vector<uint8_t> readWholeFile(const std::string& path, const char* what) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) throw HostError(std::string("cannot read ") + what + " " + path + ": " + std::strerror(errno));
+std::vector<uint8_t> readWholeFile(const std::string& path, const char* what, size_t limit) {
+    auto fail = [&](int error) { return HostError(std::string("cannot read ") + what + " " + path + ": " + tools::systemReason(error)); };
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw fail(errno);
     std::vector<uint8_t> bytes;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        close(fd);
+        throw fail(EISDIR);
+    }
+    if (S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) <= limit)
+        bytes.reserve(static_cast<size_t>(status.st_size));
     uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) throw HostError(std::string("cannot read ") + what + " " + path + ": " + std::strerror(readErrno));
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            close(fd);
+            throw fail(error);
+        }
+        if (got == 0) break;
+        if (bytes.size() + static_cast<size_t>(got) > limit) {
+            close(fd);
+            throw HostError(std::string(what) + " " + path + " is larger than the limit of " + sizeText(limit));
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    close(fd);
     return bytes;
-}
-
-void writeAtomically(const std::string& path, const std::function<bool(const std::string& tempPath)>& write) {
-    const std::string temp = path + ".tmp" + std::to_string(getpid());
-    bool written = false;
-    try {
-        written = write(temp);
-    } catch (...) {
-        std::remove(temp.c_str());
-        throw;
-    }
-    if (!written) {
-        const int writeErrno = errno;
-        std::remove(temp.c_str());
-        throw HostError("cannot write " + path + (writeErrno != 0 ? std::string(": ") + std::strerror(writeErrno) : ""));
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int renameErrno = errno;
-        std::remove(temp.c_str());
-        throw HostError("cannot write " + path + ": " + std::strerror(renameErrno));
-    }
-}
-
-void writeTextFile(const std::string& path, const std::string& bytes) {
-    writeAtomically(path, [&](const std::string& temp) {
-        errno = 0;
-        std::FILE* file = std::fopen(temp.c_str(), "wb");
-        if (file == nullptr) return false;
-        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        return std::fclose(file) == 0 && ok;
-    });
 }
 
 void makeDirectories(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    if (error || !std::filesystem::is_directory(path))
-        throw HostError("cannot create directory " + path + (error ? ": " + error.message() : ""));
+    if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
+    if (error) throw HostError("cannot create directory " + path + ": " + error.message());
 }
 
-std::string directoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+std::string directoryOf(const std::string& path) { return tools::folderOf(path); }
+
+std::string sizeText(size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace gaugehost

@@ -8,14 +8,24 @@
 // or empty). Times never go backwards; two rows at the same time make a step.
 // Variables are interpolated linearly between rows; the failure holds from
 // its row's time, and a click happens once, at its row's time.
+//
+// Lines end with LF, CR LF or CR; a UTF-8 byte-order mark is skipped. Numbers
+// are decimal (see decimal_number.h). Limits: kMaxProfileBytes of file,
+// kMaxProfileColumns columns, times finite and at most kMaxFlightSeconds
+// after the first row's.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace gaugehost {
+
+inline constexpr size_t kMaxProfileBytes = size_t{256} << 20;
+inline constexpr size_t kMaxProfileColumns = 1024;
+inline constexpr double kMaxFlightSeconds = 48 * 3600.0;  // 48 hours: longer than any flight
 
 struct ProfileClick {
     double time = 0.0;      // seconds
@@ -26,12 +36,17 @@ struct FlightProfile {
     std::string source;                      // file name, for messages
     std::vector<int32_t> tokens;             // one per variable column
     std::vector<double> times;               // one per row, seconds
-    std::vector<std::vector<double>> values; // per row, one per token
+    std::vector<double> values;              // row after row, one per token
     std::vector<uint8_t> electricalFailure;  // per row; empty without the column
     std::vector<ProfileClick> clicks;        // in time order
+    int64_t lastRowLine = 0;                 // the last row's line number, for messages
 
     double startTime() const { return times.front(); }
     double endTime() const { return times.back(); }
+    size_t rowCount() const { return times.size(); }
+    std::span<const double> row(size_t index) const {
+        return {values.data() + index * tokens.size(), tokens.size()};
+    }
 };
 
 // Parses CSV text; `source` names it in errors ("FILE:LINE: what"), thrown as HostError.
@@ -41,11 +56,17 @@ FlightProfile loadFlightProfile(const std::string& path);
 // The token a column name stands for, or -1 for a name that is no variable.
 int32_t tokenOfColumn(std::string_view name);
 
-// The state of the flight at time t.
+// The state of the flight at time t. At a row's time, that row's values
+// exactly (the last row's of a step); between two rows, values that lie
+// between theirs (finite, as theirs are); before the first row the first's,
+// after the last the last's.
 struct FlightSample {
     std::vector<double> values;  // one per profile token
     bool electricalFailure = false;
 };
 void sampleFlight(const FlightProfile& profile, double t, FlightSample& out);
+
+// The value `share` (0 to 1) of the way from a to b, never beyond them.
+double interpolate(double a, double b, double share);
 
 }  // namespace gaugehost

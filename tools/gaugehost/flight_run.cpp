@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "abi/element_records.h"
+#include "host_error.h"
 
 namespace gaugehost {
 
@@ -18,10 +19,37 @@ void applySample(PanelHost& host, const FlightProfile& profile, const FlightSamp
     host.setFailure(oxr::kFailureElectrical, sample.electricalFailure);
 }
 
+// Seconds from the start to update `update`: by index, so every update has a time of its own.
+double elapsedAt(double rate, int64_t update) { return static_cast<double>(update) / rate; }
+
 }  // namespace
 
 int64_t updateCount(const FlightProfile& profile, double rate) {
-    return static_cast<int64_t>(std::floor((profile.endTime() - profile.startTime()) * rate + kTimeSlack)) + 1;
+    // Both factors are bounded (kMaxFlightSeconds, the option's range), so
+    // the product converts to an integer without overflow.
+    const double span = std::clamp(profile.endTime() - profile.startTime(), 0.0, kMaxFlightSeconds);
+    return static_cast<int64_t>(std::floor(span * std::clamp(rate, 0.0, 1e6) + kTimeSlack)) + 1;
+}
+
+void checkUpdateCount(const FlightProfile& profile, double rate) {
+    const int64_t count = updateCount(profile, rate);
+    if (count > kMaxUpdates)
+        throw HostError(profile.source + ":" + std::to_string(profile.lastRowLine) + ": the flight takes " +
+                        std::to_string(count) + " updates at " + std::to_string(rate) + " per second, more than the limit of " +
+                        std::to_string(kMaxUpdates));
+}
+
+double updateTime(const FlightProfile& profile, double rate, int64_t update) {
+    return profile.startTime() + elapsedAt(rate, update);
+}
+
+int64_t frameIndex(double rate, double frameEvery, int64_t update) {
+    return static_cast<int64_t>(std::floor((elapsedAt(rate, update) + kTimeSlack) / frameEvery));
+}
+
+int64_t mostFrames(double rate, double frameEvery, int64_t updates) {
+    if (updates <= 0) return 0;
+    return std::min(updates, frameIndex(rate, frameEvery, updates - 1) + 2);
 }
 
 void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSchedule& schedule, const UpdateSink& sink) {
@@ -38,7 +66,7 @@ void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSched
     size_t nextClick = 0;
     int64_t nextFrame = 0;  // index of the next frame time
     for (int64_t update = 0; update < count; ++update) {
-        const double t = profile.startTime() + static_cast<double>(update) / schedule.rate;
+        const double t = updateTime(profile, schedule.rate, update);
         sampleFlight(profile, t, sample);
         applySample(host, profile, sample);
         // Clicks come between panel updates; the next update shows their effect.
@@ -51,10 +79,12 @@ void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSched
         host.panelUpdate();
 
         bool frameDue = update == count - 1;
-        auto frameTime = [&](int64_t k) { return profile.startTime() + static_cast<double>(k) * schedule.frameEvery; };
-        if (schedule.frameEvery > 0.0 && frameTime(nextFrame) <= t + kTimeSlack) {
-            frameDue = true;
-            while (frameTime(nextFrame) <= t + kTimeSlack) ++nextFrame;
+        if (schedule.frameEvery > 0.0) {
+            const int64_t frame = frameIndex(schedule.rate, schedule.frameEvery, update);
+            if (frame >= nextFrame) {
+                frameDue = true;
+                nextFrame = frame + 1;
+            }
         }
         sink({t, host.readout(), host.textColour(), host.totalFlow(), host.textShown()}, frameDue, update);
     }

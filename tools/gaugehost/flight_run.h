@@ -17,14 +17,33 @@ namespace gaugehost {
 // What the host passes to gaugeInstall: the gauge's place on the desk panel.
 inline constexpr uint32_t kInstallWord = 1;
 
+// The most updates one run makes: 48 hours at 57 per second.
+inline constexpr int64_t kMaxUpdates = 10'000'000;
+
 struct FlightSchedule {
     double rate = 18.0;                // updates per second
     std::vector<CommandClick> clicks;  // besides the profile's own
     double frameEvery = 0.0;           // seconds between frames; 0 for none
 };
 
-// The updates from the profile's first time to its last, both included.
+// The updates from the profile's first time to its last, both included; the
+// profile's length and the rate (positive) are bounded, so is this.
 int64_t updateCount(const FlightProfile& profile, double rate);
+
+// Throws HostError naming the profile's last row when the flight needs more
+// than kMaxUpdates updates at `rate`.
+void checkUpdateCount(const FlightProfile& profile, double rate);
+
+// Update `update` happens `update / rate` seconds into the flight.
+double updateTime(const FlightProfile& profile, double rate, int64_t update);
+
+// The index of the last frame time (every `frameEvery` seconds from the
+// start) at or before update `update`.
+int64_t frameIndex(double rate, double frameEvery, int64_t update);
+
+// At least as many frames as a flight of `updates` updates draws: one per
+// frame time, one more at the last update, never more than one per update.
+int64_t mostFrames(double rate, double frameEvery, int64_t updates);
 
 // After each update: its report, and whether a frame is due (every
 // frameEvery seconds from the start, and at the last update).

@@ -2,9 +2,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "host_error.h"
+#include "message_text.h"
 
 namespace gaugehost {
 
@@ -32,12 +37,44 @@ constexpr CharsetLanguage kCharsetLanguages[] = {
     {238, "pl"},    // EASTEUROPE
 };
 
+struct MetricTwins {
+    const char* face;
+    const char* twins[2];
+};
+
+// Faces a Win32 gauge may name and the free fonts drawn to the same metrics.
+constexpr MetricTwins kMetricTwins[] = {
+    {"Courier New", {"Liberation Mono", "Cousine"}},
+    {"Arial", {"Liberation Sans", "Arimo"}},
+    {"Times New Roman", {"Liberation Serif", "Tinos"}},
+};
+
+constexpr const char* kGenericFamilies[] = {"sans-serif", "serif", "monospace"};
+
+std::vector<std::string>& fontWarnings() {
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
 std::string stringOf(FcPattern* pattern, const char* object) {
     FcChar8* value = nullptr;
     return FcPatternGetString(pattern, object, 0, &value) == FcResultMatch ? reinterpret_cast<char*>(value) : "";
 }
 
 }  // namespace
+
+bool isFaceOrMetricTwin(const std::string& face, const std::string& family) {
+    if (sameName(family, face.c_str())) return true;
+    for (const MetricTwins& entry : kMetricTwins)
+        if (sameName(face, entry.face))
+            for (const char* twin : entry.twins)
+                if (sameName(family, twin)) return true;
+    return false;
+}
+
+std::vector<std::string> takeFontWarnings() { return std::exchange(fontWarnings(), {}); }
 
 const char* languageOfCharset(uint32_t win32Charset) {
     for (const CharsetLanguage& entry : kCharsetLanguages)
@@ -70,7 +107,12 @@ FontFile findFont(const std::string& face, int32_t win32Weight, uint32_t win32Ch
     }
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
-    if (found.path.empty()) throw HostError("no font found for \"" + face + "\" (is fonts-liberation installed?)");
+    if (found.path.empty()) throw HostError("no font found for " + tools::quoted(face) + " (is fonts-liberation installed?)");
+    const bool generic = std::any_of(std::begin(kGenericFamilies), std::end(kGenericFamilies),
+                                     [&](const char* name) { return sameName(face, name); });
+    if (!generic && !isFaceOrMetricTwin(face, found.family))
+        fontWarnings().push_back("no font " + tools::quoted(face) + " nor one of its metrics: drawing in " +
+                                 tools::quoted(found.family + " " + found.style));
     return found;
 }
 

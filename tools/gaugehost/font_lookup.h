@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace gaugehost {
 
@@ -20,7 +21,16 @@ struct FontFile {
 // nullptr for none (default, ANSI and unknown sets ask for nothing).
 const char* languageOfCharset(uint32_t win32Charset);
 
-// Throws HostError when fontconfig finds no font file at all.
+// Throws HostError when fontconfig finds no font file at all. A match that is
+// neither the face asked for nor a metric twin of it (Liberation Mono for
+// "Courier New", ...) is noted for takeFontWarnings; generic families
+// ("sans-serif", "serif", "monospace") take whatever fontconfig gives.
 FontFile findFont(const std::string& face, int32_t win32Weight, uint32_t win32Charset);
+
+// Whether `family` is `face` itself or a font made with its metrics.
+bool isFaceOrMetricTwin(const std::string& face, const std::string& family);
+
+// The notes of findFont since the last call, one line each, then forgotten.
+std::vector<std::string> takeFontWarnings();
 
 }  // namespace gaugehost

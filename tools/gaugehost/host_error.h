@@ -1,14 +1,12 @@
-// The one kind of failure the desk host reports: a one-line message, printed
-// after "gaugehost: " before a non-zero exit.
+// The failures the desk host reports: a one-line message, printed after
+// "gaugehost: " before exit status 1, or 2 for a UsageError (the command line).
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "tool_error.h"
 
 namespace gaugehost {
 
-struct HostError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using HostError = tools::ToolError;
+using UsageError = tools::UsageError;
 
 }  // namespace gaugehost

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "abi/click_area_records.h"
+#include "decimal_number.h"
 #include "host_error.h"
+#include "message_text.h"
 
 namespace gaugehost {
 
@@ -32,16 +34,16 @@ const char* const kUsage =
 namespace {
 
 double numberOf(const std::string& option, const std::string& text, double low, double high) {
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value))
-        throw HostError(option + ": not a number: \"" + text + "\"");
-    if (value < low || value > high)
-    {
+    double value = 0.0;
+    switch (parseDecimal(text, value)) {
+    case DecimalStatus::Ok: break;
+    case DecimalStatus::NotANumber: throw UsageError(option + ": not a number: " + tools::quoted(text));
+    case DecimalStatus::OutOfRange: throw UsageError(option + ": out of range: " + tools::quoted(text));
+    }
+    if (value < low || value > high) {
         char range[64];
         std::snprintf(range, sizeof range, "%g to %g", low, high);
-        throw HostError(option + ": " + text + " is outside " + range);
+        throw UsageError(option + ": " + tools::excerpt(text) + " is outside " + range);
     }
     return value;
 }
@@ -50,7 +52,7 @@ double numberOf(const std::string& option, const std::string& text, double low, 
 
 CommandClick parseClick(const std::string& text) {
     const auto colon = text.find(':');
-    if (colon == std::string::npos) throw HostError("--click: expected TIME:left or TIME:right, not \"" + text + "\"");
+    if (colon == std::string::npos) throw UsageError("--click: expected TIME:left or TIME:right, not " + tools::quoted(text));
     CommandClick click;
     click.time = numberOf("--click", text.substr(0, colon), -1e9, 1e9);
     std::string button = text.substr(colon + 1);
@@ -58,14 +60,14 @@ CommandClick parseClick(const std::string& text) {
     if (at != std::string::npos) {
         const std::string where = button.substr(at + 1);
         const auto comma = where.find(',');
-        if (comma == std::string::npos) throw HostError("--click: expected @X,Y, not \"@" + where + "\"");
+        if (comma == std::string::npos) throw UsageError("--click: expected @X,Y, not " + tools::quoted("@" + where));
         click.x = static_cast<int32_t>(numberOf("--click", where.substr(0, comma), 0, 1e6));
         click.y = static_cast<int32_t>(numberOf("--click", where.substr(comma + 1), 0, 1e6));
         button.resize(at);
     }
     if (button == "left") click.eventWord = oxr::LeftClick;
     else if (button == "right") click.eventWord = oxr::RightClick;
-    else throw HostError("--click: the button is left or right, not \"" + button + "\"");
+    else throw UsageError("--click: the button is left or right, not " + tools::quoted(button));
     return click;
 }
 
@@ -74,7 +76,8 @@ Options parseOptions(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw HostError(option + " needs a value");
+            if (i + 1 >= argc) throw UsageError(option + " needs a value");
+            if (argv[i + 1][0] == '\0') throw UsageError(option + ": an empty value");
             return argv[++i];
         };
         if (option == "--module") options.modulePath = value();
@@ -90,9 +93,9 @@ Options parseOptions(int argc, const char* const* argv) {
         else if (option == "--scale") options.scale = static_cast<int32_t>(numberOf(option, value(), 1, 16));
         else if (option == "--print-profile") options.printProfile = true;
         else if (option == "--help" || option == "-h") options.help = true;
-        else throw HostError("unknown option " + option + " (see --help)");
-        if (option == "--scale" && std::floor(std::strtod(argv[i], nullptr)) != std::strtod(argv[i], nullptr))
-            throw HostError("--scale: a whole number, not " + std::string(argv[i]));
+        else throw UsageError("unknown option " + tools::excerpt(option) + " (see --help)");
+        if (option == "--scale" && numberOf(option, argv[i], 1, 16) != options.scale)
+            throw UsageError("--scale: a whole number, not " + tools::excerpt(argv[i]));
     }
     return options;
 }

@@ -1,14 +1,19 @@
-// RGBA images as PNG files, through libpng.
+// RGBA images as PNG files, through the tools' one PNG codec.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rgba_image.h"
 
 namespace gaugehost {
 
-// Writes 8-bit RGBA to a temporary name and renames it to `path` when
-// complete. Throws HostError naming `path` on failure.
+// The PNG file's bytes for an 8-bit RGBA picture.
+std::vector<uint8_t> encodePng(const RgbaImage& image);
+
+// Writes the picture whole or not at all (tools::writeFileAtomically).
+// Throws HostError naming `path` on failure.
 void writePng(const std::string& path, const RgbaImage& image);
 
 // Reads any PNG as 8-bit RGBA. Throws HostError naming `path` on failure.

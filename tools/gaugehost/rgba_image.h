@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pixel_box.h"
+
 namespace gaugehost {
 
 struct Rgba {
@@ -32,11 +34,7 @@ struct RgbaImage {
     bool contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
-// A rectangle in pixels: x, y of its top-left corner, then its size.
-struct PixelBox {
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    bool contains(int32_t px, int32_t py) const { return px >= x && py >= y && px < x + width && py < y + height; }
-};
+using tools::PixelBox;
 
 // Fills the part of `box` that lies in the image.
 void fillBox(RgbaImage& image, const PixelBox& box, Rgba colour);

@@ -1,5 +1,6 @@
 #include "update_report.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace gaugehost {
@@ -18,6 +19,21 @@ constexpr ModeLabel kModeLabels[] = {
     {" NM", false, "Range"},
     {" PM", true, "CostPerMile"},
 };
+
+// printf into a string as long as the text needs: a total flow of 1e200
+// is 200 digits, and every update stays one whole line.
+[[gnu::format(printf, 1, 2)]] std::string formatted(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -45,18 +61,14 @@ const char* const kLogHeader = "time,readout,colour,mode,total_flow\n";
 
 std::string logRow(const UpdateReport& r) {
     // The readout is quoted: it keeps its blanks, and could hold any character but a quote.
-    char line[160];
-    std::snprintf(line, sizeof line, "%.3f,\"%s\",%s,%s,%.4f\n", r.time, r.readout.c_str(), colourName(r.colour).c_str(),
-                  modeOfReadout(r.readout), r.totalFlow);
-    return line;
+    return formatted("%.3f,\"%s\",%s,%s,%.4f\n", r.time, r.readout.c_str(), colourName(r.colour).c_str(),
+                     modeOfReadout(r.readout), r.totalFlow);
 }
 
 std::string displayLine(const UpdateReport& r) {
-    char line[200];
-    std::snprintf(line, sizeof line, "%9.3f s  \"%s\"  %-5s  %-11s  %8.2f GPH total%s\n", r.time, r.readout.c_str(),
-                  colourName(r.colour).c_str(), modeOfReadout(r.readout), r.totalFlow,
-                  r.textShown ? "" : "  (not drawn: electrical failure)");
-    return line;
+    return formatted("%9.3f s  \"%s\"  %-5s  %-11s  %8.2f GPH total%s\n", r.time, r.readout.c_str(),
+                     colourName(r.colour).c_str(), modeOfReadout(r.readout), r.totalFlow,
+                     r.textShown ? "" : "  (not drawn: electrical failure)");
 }
 
 }  // namespace gaugehost

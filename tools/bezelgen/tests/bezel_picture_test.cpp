@@ -19,8 +19,7 @@ struct Extent {
     int32_t y0 = kHeight;
     int32_t x1 = -1;
     int32_t y1 = -1;
-    void add(int32_t x, int32_t y)
-    {
+    void add(int32_t x, int32_t y) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
@@ -29,14 +28,12 @@ struct Extent {
     friend bool operator==(const Extent&, const Extent&) = default;
 };
 
-void PrintTo(const Extent& e, std::ostream* os)
-{
+void PrintTo(const Extent& e, std::ostream* os) {
     *os << "x " << e.x0 << ".." << e.x1 << ", y " << e.y0 << ".." << e.y1;
 }
 
 // Whether the centre of pixel (x, y) lies inside the octagon.
-bool centre_inside(const Octagon& o, int32_t x, int32_t y)
-{
+bool centreInside(const Octagon& o, int32_t x, int32_t y) {
     const int32_t cx = 8 * x + 4;
     const int32_t cy = 8 * y + 4;
     const int32_t l = cx - 8 * o.left;
@@ -48,8 +45,7 @@ bool centre_inside(const Octagon& o, int32_t x, int32_t y)
 
 struct Mean {
     int64_t r = 0, g = 0, b = 0, n = 0;
-    void add(const Rgb& c)
-    {
+    void add(const Rgb& c) {
         r += c.r;
         g += c.g;
         b += c.b;
@@ -58,13 +54,12 @@ struct Mean {
 };
 
 // The four screw heads' boxes, as they should be.
-constexpr std::array<PixelBox, 4> kScrewBoxes{{{1, 1, 14, 13}, {137, 1, 150, 13}, {1, 44, 14, 57}, {137, 44, 150, 57}}};
+constexpr std::array<PixelBox, 4> kScrewBoxes{{{1, 1, 14, 13}, {137, 1, 14, 13}, {1, 44, 14, 14}, {137, 44, 14, 14}}};
 
 // The screw whose head the drawn pixel (x, y) belongs to, or -1: its centre
 // within 7.25 px of the head's centre (the frame's nearest pixels are 7.4 px
 // or more away).
-int32_t screw_of(int32_t x, int32_t y)
-{
+int32_t screwOf(int32_t x, int32_t y) {
     constexpr std::array<std::array<int32_t, 2>, 4> kCentres8{{{64, 60}, {1152, 60}, {64, 408}, {1152, 408}}};
     for (size_t s = 0; s < kCentres8.size(); ++s) {
         const int32_t dx = 8 * x + 4 - kCentres8[s][0];
@@ -76,63 +71,58 @@ int32_t screw_of(int32_t x, int32_t y)
     return -1;
 }
 
-TEST(BezelPicture, SurroundIsExactly1370PureBlackPixels)
-{
+TEST(BezelPicture, SurroundIsExactly1370PureBlackPixels) {
     int32_t black = 0;
     for (int32_t i = 0; i < kPixelCount; ++i) {
-        black += is_black(picture().palette[picture().pixels[static_cast<size_t>(i)]]) ? 1 : 0;
+        black += isBlack(picture().palette[picture().pixels[static_cast<size_t>(i)]]) ? 1 : 0;
     }
     EXPECT_EQ(black, 1370);
 }
 
-TEST(BezelPicture, OutermostRowsAndColumnsArePureBlack)
-{
+TEST(BezelPicture, OutermostRowsAndColumnsArePureBlack) {
     for (int32_t x = 0; x < kWidth; ++x) {
-        EXPECT_TRUE(is_black(colour_at(x, 0))) << "x " << x;
-        EXPECT_TRUE(is_black(colour_at(x, kHeight - 1))) << "x " << x;
+        EXPECT_TRUE(isBlack(colourAt(x, 0))) << "x " << x;
+        EXPECT_TRUE(isBlack(colourAt(x, kHeight - 1))) << "x " << x;
     }
     for (int32_t y = 0; y < kHeight; ++y) {
-        EXPECT_TRUE(is_black(colour_at(0, y))) << "y " << y;
-        EXPECT_TRUE(is_black(colour_at(kWidth - 1, y))) << "y " << y;
+        EXPECT_TRUE(isBlack(colourAt(0, y))) << "y " << y;
+        EXPECT_TRUE(isBlack(colourAt(kWidth - 1, y))) << "y " << y;
     }
 }
 
-TEST(BezelPicture, NoPureBlackInsideTheFrame)
-{
+TEST(BezelPicture, NoPureBlackInsideTheFrame) {
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
-            if (centre_inside(kFrameOutline, x, y)) {
-                EXPECT_FALSE(is_black(colour_at(x, y))) << x << "," << y;
+            if (centreInside(kFrameOutline, x, y)) {
+                EXPECT_FALSE(isBlack(colourAt(x, y))) << x << "," << y;
             }
         }
     }
 }
 
-TEST(BezelPicture, EveryTextBoxPixelIsANonBlackPanelColour)
-{
-    for (int32_t y = kTextBox.y0; y <= kTextBox.y1; ++y) {
-        for (int32_t x = kTextBox.x0; x <= kTextBox.x1; ++x) {
-            const Rgb c = colour_at(x, y);
-            EXPECT_TRUE(is_panel_colour(c) && !is_black(c)) << x << "," << y;
+TEST(BezelPicture, EveryTextBoxPixelIsANonBlackPanelColour) {
+    for (int32_t y = kTextBox.y; y < kTextBox.bottom(); ++y) {
+        for (int32_t x = kTextBox.x; x < kTextBox.right(); ++x) {
+            const Rgb c = colourAt(x, y);
+            EXPECT_TRUE(isPanelColour(c) && !isBlack(c)) << x << "," << y;
         }
     }
 }
 
-TEST(BezelPicture, PartsSpanTheirLaidOutExtents)
-{
+TEST(BezelPicture, PartsSpanTheirLaidOutExtents) {
     Extent frame;
     Extent panel;
     std::array<Extent, 4> screws;
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
-            const Rgb c = colour_at(x, y);
-            if (is_black(c)) {
+            const Rgb c = colourAt(x, y);
+            if (isBlack(c)) {
                 continue;
             }
-            if (is_panel_colour(c)) {
+            if (isPanelColour(c)) {
                 panel.add(x, y);
             }
-            const int32_t screw = screw_of(x, y);
+            const int32_t screw = screwOf(x, y);
             if (screw < 0) {
                 frame.add(x, y);
             } else {
@@ -144,7 +134,7 @@ TEST(BezelPicture, PartsSpanTheirLaidOutExtents)
     EXPECT_EQ(panel, (Extent{11, 7, 140, 51}));
     for (size_t s = 0; s < kScrewBoxes.size(); ++s) {
         const PixelBox& b = kScrewBoxes[s];
-        EXPECT_EQ(screws[s], (Extent{b.x0, b.y0, b.x1, b.y1})) << "screw " << s;
+        EXPECT_EQ(screws[s], (Extent{b.x, b.y, b.right() - 1, b.bottom() - 1})) << "screw " << s;
     }
 }
 
@@ -162,11 +152,10 @@ struct StraightEdge {
 
 class BezelStraightEdge : public ::testing::TestWithParam<StraightEdge> {};
 
-TEST_P(BezelStraightEdge, RunsExactlyBetweenItsCorners)
-{
+TEST_P(BezelStraightEdge, RunsExactlyBetweenItsCorners) {
     const StraightEdge& e = GetParam();
-    const auto at = [&](int32_t i) { return e.isRow ? colour_at(i, e.line) : colour_at(e.line, i); };
-    const auto counts = [&](const Rgb& c) { return e.panel ? is_panel_colour(c) : !is_black(c); };
+    const auto at = [&](int32_t i) { return e.isRow ? colourAt(i, e.line) : colourAt(e.line, i); };
+    const auto counts = [&](const Rgb& c) { return e.panel ? isPanelColour(c) : !isBlack(c); };
     for (int32_t i = e.first; i <= e.last; ++i) {
         EXPECT_TRUE(counts(at(i))) << i;
     }
@@ -195,19 +184,18 @@ struct PartLook {
 
 class BezelPartLook : public ::testing::TestWithParam<PartLook> {};
 
-TEST_P(BezelPartLook, MeanAndHighlightsAreAsDrawn)
-{
+TEST_P(BezelPartLook, MeanAndHighlightsAreAsDrawn) {
     const PartLook& look = GetParam();
     Mean mean;
     int32_t brightest = 0;
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
-            const Rgb c = colour_at(x, y);
-            const bool inFrame = centre_inside(kFrameOutline, x, y);
-            const bool inPanel = centre_inside(kPanelOutline, x, y);
-            const bool belongs = look.name == "Panel" ? inPanel && is_panel_colour(c)
+            const Rgb c = colourAt(x, y);
+            const bool inFrame = centreInside(kFrameOutline, x, y);
+            const bool inPanel = centreInside(kPanelOutline, x, y);
+            const bool belongs = look.name == "Panel"   ? inPanel && isPanelColour(c)
                                  : look.name == "Frame" ? inFrame && !inPanel
-                                                        : screw_of(x, y) >= 0 && !is_black(c);
+                                                        : screwOf(x, y) >= 0 && !isBlack(c);
             if (belongs) {
                 mean.add(c);
                 brightest = std::max({brightest, int32_t{c.r}, int32_t{c.g}, int32_t{c.b}});
@@ -228,20 +216,18 @@ INSTANTIATE_TEST_SUITE_P(Parts, BezelPartLook,
                                            PartLook{"Screws", {40, 41, 45}, 6, 180, 215}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(BezelPicture, DarkestDrawnColourHasLargestChannel8)
-{
+TEST(BezelPicture, DarkestDrawnColourHasLargestChannel8) {
     int32_t darkest = 255;
     for (int32_t i = 0; i < kPixelCount; ++i) {
         const Rgb c = picture().palette[picture().pixels[static_cast<size_t>(i)]];
-        if (!is_black(c)) {
+        if (!isBlack(c)) {
             darkest = std::min(darkest, static_cast<int32_t>(std::max({c.r, c.g, c.b})));
         }
     }
     EXPECT_EQ(darkest, 8);
 }
 
-TEST(BezelPalette, UsesItsOwn252DistinctEntriesWithBlackOnceAndWhite)
-{
+TEST(BezelPalette, UsesItsOwn252DistinctEntriesWithBlackOnceAndWhite) {
     const BezelPicture& p = picture();
     const std::set<uint8_t> used(p.pixels.begin(), p.pixels.end());
     EXPECT_EQ(used.size(), 252u);
@@ -255,10 +241,9 @@ TEST(BezelPalette, UsesItsOwn252DistinctEntriesWithBlackOnceAndWhite)
     EXPECT_EQ(distinct.size(), 256u);
 }
 
-TEST(BezelPicture, DrawingTwiceGivesTheSameBytes)
-{
+TEST(BezelPicture, DrawingTwiceGivesTheSameBytes) {
     BezelPicture again{};
-    draw_bezel(again);
+    drawBezel(again);
     EXPECT_EQ(again.pixels, picture().pixels);
     EXPECT_EQ(again.palette, picture().palette);
 }

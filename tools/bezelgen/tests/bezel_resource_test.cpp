@@ -14,18 +14,16 @@ namespace {
 // Lets the test output name table cases (found by argument lookup here).
 using bezel::test::PrintTo;
 
-const std::vector<uint8_t>& resource()
-{
+const std::vector<uint8_t>& resource() {
     static const std::vector<uint8_t> bytes = [] {
         std::vector<uint8_t> b(kDibSize);
-        write_dib(picture(), b.data());
+        writeDib(picture(), b.data());
         return b;
     }();
     return bytes;
 }
 
-uint32_t read_le(const uint8_t* at, int32_t width)
-{
+uint32_t readLe(const uint8_t* at, int32_t width) {
     uint32_t v = 0;
     for (int32_t i = width - 1; i >= 0; --i) {
         v = (v << 8) | at[i];
@@ -33,13 +31,11 @@ uint32_t read_le(const uint8_t* at, int32_t width)
     return v;
 }
 
-const uint8_t* stored_row(int32_t index)
-{
+const uint8_t* storedRow(int32_t index) {
     return resource().data() + kInfoHeaderSize + kPaletteBytes + index * kRowBytes;
 }
 
-TEST(BezelResource, Is10032Bytes)
-{
+TEST(BezelResource, Is10032Bytes) {
     EXPECT_EQ(kDibSize, 10032);
     EXPECT_EQ(kInfoHeaderSize + kPaletteBytes + kHeight * kRowBytes, 10032);
     EXPECT_EQ(kRowBytes, 152);
@@ -54,23 +50,22 @@ struct HeaderField {
 
 class BezelResourceHeader : public ::testing::TestWithParam<HeaderField> {};
 
-TEST_P(BezelResourceHeader, HoldsItsValue)
-{
+TEST_P(BezelResourceHeader, HoldsItsValue) {
     const HeaderField& f = GetParam();
-    EXPECT_EQ(read_le(resource().data() + f.offset, f.width), f.value);
+    EXPECT_EQ(readLe(resource().data() + f.offset, f.width), f.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(InfoHeader, BezelResourceHeader,
                          ::testing::Values(HeaderField{"Size", 0, 4, 40}, HeaderField{"Width", 4, 4, 152},
-                                           HeaderField{"HeightPositiveBottomUp", 8, 4, 59}, HeaderField{"Planes", 12, 2, 1},
-                                           HeaderField{"BitsPerPixel", 14, 2, 8}, HeaderField{"Compression", 16, 4, 0},
-                                           HeaderField{"ImageSize", 20, 4, 8968}, HeaderField{"XResolution", 24, 4, 0},
-                                           HeaderField{"YResolution", 28, 4, 0}, HeaderField{"ColoursUsed", 32, 4, 256},
+                                           HeaderField{"HeightPositiveBottomUp", 8, 4, 59},
+                                           HeaderField{"Planes", 12, 2, 1}, HeaderField{"BitsPerPixel", 14, 2, 8},
+                                           HeaderField{"Compression", 16, 4, 0}, HeaderField{"ImageSize", 20, 4, 8968},
+                                           HeaderField{"XResolution", 24, 4, 0}, HeaderField{"YResolution", 28, 4, 0},
+                                           HeaderField{"ColoursUsed", 32, 4, 256},
                                            HeaderField{"ImportantColours", 36, 4, 256}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(BezelResource, PaletteIsStoredBlueGreenRedZero)
-{
+TEST(BezelResource, PaletteIsStoredBlueGreenRedZero) {
     for (int32_t i = 0; i < kPaletteSize; ++i) {
         const uint8_t* entry = resource().data() + kInfoHeaderSize + 4 * i;
         const Rgb& c = picture().palette[static_cast<size_t>(i)];
@@ -81,12 +76,12 @@ TEST(BezelResource, PaletteIsStoredBlueGreenRedZero)
     }
 }
 
-TEST(BezelResource, RowsAreStoredBottomUp)
-{
+TEST(BezelResource, RowsAreStoredBottomUp) {
     for (int32_t stored = 0; stored < kHeight; ++stored) {
         const int32_t y = kHeight - 1 - stored;
         for (int32_t x = 0; x < kWidth; ++x) {
-            ASSERT_EQ(stored_row(stored)[x], picture().pixels[static_cast<size_t>(y * kWidth + x)]) << "stored row " << stored;
+            ASSERT_EQ(storedRow(stored)[x], picture().pixels[static_cast<size_t>(y * kWidth + x)])
+                << "stored row " << stored;
         }
     }
 }
@@ -95,9 +90,8 @@ TEST(BezelResource, RowsAreStoredBottomUp)
 // row (y 0): both wholly the transparent black.
 class BezelResourceBlackRow : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(BezelResourceBlackRow, IsWhollyPureBlack)
-{
-    const uint8_t* row = stored_row(GetParam());
+TEST_P(BezelResourceBlackRow, IsWhollyPureBlack) {
+    const uint8_t* row = storedRow(GetParam());
     for (int32_t x = 0; x < kWidth; ++x) {
         const uint8_t index = row[x];
         const uint8_t* entry = resource().data() + kInfoHeaderSize + 4 * index;
@@ -107,15 +101,14 @@ TEST_P(BezelResourceBlackRow, IsWhollyPureBlack)
 
 INSTANTIATE_TEST_SUITE_P(FirstAndLast, BezelResourceBlackRow, ::testing::Values(0, kHeight - 1));
 
-TEST(BezelResource, FileHeaderPointsPastHeaderAndPalette)
-{
+TEST(BezelResource, FileHeaderPointsPastHeaderAndPalette) {
     std::array<uint8_t, kFileHeaderSize> h{};
-    write_bmp_file_header(h.data());
+    writeBmpFileHeader(h.data());
     EXPECT_EQ(h[0], 'B');
     EXPECT_EQ(h[1], 'M');
-    EXPECT_EQ(read_le(h.data() + 2, 4), 10046u);
-    EXPECT_EQ(read_le(h.data() + 6, 4), 0u);
-    EXPECT_EQ(read_le(h.data() + 10, 4), 1078u);
+    EXPECT_EQ(readLe(h.data() + 2, 4), 10046u);
+    EXPECT_EQ(readLe(h.data() + 6, 4), 0u);
+    EXPECT_EQ(readLe(h.data() + 10, 4), 1078u);
 }
 
 }  // namespace

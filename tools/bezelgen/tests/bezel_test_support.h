@@ -12,35 +12,32 @@ namespace bezel::test {
 
 // Names a table-driven case by its `name` field in test output.
 template <typename Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os)
-{
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-inline const BezelPicture& picture()
-{
+inline const BezelPicture& picture() {
     static const BezelPicture drawn = [] {
         BezelPicture p{};
-        draw_bezel(p);
+        drawBezel(p);
         return p;
     }();
     return drawn;
 }
 
-inline Rgb colour_at(int32_t x, int32_t y)
-{
+inline Rgb colourAt(int32_t x, int32_t y) {
     const BezelPicture& p = picture();
     return p.palette[p.pixels[static_cast<size_t>(y * kWidth + x)]];
 }
 
-inline bool is_black(const Rgb& c)
-{
+inline bool isBlack(const Rgb& c) {
     return c == Rgb{0, 0, 0};
 }
 
-inline bool is_panel_colour(const Rgb& c)
-{
+inline bool isPanelColour(const Rgb& c) {
     return std::find(kPanelColours.begin(), kPanelColours.end(), c) != kPanelColours.end();
 }
 

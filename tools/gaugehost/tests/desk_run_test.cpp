@@ -113,7 +113,7 @@ TEST(DeskRun, BadInputIsOneLineAndWritesNothing) {
         {kModule + " --profile " + d + "/backwards.csv", d + "/backwards.csv:3: time goes backwards: 4 after 5", 1},
         {kModule + " --profile " + d + "/none.csv", "cannot read profile " + d + "/none.csv: No such file or directory", 1},
         {" --module " + d + "/none.so", "cannot load module " + d + "/none.so: No such file or directory", 1},
-        {" --module " + d + "/text.so", "cannot load module " + d + "/text.so: " + d + "/text.so: invalid ELF header", 1},
+        {" --module " + d + "/text.so", "cannot load module " + d + "/text.so: not an ELF file", 1},
         {" --module '" + std::string(NOT_A_GAUGE_PATH) + "'", std::string(NOT_A_GAUGE_PATH) + ": not a gauge module (no Linkage)", 1},
         {kModule + " --bitmap " + d + "/none.bmp", "cannot read bitmap " + d + "/none.bmp: No such file or directory", 1},
         {kModule + " --bitmap " + d + "/text.bmp", d + "/text.bmp: not a usable bitmap (too short)", 1},

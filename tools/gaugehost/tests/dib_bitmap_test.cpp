@@ -54,6 +54,11 @@ TEST(DibBitmap, RefusesWhatItCannotDraw) {
     truncated.pop_back();
     std::vector<uint8_t> badIndex = smallDib(false);
     badIndex[52] = 7;
+    // Heights whose negation (a top-down picture) would overflow, or that are too tall.
+    std::vector<uint8_t> lowest = smallDib(false), tallest = smallDib(false), widest = smallDib(false);
+    put32(lowest, 8, 0x80000000u);
+    put32(tallest, 8, 4097);
+    put32(widest, 4, 0xFFFFFFFFu);
     struct Case {
         std::vector<uint8_t> bytes;
         const char* message;
@@ -64,6 +69,9 @@ TEST(DibBitmap, RefusesWhatItCannotDraw) {
         {smallDib(false, 4), "b: not a usable bitmap (4 bits per pixel)"},
         {smallDib(false, 8, 1), "b: not a usable bitmap (compressed)"},
         {badIndex, "b: not a usable bitmap (pixel index 7 beyond the palette)"},
+        {lowest, "b: not a usable bitmap (size 3 x -2147483648, not 1 to 4096 pixels a side)"},
+        {tallest, "b: not a usable bitmap (size 3 x 4097, not 1 to 4096 pixels a side)"},
+        {widest, "b: not a usable bitmap (size -1 x 2, not 1 to 4096 pixels a side)"},
     };
     for (const Case& c : cases) {
         try {

@@ -23,6 +23,17 @@ TEST(UpdateReport, LogRowKeepsTheReadoutsBlanks) {
     EXPECT_EQ(logRow({12.5, "  457 NM", 0xF54B, 21.0, true}), "12.500,\"  457 NM\",green,Range,21.0000\n");
 }
 
+TEST(UpdateReport, HugeValuesStayOneWholeLine) {
+    // 1e200 has 201 digits before the point: more than any fixed line buffer held.
+    const std::string row = logRow({1e9, "**** GPH", 0xFF, 1e200, true});
+    EXPECT_EQ(row.size(), 1 + row.find('\n'));
+    EXPECT_EQ(row.rfind("1000000000.000,\"**** GPH\",red,FuelFlow,99999999999999996973", 0), 0u) << row;
+    EXPECT_EQ(row.substr(row.size() - 6), ".0000\n");
+    const std::string line = displayLine({-1e300, "**** GPH", 0xFF, -1e200, false});
+    EXPECT_EQ(line.size(), 1 + line.find('\n'));
+    EXPECT_NE(line.find("GPH total  (not drawn: electrical failure)\n"), std::string::npos) << line;
+}
+
 TEST(ContactSheet, CaptionsAndColumns) {
     EXPECT_EQ(timeCaption(0), "0 s");
     EXPECT_EQ(timeCaption(25), "25 s");
@@ -31,6 +42,10 @@ TEST(ContactSheet, CaptionsAndColumns) {
     EXPECT_EQ(sheetColumns(1, 160, 80), 1);
     EXPECT_EQ(sheetColumns(35, 160, 80), 5);
     EXPECT_EQ(sheetColumns(2, 100, 100), 2);
+    // The size the limits are checked against is the size composed.
+    const SheetSize size = contactSheetSize(35, 152, 59, 2, 20, 300);
+    EXPECT_EQ(size.width, 16 + 5 * (304 + 16));
+    EXPECT_EQ(size.height, 16 + 20 + 8 + 7 * (118 + 20 + 16));
 }
 
 TEST(ProgressBar, Text) {

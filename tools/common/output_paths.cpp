@@ -1,0 +1,87 @@
+#include "output_paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+#include "message_text.h"
+#include "tool_error.h"
+
+namespace tools {
+
+namespace {
+
+// What a path stands for: an existing file by device and inode, a new one by
+// its folder's and its own name.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string newName;  // empty for an existing file
+    bool special = false; // a device or FIFO, written in place
+    friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+        return a.device == b.device && a.inode == b.inode && a.newName == b.newName;
+    }
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0)
+        return FileIdentity{status.st_dev, status.st_ino, "", !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)};
+    struct stat folder {};
+    if (stat(folderOf(path).c_str(), &folder) != 0) return std::nullopt;
+    const auto slash = path.find_last_of('/');
+    return FileIdentity{folder.st_dev, folder.st_ino, slash == std::string::npos ? path : path.substr(slash + 1), false};
+}
+
+std::string named(const NamedPath& p) { return p.option + " " + p.path; }
+
+}  // namespace
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool namesSameFile(const std::string& a, const std::string& b) {
+    const std::optional<FileIdentity> first = identityOf(a), second = identityOf(b);
+    return first && second && *first == *second;
+}
+
+std::string folderFault(const std::string& folder) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0)
+        return errno == ENOENT ? "no folder " + folder : "cannot reach " + folder + ": " + systemReason(errno);
+    if (!S_ISDIR(status.st_mode)) return folder + " is not a folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return "cannot write in " + folder + ": " + systemReason(errno);
+    return "";
+}
+
+void checkOutputs(const std::vector<NamedPath>& outputs, const std::vector<NamedPath>& inputs) {
+    std::vector<std::pair<const NamedPath*, FileIdentity>> seen;
+    for (const NamedPath& input : inputs)
+        if (const auto identity = identityOf(input.path)) seen.emplace_back(&input, *identity);
+    for (const NamedPath& output : outputs) {
+        if (output.path.empty()) throw UsageError(output.option + ": an empty file name");
+        struct stat status {};
+        const bool exists = stat(output.path.c_str(), &status) == 0;
+        if (!exists && errno != ENOENT) throw ToolError("cannot write " + named(output) + ": " + systemReason(errno));
+        if (exists && S_ISDIR(status.st_mode)) throw UsageError(named(output) + ": it is a folder");
+        if (!exists || S_ISREG(status.st_mode)) {
+            const std::string fault = folderFault(folderOf(output.path));
+            if (!fault.empty()) throw ToolError("cannot write " + named(output) + ": " + fault);
+        }
+        const std::optional<FileIdentity> identity = identityOf(output.path);
+        if (!identity) continue;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (!(seen[i].second == *identity) || identity->special) continue;
+            throw UsageError(named(output) + ": the same file as " + named(*seen[i].first));
+        }
+        seen.emplace_back(&output, *identity);
+    }
+}
+
+}  // namespace tools

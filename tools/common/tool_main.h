@@ -1,0 +1,14 @@
+// The end of a tool's main: every failure one line "TOOL: message" on
+// stderr and an exit status, never an uncaught exception.
+#pragma once
+
+#include <functional>
+
+namespace tools {
+
+// Runs `body` and returns 0, or prints the failure and returns 2 for a
+// UsageError, 1 for any other (std::bad_alloc as "out of memory"). Standard
+// output is flushed first, and a write error on it is a failure too.
+int runReportingFailures(const char* tool, const std::function<void()>& body);
+
+}  // namespace tools
