@@ -14,7 +14,7 @@ extern "C" double __stdcall halfStdcall(double x) { return x / 2; }
 
 TEST(CheckedCall, PassesAStdcallRoutine) {
     const uint32_t words[2] = {5, 7};
-    CallCheck check{-1, 99};
+    CallCheck check{-1, 99, 0, 0};  // stale values, which the call must overwrite
     EXPECT_EQ(oxrCheckedCall(reinterpret_cast<const void*>(addStdcall), words, 2, &check), 19u);
     EXPECT_EQ(check.stackImbalance, 0);
     EXPECT_EQ(check.changedRegisters, 0u);
