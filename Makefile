@@ -73,5 +73,9 @@ dist: build
 	@if [ -d build/web ]; then cp build/dist/OXR.Frugalyzer-*.zip build/dist/OXR.Frugalyzer-*.zip.sha256 build/web/; fi
 	@sed 's|  |  build/dist/|' build/dist/OXR.Frugalyzer-*.zip.sha256
 
+# Puts every C++ source into the tree's dialect (.clang-format).
+format: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i
+
 clean:
 	@rm -rf build

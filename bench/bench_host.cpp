@@ -11,8 +11,8 @@ const char* const kSourceNames[2] = {"primary", "alternate"};
 
 void setFlightData(oxr::hostkit::VariableStore& variables) {
     variables.set(oxr::kTokenEngineCount, 4.0);
-    for (int32_t token : {oxr::kTokenEngine1Flow, oxr::kTokenEngine2Flow, oxr::kTokenEngine3Flow,
-                          oxr::kTokenEngine4Flow})
+    for (int32_t token :
+         {oxr::kTokenEngine1Flow, oxr::kTokenEngine2Flow, oxr::kTokenEngine3Flow, oxr::kTokenEngine4Flow})
         variables.set(token, 5.25);
     variables.set(oxr::kTokenPrimarySpeed, 120.0);
     variables.set(oxr::kTokenAlternateSpeed, 120.0);

@@ -38,7 +38,8 @@ void bindSnprintfReadout(BenchHost& host, const Case& c) {
 }
 
 double snprintfReadout(double engine1Flow) {
-    const double speed = gauge.mode.speedSource == 0 ? gauge.text->sourceVariables[1].value : read(gauge.alternateSpeed);
+    const double speed =
+        gauge.mode.speedSource == 0 ? gauge.text->sourceVariables[1].value : read(gauge.alternateSpeed);
     double flow = engine1Flow;
     for (int engine = 2; engine <= 4 && gauge.engineCount >= engine; ++engine) flow += read(gauge.flows[engine - 2]);
     model::composeReadout(gauge.text->textBuffer, 9, gauge.mode.displayMode, flow, speed,

@@ -70,9 +70,9 @@ inline bool boxHolds(int32_t boxX, int32_t boxY, int32_t width, int32_t height, 
 template <class Host>
 class HostKit {
 public:
-    static constexpr int kMaxElements = 16;      // elements of one tree the host keeps
-    static constexpr int kMaxImageSizes = 8;     // bitmaps the host knows the size of
-    static constexpr int kMaxFailures = 8;       // failure keys active at once
+    static constexpr int kMaxElements = 16;        // elements of one tree the host keeps
+    static constexpr int kMaxImageSizes = 8;       // bitmaps the host knows the size of
+    static constexpr int kMaxFailures = 8;         // failure keys active at once
     static constexpr int kLongestClickList = 256;  // records read before giving up on a missing end
 
     // Writes the service table into imports; the gauge is the module's first.
@@ -306,9 +306,7 @@ private:
         static uint32_t OXR_CALL installElements(ElementHeader* root, uint32_t word) {
             return current()->installElements(root, word);
         }
-        static uint32_t OXR_CALL initializeElements(ElementHeader* root) {
-            return current()->initializeElements(root);
-        }
+        static uint32_t OXR_CALL initializeElements(ElementHeader* root) { return current()->initializeElements(root); }
         static uint32_t OXR_CALL updateElements(ElementHeader* root) { return current()->updateElements(root); }
         static uint32_t OXR_CALL generateElements(ElementHeader* root, uint32_t word) {
             return current()->generateElements(root, word);

@@ -4,10 +4,14 @@ namespace oxr::hostkit {
 
 uint16_t precisionControlWord(int bits) {
     switch (bits) {
-        case 24: return 0x007F;
-        case 53: return 0x027F;
-        case 64: return 0x037F;
-        default: return 0;
+        case 24:
+            return 0x007F;
+        case 53:
+            return 0x027F;
+        case 64:
+            return 0x037F;
+        default:
+            return 0;
     }
 }
 

@@ -45,18 +45,18 @@ OXR_ASSERT_SIZE(FailureRule, 8, 8);
 
 // The first fields of every element record.
 struct ElementHeader {
-    uint32_t elementType;               // kElementStaticImage or kElementText; constant
-    int32_t resourceId;                 // bitmap to load, or -1 for none; constant
-    PixelPoint position;                // where the element is drawn; constant
-    PixelPoint previousPosition;        // the host's; zero as handed over
-    PixelPoint drawOffset;              // constant 0, 0
-    GaugeDescriptorRecord* gauge;       // the gauge the element belongs to; constant
-    ElementHeader* previousElement;     // the host's; null as handed over
-    ElementHeader* const* nextElements; // null-terminated list drawn over this one, or null
-    const FailureRule* failureRules;    // list ended by a zero key, or null
-    uint32_t imageFlags;                // kImage* bits; bit 31 is the host's on-screen mark
-    uint32_t instrumentationFlags;      // constant 0
-    uint32_t reserved;                  // constant 0
+    uint32_t elementType;                // kElementStaticImage or kElementText; constant
+    int32_t resourceId;                  // bitmap to load, or -1 for none; constant
+    PixelPoint position;                 // where the element is drawn; constant
+    PixelPoint previousPosition;         // the host's; zero as handed over
+    PixelPoint drawOffset;               // constant 0, 0
+    GaugeDescriptorRecord* gauge;        // the gauge the element belongs to; constant
+    ElementHeader* previousElement;      // the host's; null as handed over
+    ElementHeader* const* nextElements;  // null-terminated list drawn over this one, or null
+    const FailureRule* failureRules;     // list ended by a zero key, or null
+    uint32_t imageFlags;                 // kImage* bits; bit 31 is the host's on-screen mark
+    uint32_t instrumentationFlags;       // constant 0
+    uint32_t reserved;                   // constant 0
 };
 OXR_ASSERT_FIELD(ElementHeader, elementType, 0, 0);
 OXR_ASSERT_FIELD(ElementHeader, resourceId, 4, 4);

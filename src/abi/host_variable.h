@@ -11,10 +11,10 @@ namespace oxr {
 #pragma pack(push, 4)
 
 struct HostVariable {
-    int32_t token;             // the host's token of the quantity; written by the gauge, constant
-    uint8_t hostReserved4[8];  // the host's; zero as loaded, never touched by the gauge
-    double value;              // written by the host on each readVariable; zero as loaded
-    uint8_t hostReserved20[8]; // the host's; zero as loaded, never touched by the gauge
+    int32_t token;              // the host's token of the quantity; written by the gauge, constant
+    uint8_t hostReserved4[8];   // the host's; zero as loaded, never touched by the gauge
+    double value;               // written by the host on each readVariable; zero as loaded
+    uint8_t hostReserved20[8];  // the host's; zero as loaded, never touched by the gauge
 };
 OXR_ASSERT_FIELD(HostVariable, token, 0, 0);
 OXR_ASSERT_FIELD(HostVariable, hostReserved4, 4, 4);
@@ -27,9 +27,9 @@ OXR_ASSERT_SIZE(HostVariable, 28, 28);
 // Tokens of the quantities the gauge reads. Flow in gallons per hour, fuel in
 // gallons, speed in knots, as the host delivers them (no unit is converted).
 enum VariableToken : int32_t {
-    kTokenEngine1Flow = 137,     // ReadoutText's first source; refreshed by the host
-    kTokenPrimarySpeed = 61,     // ReadoutText's second source; refreshed by the host
-    kTokenEngineCount = 267,     // read once per install
+    kTokenEngine1Flow = 137,  // ReadoutText's first source; refreshed by the host
+    kTokenPrimarySpeed = 61,  // ReadoutText's second source; refreshed by the host
+    kTokenEngineCount = 267,  // read once per install
     kTokenEngine2Flow = 172,
     kTokenEngine3Flow = 207,
     kTokenEngine4Flow = 242,

@@ -50,9 +50,9 @@ struct GaugeDescriptorRecord {
     GaugeCallback draw;
     // [host, when the gauge leaves the panel] unregisterClickArea, then killElements.
     GaugeCallback kill;
-    uint32_t reserved40;     // constant 0
-    uint32_t reserved44;     // constant 40
-    uint32_t reserved48[10]; // constant 0
+    uint32_t reserved40;      // constant 0
+    uint32_t reserved44;      // constant 40
+    uint32_t reserved48[10];  // constant 0
 };
 OXR_ASSERT_FIELD(GaugeDescriptorRecord, layoutVersion, 0, 0);
 OXR_ASSERT_FIELD(GaugeDescriptorRecord, name, 4, 4);

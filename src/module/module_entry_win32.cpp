@@ -4,6 +4,4 @@
 // point itself: no C run-time start-up runs before or after it.
 #include <cstdint>
 
-extern "C" int32_t __stdcall moduleEntry(void* /*instance*/, uint32_t /*reason*/, void* /*reserved*/) {
-    return 1;
-}
+extern "C" int32_t __stdcall moduleEntry(void* /*instance*/, uint32_t /*reason*/, void* /*reserved*/) { return 1; }

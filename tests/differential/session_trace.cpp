@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* modulePath = argv[1];
-    const uint16_t controlWord = oxr::hostkit::precisionControlWord(static_cast<int>(std::strtol(argv[2], nullptr, 10)));
+    const uint16_t controlWord =
+        oxr::hostkit::precisionControlWord(static_cast<int>(std::strtol(argv[2], nullptr, 10)));
     FILE* trace = std::fopen(argv[3], "wb");
     if (trace == nullptr) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);

@@ -13,14 +13,14 @@ namespace fuzz {
 inline constexpr int kMaxReads = 8;
 
 struct ExpectedUpdate {
-    char text[32];                // the readout; longer than 8 characters would be a fault of the rules
-    int32_t reads[kMaxReads];     // tokens of the readVariable calls, in order
+    char text[32];             // the readout; longer than 8 characters would be a fault of the rules
+    int32_t reads[kMaxReads];  // tokens of the readVariable calls, in order
     int readCount;
     double totalFlow;
 };
 
 struct ExpectedInstall {
-    int32_t registered[8];        // tokens of the registerVariable calls, in order
+    int32_t registered[8];  // tokens of the registerVariable calls, in order
     int registeredCount;
 };
 

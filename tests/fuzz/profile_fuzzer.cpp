@@ -58,12 +58,14 @@ void checkBetweenRows(const FlightProfile& profile, FlightSample& sample) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FlightProfile profile;
     try {
-        profile = gaugehost::parseFlightProfile(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.csv");
+        profile =
+            gaugehost::parseFlightProfile(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.csv");
     } catch (const gaugehost::HostError&) {
         return 0;
     }
     require(profile.rowCount() > 0 && profile.values.size() == profile.rowCount() * profile.tokens.size());
-    for (const double t : profile.times) require(std::isfinite(t) && t - profile.startTime() <= gaugehost::kMaxFlightSeconds);
+    for (const double t : profile.times)
+        require(std::isfinite(t) && t - profile.startTime() <= gaugehost::kMaxFlightSeconds);
     for (const double v : profile.values) require(std::isfinite(v));
     FlightSample sample;
     checkRowTimes(profile, sample);

@@ -57,8 +57,8 @@ SessionWriter boundaries() {
     SessionWriter w(bits(1.0));
     w.setValue(PrimarySpeed, bits(1.0));
     w.setValue(Fuel304, bits(1.0));
-    const double flows[] = {0.0, 0.004, 0.006, 2.5, 9.994, 9.995, 9.996, 10.04, 10.06, 99.94, 99.95,
-                            100.5, 9999.4, 9999.5, 10000.0, -0.004, -0.005, -0.015, -7.0, 4294967296.5};
+    const double flows[] = {0.0,   0.004, 0.006,  2.5,    9.994,   9.995,  9.996,  10.04,  10.06, 99.94,
+                            99.95, 100.5, 9999.4, 9999.5, 10000.0, -0.004, -0.005, -0.015, -7.0,  4294967296.5};
     for (double flow : flows) {
         w.setValue(Flow1, bits(flow));
         w.update();
@@ -83,7 +83,8 @@ SessionWriter oddHost() {
     w.click(0x00000001u, false);
     w.click(0xA0000000u, false);
     w.update();
-    for (uint64_t count : {uint64_t{0xFFF0000000000000ull}, bits(-3.0), bits(6.0), bits(2.9), bits(3e9), uint64_t{0x8000000000000000ull}}) {
+    for (uint64_t count : {uint64_t{0xFFF0000000000000ull}, bits(-3.0), bits(6.0), bits(2.9), bits(3e9),
+                           uint64_t{0x8000000000000000ull}}) {
         w.lifecycle(0, 0);
         w.lifecycle(count, 0xFFFFFFFFu);
         w.update();
@@ -104,9 +105,12 @@ SessionWriter oddHost() {
 SessionWriter notANumberFlows() {
     SessionWriter w(bits(2.0));
     const uint64_t pairs[][2] = {
-        {0x7FF8000000000001ull, 0x7FF8000000000002ull}, {0x7FF8000000000002ull, 0x7FF8000000000001ull},
-        {0xFFF8000000000005ull, 0x7FF8000000000001ull}, {0x7FF0000000000001ull, 0x7FF8000000000002ull},
-        {0x7FF8000000000003ull, bits(1.0)},             {bits(1.0), 0x7FF0000000000003ull},
+        {0x7FF8000000000001ull, 0x7FF8000000000002ull},
+        {0x7FF8000000000002ull, 0x7FF8000000000001ull},
+        {0xFFF8000000000005ull, 0x7FF8000000000001ull},
+        {0x7FF0000000000001ull, 0x7FF8000000000002ull},
+        {0x7FF8000000000003ull, bits(1.0)},
+        {bits(1.0), 0x7FF0000000000003ull},
     };
     for (const auto& pair : pairs) {
         w.setValue(Flow1, pair[0]);
@@ -131,8 +135,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    bool ok = write(dir + "/worked-example", workedExample().bytes()) && write(dir + "/boundaries", boundaries().bytes()) &&
-              write(dir + "/odd-host", oddHost().bytes()) && write(dir + "/nan-flows", notANumberFlows().bytes());
+    bool ok = write(dir + "/worked-example", workedExample().bytes()) &&
+              write(dir + "/boundaries", boundaries().bytes()) && write(dir + "/odd-host", oddHost().bytes()) &&
+              write(dir + "/nan-flows", notANumberFlows().bytes());
     for (int seed = 1; ok && seed <= 40; ++seed) {
         char name[32];
         std::snprintf(name, sizeof name, "/generated-%02d", seed);

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "abi/module_records.h"
 #include "fuzz/gauge_model.h"
 #include "fuzz/module_snapshot.h"
 #include "fuzz/readout_shape.h"
-#include "abi/module_records.h"
 #include "gauge/exported_records.h"
 #include "session/session_runner.h"
 
@@ -51,7 +51,8 @@ void expectCall(const SessionHost& host, int at, Service service, Address first 
 }
 
 void expectCallCount(const SessionHost& host, int count) {
-    if (host.callsOverflowed() || host.callCount() != count) fail("%d service calls, expected %d", host.callCount(), count);
+    if (host.callsOverflowed() || host.callCount() != count)
+        fail("%d service calls, expected %d", host.callCount(), count);
 }
 
 void expectResult(uint32_t result, Service passedOn) {
@@ -101,17 +102,19 @@ void checkUpdate(const SessionHost& host, GaugeModel& model, uint32_t result) {
     if (const char* fault = readoutShapeFault(model.displayMode(), text)) {
         fail("readout \"%s\" in mode %d: %s", text, model.displayMode(), fault);
     }
-    if (std::strcmp(text, e.text) != 0) fail("readout \"%s\", expected \"%s\" (mode %d)", text, e.text, model.displayMode());
+    if (std::strcmp(text, e.text) != 0)
+        fail("readout \"%s\", expected \"%s\" (mode %d)", text, e.text, model.displayMode());
     const double flow = host.lastFlow();
-    const bool same = std::memcmp(&flow, &e.totalFlow, sizeof flow) == 0 || (std::isnan(flow) && std::isnan(e.totalFlow));
+    const bool same =
+        std::memcmp(&flow, &e.totalFlow, sizeof flow) == 0 || (std::isnan(flow) && std::isnan(e.totalFlow));
     if (!same) fail("total flow %a, expected %a", flow, e.totalFlow);
 }
 
-void checkClick(const SessionHost& host, GaugeModel& model, const session::Step& step,
-                const session::StepResult& r) {
+void checkClick(const SessionHost& host, GaugeModel& model, const session::Step& step, const session::StepResult& r) {
     const bool filtered = (step.selector & 1) == 0;
     const bool expectHandled = !filtered || (step.word & 0xA0000000u) != 0;
-    if (r.clickHandled != expectHandled) fail("click 0x%08x %s the handler", step.word, r.clickHandled ? "reached" : "missed");
+    if (r.clickHandled != expectHandled)
+        fail("click 0x%08x %s the handler", step.word, r.clickHandled ? "reached" : "missed");
     expectCallCount(host, 0);
     if (!r.clickHandled) return;
     model.click(step.word);
@@ -156,14 +159,26 @@ void checkKill(const SessionHost& host, uint32_t result) {
 void playAndCheck(session::SessionRunner& runner, SessionHost& host, GaugeModel& model, const session::Step& step) {
     const session::StepResult r = runner.apply(step);
     switch (r.outcome) {
-        case Outcome::Installed: checkInstall(host, model, step, r.result); break;
-        case Outcome::Killed: checkKill(host, r.result); break;
-        case Outcome::Updated: checkUpdate(host, model, r.result); break;
-        case Outcome::Clicked: checkClick(host, model, step, r); break;
-        case Outcome::CalledBack: checkCallback(host, model, step, r.result); break;
+        case Outcome::Installed:
+            checkInstall(host, model, step, r.result);
+            break;
+        case Outcome::Killed:
+            checkKill(host, r.result);
+            break;
+        case Outcome::Updated:
+            checkUpdate(host, model, r.result);
+            break;
+        case Outcome::Clicked:
+            checkClick(host, model, step, r);
+            break;
+        case Outcome::CalledBack:
+            checkCallback(host, model, step, r.result);
+            break;
         case Outcome::Skipped:
         case Outcome::ValueSet:
-        case Outcome::DeliveryToggled: expectCallCount(host, 0); break;
+        case Outcome::DeliveryToggled:
+            expectCallCount(host, 0);
+            break;
     }
     if (const char* record = changedConstantRecord()) fail("%s was written", record);
 }

@@ -87,12 +87,11 @@ protected:
 TEST_F(HostKitTest, TheTableInTheImportTableReachesTheHostUntilItGoes) {
     ASSERT_EQ(m.imports.entries[0].address, &host.services());
     const HostServices& t = host.services();
-    for (const void* entry : {(const void*)t.queryElements, (const void*)t.installElements,
-                              (const void*)t.initializeElements, (const void*)t.updateElements,
-                              (const void*)t.generateElements, (const void*)t.drawElements,
-                              (const void*)t.killElements, (const void*)t.installClickArea,
-                              (const void*)t.registerClickArea, (const void*)t.unregisterClickArea,
-                              (const void*)t.registerVariable, (const void*)t.readVariable})
+    for (const void* entry :
+         {(const void*)t.queryElements, (const void*)t.installElements, (const void*)t.initializeElements,
+          (const void*)t.updateElements, (const void*)t.generateElements, (const void*)t.drawElements,
+          (const void*)t.killElements, (const void*)t.installClickArea, (const void*)t.registerClickArea,
+          (const void*)t.unregisterClickArea, (const void*)t.registerVariable, (const void*)t.readVariable})
         EXPECT_NE(entry, nullptr);
     EXPECT_TRUE(TestHost::bound());
     {

@@ -11,11 +11,11 @@ int32_t truncateLow32(double x) {
     std::memcpy(&bits, &x, sizeof bits);
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    if (biased == 0x7FF) return 0;          // infinities and not-a-number
-    if (biased < 1023) return 0;            // |x| < 1, subnormals included
-    if (biased - 1023 >= 63) return 0;      // |x| >= 2^63: -2^63, whose low 32 bits are 0
+    if (biased == 0x7FF) return 0;      // infinities and not-a-number
+    if (biased < 1023) return 0;        // |x| < 1, subnormals included
+    if (biased - 1023 >= 63) return 0;  // |x| >= 2^63: -2^63, whose low 32 bits are 0
     const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
-    const int shift = biased - 1075;        // x = significand * 2^shift
+    const int shift = biased - 1075;  // x = significand * 2^shift
     const uint64_t magnitude = shift >= 0 ? significand << shift : significand >> -shift;
     uint32_t low = static_cast<uint32_t>(magnitude);
     if (negative) low = 0u - low;

@@ -38,10 +38,13 @@ std::set<std::string> undefinedDynamicSymbols(const std::string& path) {
 // operators new and delete (every overload), and the system's.
 bool isAllocationRoutine(const std::string& name) {
     static const std::set<std::string> kNames = {
-        "malloc",  "free",    "calloc",      "realloc", "reallocarray", "aligned_alloc", "posix_memalign",
-        "memalign", "valloc", "pvalloc",     "strdup",  "strndup",      "mmap",          "mmap64",
-        "munmap",  "sbrk",    "brk",         "__libc_malloc", "__libc_free", "__cxa_allocate_exception",
-        "HeapAlloc", "HeapFree", "LocalAlloc", "GlobalAlloc", "VirtualAlloc",
+        "malloc",       "free",          "calloc",         "realloc",
+        "reallocarray", "aligned_alloc", "posix_memalign", "memalign",
+        "valloc",       "pvalloc",       "strdup",         "strndup",
+        "mmap",         "mmap64",        "munmap",         "sbrk",
+        "brk",          "__libc_malloc", "__libc_free",    "__cxa_allocate_exception",
+        "HeapAlloc",    "HeapFree",      "LocalAlloc",     "GlobalAlloc",
+        "VirtualAlloc",
     };
     const std::string base = name.substr(0, name.find('@'));  // versioned names, e.g. malloc@GLIBC_2.2.5
     for (const char* prefix : {"_Znw", "_Zna", "_Zdl", "_Zda"}) {
@@ -52,9 +55,11 @@ bool isAllocationRoutine(const std::string& name) {
 
 TEST(ModuleImports, AllocationRoutinesAreRecognised) {
     const std::pair<const char*, bool> cases[] = {
-        {"malloc", true},  {"free@GLIBC_2.2.5", true}, {"_Znwm", true},          {"_ZdlPvm", true},
-        {"_Znam", true},   {"_ZdaPv", true},           {"posix_memalign", true}, {"memcpy", false},
-        {"wsprintfA", false}, {"__asan_report_load8", false},
+        {"malloc", true},         {"free@GLIBC_2.2.5", true},
+        {"_Znwm", true},          {"_ZdlPvm", true},
+        {"_Znam", true},          {"_ZdaPv", true},
+        {"posix_memalign", true}, {"memcpy", false},
+        {"wsprintfA", false},     {"__asan_report_load8", false},
     };
     for (const auto& [name, allocates] : cases) EXPECT_EQ(isAllocationRoutine(name), allocates) << name;
 }

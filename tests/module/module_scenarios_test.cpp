@@ -104,9 +104,9 @@ TEST_F(ModuleScenario, RecordsHoldTheirWordsAtTheirPositions) {
     imports.entries[0].address = nullptr;  // the host's own table is there now
     importTableAsLoaded().matches(imports, "ImportTable");
     const void* const callbacks[7] = {
-        reinterpret_cast<const void*>(gauge.query),    reinterpret_cast<const void*>(gauge.install),
+        reinterpret_cast<const void*>(gauge.query),      reinterpret_cast<const void*>(gauge.install),
         reinterpret_cast<const void*>(gauge.initialize), reinterpret_cast<const void*>(gauge.update),
-        reinterpret_cast<const void*>(gauge.generate), reinterpret_cast<const void*>(gauge.draw),
+        reinterpret_cast<const void*>(gauge.generate),   reinterpret_cast<const void*>(gauge.draw),
         reinterpret_cast<const void*>(gauge.kill)};
     descriptorTable(gauge.name, gauge.elementList, callbacks).matches(gauge, "GaugeDescriptor");
     bezelImageTable(&gauge, bezel.header.nextElements).matches(bezel, "BezelImage");
@@ -180,9 +180,9 @@ TEST_F(ModuleScenario, CallbacksPassTheirWordsAndResultsThrough) {
     EXPECT_EQ(host->update(), RecordingHost::kUpdateResult);
     EXPECT_EQ(host->generate(0xFFFFFFFFu), RecordingHost::kGenerateResult);
     EXPECT_EQ(host->draw(), RecordingHost::kDrawResult);
-    EXPECT_EQ(host->takeCalls(), (Calls{"queryElements(root)", "initializeElements(root)", "updateElements(root)",
-                                        "readVariable(172)", "generateElements(root, 4294967295)",
-                                        "drawElements(root)"}));
+    EXPECT_EQ(host->takeCalls(),
+              (Calls{"queryElements(root)", "initializeElements(root)", "updateElements(root)", "readVariable(172)",
+                     "generateElements(root, 4294967295)", "drawElements(root)"}));
 }
 
 TEST_F(ModuleScenario, ReadoutsOfEveryModeUnderEveryHostSetting) {
@@ -200,8 +200,8 @@ TEST_F(ModuleScenario, ReadoutsOfEveryModeUnderEveryHostSetting) {
             applyHostFpu({"", before});
             EXPECT_EQ(after, fpu.x87ControlWord) << fpu.name;
             EXPECT_EQ(flags, 0) << "the gauge's exception flags leaked, " << fpu.name;
-            EXPECT_EQ(host->readout(), c.expected) << fpu.name << ", mode " << c.mode << ", flow "
-                                                   << c.flight.engine1 << ", speed " << c.flight.speed;
+            EXPECT_EQ(host->readout(), c.expected)
+                << fpu.name << ", mode " << c.mode << ", flow " << c.flight.engine1 << ", speed " << c.flight.speed;
             EXPECT_TRUE(host->guardIntact());
             const double flow = host->lastTotalFlow();
             if (expectedFlow == expectedFlow) {
@@ -266,8 +266,8 @@ TEST_F(ModuleScenario, NotANumberFlowsComeBackAlikeOnEveryTarget) {
             const uint16_t before = applyHostFpu(fpu);
             host->update();
             applyHostFpu({"", before});
-            EXPECT_EQ(std::bit_cast<uint64_t>(host->lastTotalFlow()), c.expected) << std::hex << c.engine1 << " + " << c.engine2
-                                                                 << ", " << fpu.name;
+            EXPECT_EQ(std::bit_cast<uint64_t>(host->lastTotalFlow()), c.expected)
+                << std::hex << c.engine1 << " + " << c.engine2 << ", " << fpu.name;
         }
         host->kill();
     }
@@ -278,8 +278,10 @@ TEST_F(ModuleScenario, UnmaskedHostExceptionsNeverFire) {
     // Every exception unmasked: a host that would trap on 0/0, overflow or
     // an invalid conversion. The gauge's arithmetic must not trap or leak.
     const HostFpuSetting strict{"x87 unmasked", 0x0240};
-    const Flight nasty[] = {{0, 0, 120, 0, 0, 0}, {kInf, -kInf, 1e-300, 1e300, 1e300, 0},
-                            {kNaN, 1e308, 1e308, 1e308, 1e308, 1e308}, {1e300, 1e300, 25, 0, 0, 0}};
+    const Flight nasty[] = {{0, 0, 120, 0, 0, 0},
+                            {kInf, -kInf, 1e-300, 1e300, 1e300, 0},
+                            {kNaN, 1e308, 1e308, 1e308, 1e308, 1e308},
+                            {1e300, 1e300, 25, 0, 0, 0}};
     for (int32_t m = 0; m < 4; ++m) {
         select(m, 0);
         for (const Flight& f : nasty) {

@@ -38,12 +38,14 @@ TEST(ModuleFile, ExportsExactlyLinkageAndImportTable) {
 // (A sanitizer build links the sanitizer's run-time, which has its own.)
 TEST(ModuleFile, HasNoStartUpOrShutDownCode) {
     const std::string path = OXR_MODULE_PATH;
-    const std::set<std::string> tags = lastWords("readelf -d -W '" + path + "' | sed -n 's/^ *0x[0-9a-f]* (\\([A-Z_]*\\)).*/ \\1/p'");
+    const std::set<std::string> tags =
+        lastWords("readelf -d -W '" + path + "' | sed -n 's/^ *0x[0-9a-f]* (\\([A-Z_]*\\)).*/ \\1/p'");
     EXPECT_TRUE(tags.count("NEEDED") == 0 && tags.count("SONAME") == 1) << "readelf -d did not read the module";
     for (const char* tag : {"INIT", "FINI", "INIT_ARRAY", "FINI_ARRAY", "PREINIT_ARRAY"}) {
         EXPECT_EQ(tags.count(tag), 0u) << "dynamic entry " << tag;
     }
-    const std::set<std::string> sections = lastWords("readelf -S -W '" + path + "' | sed -n 's/^ *\\[ *[0-9]*\\] \\([^ ]*\\).*/ \\1/p'");
+    const std::set<std::string> sections =
+        lastWords("readelf -S -W '" + path + "' | sed -n 's/^ *\\[ *[0-9]*\\] \\([^ ]*\\).*/ \\1/p'");
     EXPECT_EQ(sections.count(".text"), 1u) << "readelf -S did not read the module";
     for (const char* section : {".init", ".fini", ".init_array", ".fini_array", ".preinit_array", ".ctors", ".dtors"}) {
         EXPECT_EQ(sections.count(section), 0u) << "section " << section;

@@ -19,17 +19,21 @@ struct RoundTripCase {
 };
 
 const RoundTripCase kCases[] = {
-    {"set value", [](SessionWriter& w) { w.setValue(7, 0x7FF0000000000001ull); },
+    {"set value",
+     [](SessionWriter& w) { w.setValue(7, 0x7FF0000000000001ull); },
      {StepKind::SetValue, 7, 0, 0x7FF0000000000001ull}},
-    {"set scaled value", [](SessionWriter& w) { w.setScaledValue(9, -123456); },
+    {"set scaled value",
+     [](SessionWriter& w) { w.setScaledValue(9, -123456); },
      {StepKind::SetScaledValue, 9, static_cast<uint32_t>(-123456), 0}},
     {"toggle delivery", [](SessionWriter& w) { w.toggleDelivery(3); }, {StepKind::ToggleDelivery, 3, 0, 0}},
     {"update", [](SessionWriter& w) { w.update(); }, {StepKind::Update, 0, 0, 0}},
     {"filtered click", [](SessionWriter& w) { w.click(0xA0000000u, true); }, {StepKind::Click, 0, 0xA0000000u, 0}},
     {"unfiltered click", [](SessionWriter& w) { w.click(0x00000001u, false); }, {StepKind::Click, 1, 1, 0}},
-    {"lifecycle", [](SessionWriter& w) { w.lifecycle(0x4010000000000000ull, 0xDEADBEEFu); },
+    {"lifecycle",
+     [](SessionWriter& w) { w.lifecycle(0x4010000000000000ull, 0xDEADBEEFu); },
      {StepKind::Lifecycle, 0, 0xDEADBEEFu, 0x4010000000000000ull}},
-    {"callback", [](SessionWriter& w) { w.callback(CallbackChoice::Generate, 0x12345678u); },
+    {"callback",
+     [](SessionWriter& w) { w.callback(CallbackChoice::Generate, 0x12345678u); },
      {StepKind::Callback, static_cast<uint8_t>(CallbackChoice::Generate), 0x12345678u, 0}},
 };
 

@@ -3,9 +3,9 @@
 namespace session {
 
 const char* const kServiceNames[kServiceCount] = {
-    "queryElements",    "installElements",  "initializeElements",  "updateElements",
-    "generateElements", "drawElements",     "killElements",        "installClickArea",
-    "registerClickArea", "unregisterClickArea", "registerVariable", "readVariable",
+    "queryElements",     "installElements",     "initializeElements", "updateElements",
+    "generateElements",  "drawElements",        "killElements",       "installClickArea",
+    "registerClickArea", "unregisterClickArea", "registerVariable",   "readVariable",
 };
 const char* const kAddressNames[6] = {"-", "root", "gauge", "clicks", "image+4", "other"};
 
@@ -13,8 +13,7 @@ namespace {
 uint32_t resultOf(Service s) { return kServiceResults[static_cast<int>(s)]; }
 }  // namespace
 
-SessionHost::SessionHost(oxr::LinkageRecord* linkage, oxr::ImportList* imports)
-    : Kit(*linkage, *imports, kTextBytes) {
+SessionHost::SessionHost(oxr::LinkageRecord* linkage, oxr::ImportList* imports) : Kit(*linkage, *imports, kTextBytes) {
     text_ = firstTextElement();
     // Every variable of the table is delivered from the start, as 0.
     for (int index = 0; index < kVariableCount; ++index) setValue(index, 0.0);

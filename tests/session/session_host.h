@@ -13,8 +13,8 @@
 
 #include "abi/click_area_records.h"
 #include "abi/element_records.h"
-#include "abi/module_records.h"
 #include "abi/host_services.h"
+#include "abi/module_records.h"
 #include "hostkit/host_kit.h"
 #include "session/session_input.h"
 
@@ -61,8 +61,8 @@ class SessionHost : public oxr::hostkit::HostKit<SessionHost> {
 public:
     static constexpr size_t kTextBytes = 9;  // 8 characters and the terminator
     static constexpr size_t kGuardBytes = oxr::hostkit::TextBuffer::kGuardBytes;
-    static constexpr char kStale = '#';      // fills the text bytes before each update
-    static constexpr int kMaxCalls = 32;     // far more than any one gauge call makes
+    static constexpr char kStale = '#';   // fills the text bytes before each update
+    static constexpr int kMaxCalls = 32;  // far more than any one gauge call makes
 
     // Writes the service table into imports; the gauge is found through linkage.
     SessionHost(oxr::LinkageRecord* linkage, oxr::ImportList* imports);
@@ -83,7 +83,10 @@ public:
     const ServiceCall* calls() const { return calls_; }
     int callCount() const { return callCount_; }
     bool callsOverflowed() const { return overflowed_; }
-    void clearCalls() { callCount_ = 0; overflowed_ = false; }
+    void clearCalls() {
+        callCount_ = 0;
+        overflowed_ = false;
+    }
 
     // The text buffer as the last update left it: kTextBytes, then the guard.
     const uint8_t* textBytes() const { return reinterpret_cast<const uint8_t*>(textBuffer().data()); }

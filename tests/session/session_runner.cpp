@@ -59,10 +59,18 @@ StepResult SessionRunner::apply(const Step& step) {
             break;
         case StepKind::Callback:
             switch (static_cast<CallbackChoice>(step.selector % 4)) {
-                case CallbackChoice::Query: r.result = host_.query(); break;
-                case CallbackChoice::Initialize: r.result = host_.initialize(); break;
-                case CallbackChoice::Generate: r.result = host_.generate(step.word); break;
-                case CallbackChoice::Draw: r.result = host_.draw(); break;
+                case CallbackChoice::Query:
+                    r.result = host_.query();
+                    break;
+                case CallbackChoice::Initialize:
+                    r.result = host_.initialize();
+                    break;
+                case CallbackChoice::Generate:
+                    r.result = host_.generate(step.word);
+                    break;
+                case CallbackChoice::Draw:
+                    r.result = host_.draw();
+                    break;
             }
             r.outcome = Outcome::CalledBack;
             break;

@@ -14,10 +14,10 @@ enum class Outcome : uint8_t { Skipped, ValueSet, DeliveryToggled, Installed, Ki
 
 struct StepResult {
     Outcome outcome = Outcome::Skipped;
-    uint32_t result = 0;          // the gauge callback's result
-    int32_t clickResult = 0;      // the click handler's result
-    bool clickHandled = false;    // a click reached the handler
-    double value = 0.0;           // ValueSet: the value given
+    uint32_t result = 0;        // the gauge callback's result
+    int32_t clickResult = 0;    // the click handler's result
+    bool clickHandled = false;  // a click reached the handler
+    double value = 0.0;         // ValueSet: the value given
 };
 
 // The double a SetScaledValue step gives: the signed word in thousandths.

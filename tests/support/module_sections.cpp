@@ -22,8 +22,8 @@ bool liesInWritableData(void* handle, const void* address) {
     std::memcpy(&dos, image, sizeof dos);
     IMAGE_NT_HEADERS nt;
     std::memcpy(&nt, image + dos.e_lfanew, sizeof nt);
-    const unsigned char* sections = image + dos.e_lfanew + offsetof(IMAGE_NT_HEADERS, OptionalHeader) +
-                                    nt.FileHeader.SizeOfOptionalHeader;
+    const unsigned char* sections =
+        image + dos.e_lfanew + offsetof(IMAGE_NT_HEADERS, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
     const auto rva = static_cast<uintptr_t>(static_cast<const unsigned char*>(address) - image);
     for (unsigned i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
         IMAGE_SECTION_HEADER section;
@@ -40,7 +40,7 @@ bool liesInWritableData(void* handle, const void* address) {
 namespace {
 
 struct Search {
-    uintptr_t base;   // load address of the module searched for
+    uintptr_t base;  // load address of the module searched for
     uintptr_t address;
     bool found = false;
     bool writable = false;

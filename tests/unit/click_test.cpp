@@ -29,8 +29,8 @@ constexpr ClickCase kClickCases[] = {
     {3, 1, RightClick, 3, 0, kRed},
     {1, 0, LeftClick | RightClick, 2, 0, kRed},  // left wins; right not looked at
     {1, 1, 0xFFFFFFFFu, 2, 1, kGreen},
-    {2, 1, RightClick | 0x1234u, 2, 0, kRed},    // other bits change nothing
-    {0, 1, 0, 0, 1, kGreen},                     // neither bit: only the redraw
+    {2, 1, RightClick | 0x1234u, 2, 0, kRed},  // other bits change nothing
+    {0, 1, 0, 0, 1, kGreen},                   // neither bit: only the redraw
     {3, 0, 0x5FFFFFFFu, 3, 0, kRed},
 };
 

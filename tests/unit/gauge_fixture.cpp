@@ -15,10 +15,10 @@ void restoreLoadedState() {
     ReadoutText.header.imageFlags = kImageErase | kImageFullBrightness;
     ReadoutText.textBuffer = nullptr;
     BezelImage.loadedImage = nullptr;
-    for (HostVariable* v : {&ReadoutText.sourceVariables[0], &ReadoutText.sourceVariables[1],
-                            &ReadoutText.sourceVariables[2], &EngineCountVariable, &Engine2FlowVariable,
-                            &Engine3FlowVariable, &Engine4FlowVariable, &FuelQuantity1Variable,
-                            &FuelQuantity2Variable, &FuelQuantity3Variable, &AlternateSpeedVariable}) {
+    for (HostVariable* v :
+         {&ReadoutText.sourceVariables[0], &ReadoutText.sourceVariables[1], &ReadoutText.sourceVariables[2],
+          &EngineCountVariable, &Engine2FlowVariable, &Engine3FlowVariable, &Engine4FlowVariable,
+          &FuelQuantity1Variable, &FuelQuantity2Variable, &FuelQuantity3Variable, &AlternateSpeedVariable}) {
         v->value = 0.0;
     }
 }

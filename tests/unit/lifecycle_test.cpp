@@ -93,8 +93,7 @@ TEST_F(GaugeTest, KillAndANewInstallKeepModeSourceAndColour) {
     host->setVariable(kTokenEngineCount, 3);
     host->takeCalls();
     host->install(5);
-    EXPECT_EQ(host->takeCalls(),
-              installCalls(variables({"registerVariable(172)", "registerVariable(207)"}), 5));
+    EXPECT_EQ(host->takeCalls(), installCalls(variables({"registerVariable(172)", "registerVariable(207)"}), 5));
     EXPECT_EQ(engineCount, 3);
     EXPECT_EQ(displayMode, Range);
     EXPECT_EQ(speedSource, AlternateSpeed);

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "gauge/gauge_state.h"
-#include "unit/gauge_fixture.h"
 #include "support/readout_cases.h"
+#include "unit/gauge_fixture.h"
 
 namespace oxr::testing {
 namespace {
@@ -32,17 +32,17 @@ protected:
 TEST_F(Readout, ShowsEachModeOfTheFlight) {
     installWithEngines(2);
     for (const ReadoutCase& c : kReadoutCases) {
-        EXPECT_EQ(show(c.mode, c.flight), c.expected)
-            << "mode " << c.mode << ", flows " << c.flight.engine1 << " + " << c.flight.engine2 << ", speed "
-            << c.flight.speed;
+        EXPECT_EQ(show(c.mode, c.flight), c.expected) << "mode " << c.mode << ", flows " << c.flight.engine1 << " + "
+                                                      << c.flight.engine2 << ", speed " << c.flight.speed;
         EXPECT_EQ(host->lastTotalFlow(), c.flight.engine1 + c.flight.engine2);
     }
 }
 
 TEST_F(Readout, NeverWritesMoreThanEightCharactersWhateverTheInput) {
     installWithEngines(4);
-    const double values[] = {0.0, -0.0, 1e-320, 0.015, 9.995, 99.95, 9999.49, 9999.5, 1e5, 99999.5, 2147483648.0,
-                             4294967296.5, 1e19, 1e300, -1e-5, -1.0, -2147483649.0, -1e300, kInf, -kInf, kNaN};
+    const double values[] = {0.0,    -0.0, 1e-320,        0.015,        9.995,        99.95, 9999.49,
+                             9999.5, 1e5,  99999.5,       2147483648.0, 4294967296.5, 1e19,  1e300,
+                             -1e-5,  -1.0, -2147483649.0, -1e300,       kInf,         -kInf, kNaN};
     for (int32_t mode = FuelFlow; mode <= CostPerMile; ++mode) {
         for (double a : values) {
             for (double b : values) {
@@ -69,7 +69,10 @@ const ReadsCase kReadsCases[] = {
     {2, FuelPerMile, PrimarySpeed, 120, {"readVariable(172)"}},
     {3, CostPerMile, PrimarySpeed, 120, {"readVariable(172)", "readVariable(207)"}},
     {7, FuelFlow, PrimarySpeed, 120, {"readVariable(172)", "readVariable(207)", "readVariable(242)"}},
-    {4, Range, AlternateSpeed, 120,
+    {4,
+     Range,
+     AlternateSpeed,
+     120,
      {"readVariable(32)", "readVariable(172)", "readVariable(207)", "readVariable(242)", "readVariable(304)",
       "readVariable(305)", "readVariable(303)"}},
     {2, Range, PrimarySpeed, 0.0, {"readVariable(172)"}},

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "gauge/click_handler.h"
+#include "gauge/exported_records.h"
 #include "gauge/face.h"
 #include "gauge/flight_data.h"
-#include "gauge/readout.h"
-#include "gauge/exported_records.h"
 #include "gauge/gauge_callbacks.h"
+#include "gauge/readout.h"
 #include "support/record_tables.h"
 #include "unit/gauge_fixture.h"
 
@@ -29,9 +29,8 @@ TEST(Records, ExportsAsLoaded) {
 }
 
 TEST(Records, GaugeDescriptorAsLoaded) {
-    const void* const callbacks[7] = {code(gaugeQuery),    code(gaugeInstall), code(gaugeInitialize),
-                                      code(gaugeUpdate),   code(gaugeGenerate), code(gaugeDraw),
-                                      code(gaugeKill)};
+    const void* const callbacks[7] = {code(gaugeQuery),    code(gaugeInstall), code(gaugeInitialize), code(gaugeUpdate),
+                                      code(gaugeGenerate), code(gaugeDraw),    code(gaugeKill)};
     descriptorTable(GaugeDescriptor.name, GaugeElementList, callbacks).matches(GaugeDescriptor, "GaugeDescriptor");
     const char* const name = GaugeDescriptor.name;
     EXPECT_STREQ(name, "OXR.Frugalyzer");
@@ -61,9 +60,7 @@ TEST(Records, TextBoxIsCentredInTheFace) {
     EXPECT_EQ(kFaceHeight - (y + h), 15);
 }
 
-TEST(Records, ClickAreaListAsLoaded) {
-    clickAreaListTable(code(onGaugeClick)).matches(ClickAreaList, "ClickAreaList");
-}
+TEST(Records, ClickAreaListAsLoaded) { clickAreaListTable(code(onGaugeClick)).matches(ClickAreaList, "ClickAreaList"); }
 
 TEST(Records, HostVariablesCarryTheirTokens) {
     const std::pair<const HostVariable*, int32_t> kRecords[] = {

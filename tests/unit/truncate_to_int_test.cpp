@@ -27,17 +27,17 @@ constexpr Case kCases[] = {
     {std::numeric_limits<double>::denorm_min(), 0},
     {2147483647.0, 2147483647},
     {2147483647.9, 2147483647},
-    {2147483648.0, -2147483647 - 1},      // wraps
-    {4294967296.0, 0},                    // 2^32
+    {2147483648.0, -2147483647 - 1},  // wraps
+    {4294967296.0, 0},                // 2^32
     {4294967297.5, 1},
     {-2147483648.0, -2147483647 - 1},
-    {-2147483649.0, 2147483647},          // wraps the other way
+    {-2147483649.0, 2147483647},  // wraps the other way
     {-4294967297.0, -1},
     {1e15 + 3.0, static_cast<int32_t>(static_cast<uint32_t>(1000000000000003ULL))},
     {std::nextafter(kTwoTo63, 0.0), -1024},  // 2^63 - 1024, the largest in range
     {std::nextafter(-kTwoTo63, 0.0), 1024},  // -2^63 + 1024
-    {kTwoTo63, 0},                        // just out of range
-    {-kTwoTo63, 0},                       // the least 64-bit value itself
+    {kTwoTo63, 0},                           // just out of range
+    {-kTwoTo63, 0},                          // the least 64-bit value itself
     {std::nextafter(-kTwoTo63, -kInf), 0},
     {1e300, 0},
     {kInf, 0},

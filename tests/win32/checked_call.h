@@ -13,5 +13,4 @@ struct CallCheck {
 
 // words[0] is the first argument; returns the routine's eax, or its st(0).
 extern "C" uint32_t oxrCheckedCall(const void* routine, const uint32_t* words, uint32_t count, CallCheck* check);
-extern "C" double oxrCheckedCallDouble(const void* routine, const uint32_t* words, uint32_t count,
-                                       CallCheck* check);
+extern "C" double oxrCheckedCallDouble(const void* routine, const uint32_t* words, uint32_t count, CallCheck* check);

@@ -1,10 +1,10 @@
 // The thunk itself: it must pass a routine that keeps the standard calling
 // convention and catch one that does not.
+#include "checked_call.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "checked_call.h"
 
 namespace {
 

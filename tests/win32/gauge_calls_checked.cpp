@@ -2,8 +2,8 @@
 // calling convention (checked_call.S).
 #include <cstring>
 
-#include "support/gauge_calls.h"
 #include "checked_call.h"
+#include "support/gauge_calls.h"
 
 namespace {
 

@@ -64,7 +64,8 @@ TEST_F(Resources, VersionBlockReadsBackThroughTheVersionApi) {
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
     ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
-    const VS_FIXEDFILEINFO want = {0xFEEF04BD, 0x00010000, 0x00010002, 0, 0x00010002, 0, 0x3F, 0, 0x00010004, 1, 0, 0, 0};
+    const VS_FIXEDFILEINFO want = {0xFEEF04BD, 0x00010000, 0x00010002, 0, 0x00010002, 0, 0x3F,
+                                   0,          0x00010004, 1,          0, 0,          0};
     EXPECT_EQ(std::memcmp(fixed, &want, sizeof want), 0);
 
     const std::pair<const char*, const char*> strings[] = {
@@ -82,8 +83,8 @@ TEST_F(Resources, VersionBlockReadsBackThroughTheVersionApi) {
         EXPECT_STREQ(text, value) << key;
     }
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                               &length));
+    ASSERT_TRUE(
+        VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0409);
     EXPECT_EQ(translation[1], 0x04B0);
@@ -101,8 +102,8 @@ TEST_F(Resources, VersionStringsStandInTheirOrder) {
         const auto found = std::search(block.begin(), block.end(), wide.begin(), wide.end());
         return found - block.begin();
     };
-    const char* keys[] = {"CompanyName", "FileDescription", "FileVersion", "LegalCopyright", "ProductName",
-                          "ProductVersion"};
+    const char* keys[] = {"CompanyName",    "FileDescription", "FileVersion",
+                          "LegalCopyright", "ProductName",     "ProductVersion"};
     for (std::size_t i = 1; i < std::size(keys); ++i) {
         EXPECT_LT(at(keys[i - 1]), at(keys[i])) << keys[i - 1] << " before " << keys[i];
     }

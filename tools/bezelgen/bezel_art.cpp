@@ -1,7 +1,7 @@
 #include "bezel_art.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "frame_shader.h"
@@ -105,9 +105,7 @@ bool isWhite(const FineRgb& c) {
     return c.r >= kNearWhite && c.g >= kNearWhite && c.b >= kNearWhite;
 }
 
-int32_t luma(const Rgb& c) {
-    return 299 * c.r + 587 * c.g + 114 * c.b;
-}
+int32_t luma(const Rgb& c) { return 299 * c.r + 587 * c.g + 114 * c.b; }
 
 // The nearest colour to `c` not yet in `taken` (never black): median-cut
 // boxes can round to the same 8-bit colour, and each entry should be its own.

@@ -34,8 +34,6 @@ FineRgb rampColour(const RampStop* stops, int32_t count, int32_t level) {
     return fine(stops[count - 1].colour);
 }
 
-Rgb roundToRgb(const FineRgb& c) {
-    return {roundChannel(c.r), roundChannel(c.g), roundChannel(c.b)};
-}
+Rgb roundToRgb(const FineRgb& c) { return {roundChannel(c.r), roundChannel(c.g), roundChannel(c.b)}; }
 
 }  // namespace bezel

@@ -25,9 +25,7 @@ int32_t smoothstep1024(int32_t f) {
     return static_cast<int32_t>((static_cast<int64_t>(f) * f * (3 * 1024 - 2 * f)) >> 20);
 }
 
-int32_t latticeValue(uint32_t seed, int32_t x, int32_t y) {
-    return static_cast<int32_t>(hashPoint(seed, x, y) >> 22);
-}
+int32_t latticeValue(uint32_t seed, int32_t x, int32_t y) { return static_cast<int32_t>(hashPoint(seed, x, y) >> 22); }
 
 }  // namespace
 

@@ -56,9 +56,7 @@ constexpr std::array<RampStop, 9> kMetalRamp{{
 
 }  // namespace
 
-int32_t sideFacingLight(Side side) {
-    return kFacingLight[static_cast<size_t>(side)];
-}
+int32_t sideFacingLight(Side side) { return kFacingLight[static_cast<size_t>(side)]; }
 
 FineRgb shadeFrame(const BandPosition& pos, int32_t x8, int32_t y8) {
     // Position across the profile in 1/4096 of a step.

@@ -17,8 +17,8 @@
 #include "message_text.h"
 #include "output_paths.h"
 #include "png_codec.h"
-#include "tool_main.h"
 #include "tool_error.h"
+#include "tool_main.h"
 
 namespace {
 

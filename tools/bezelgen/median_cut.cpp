@@ -1,7 +1,7 @@
 #include "median_cut.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace bezel {
@@ -15,9 +15,7 @@ struct Box {
     int32_t widestChannel;
 };
 
-int32_t channel(const FineRgb& c, int32_t ch) {
-    return ch == 0 ? c.r : (ch == 1 ? c.g : c.b);
-}
+int32_t channel(const FineRgb& c, int32_t ch) { return ch == 0 ? c.r : (ch == 1 ? c.g : c.b); }
 
 Box measure(const FineRgb* colours, const std::vector<int32_t>& order, int32_t begin, int32_t end) {
     Box box{begin, end, 0, 0};

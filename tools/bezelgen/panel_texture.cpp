@@ -1,7 +1,7 @@
 #include "panel_texture.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "fixed_noise.h"

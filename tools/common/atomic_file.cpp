@@ -95,7 +95,8 @@ OutputFile::OutputFile(const std::string& path) : path_(path), targetPath_(path)
     if (exists && S_ISDIR(target.st_mode)) throw ToolError("cannot write " + path + ": it is a folder");
 
     struct stat standardOutput {};
-    const bool isStandardOutput = exists && fstat(STDOUT_FILENO, &standardOutput) == 0 && sameFile(target, standardOutput);
+    const bool isStandardOutput =
+        exists && fstat(STDOUT_FILENO, &standardOutput) == 0 && sameFile(target, standardOutput);
     if (exists && (!S_ISREG(target.st_mode) || isStandardOutput)) {
         // In place: no O_CREAT, no O_TRUNC; a FIFO that nobody reads is an error, not a wait.
         fd_ = isStandardOutput ? dup(STDOUT_FILENO) : open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

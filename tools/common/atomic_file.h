@@ -53,7 +53,7 @@ private:
     std::string targetPath_;  // what the rename replaces: the file a symbolic link names
     std::string tempPath_;    // empty when written in place
     int fd_ = -1;
-    int slot_ = -1;           // in the table of temporaries that the signal handler removes
+    int slot_ = -1;  // in the table of temporaries that the signal handler removes
     bool keepMode_ = false;
     mode_t mode_ = 0;
     bool committed_ = false;

@@ -19,8 +19,8 @@ namespace {
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    std::string newName;  // empty for an existing file
-    bool special = false; // a device or FIFO, written in place
+    std::string newName;   // empty for an existing file
+    bool special = false;  // a device or FIFO, written in place
     friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
         return a.device == b.device && a.inode == b.inode && a.newName == b.newName;
     }
@@ -33,7 +33,8 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
     struct stat folder {};
     if (stat(folderOf(path).c_str(), &folder) != 0) return std::nullopt;
     const auto slash = path.find_last_of('/');
-    return FileIdentity{folder.st_dev, folder.st_ino, slash == std::string::npos ? path : path.substr(slash + 1), false};
+    return FileIdentity{folder.st_dev, folder.st_ino, slash == std::string::npos ? path : path.substr(slash + 1),
+                        false};
 }
 
 std::string named(const NamedPath& p) { return p.option + " " + p.path; }

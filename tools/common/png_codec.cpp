@@ -13,8 +13,9 @@ std::vector<uint8_t> encodePng(const PngPixels& pixels) {
     const auto channels = static_cast<size_t>(pixels.channels);
     const size_t expected = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * channels;
     if (pixels.width <= 0 || pixels.height <= 0 || pixels.samples.size() != expected)
-        throw ToolError("cannot encode a PNG of " + std::to_string(pixels.width) + " x " + std::to_string(pixels.height) +
-                        " pixels from " + std::to_string(pixels.samples.size()) + " bytes");
+        throw ToolError("cannot encode a PNG of " + std::to_string(pixels.width) + " x " +
+                        std::to_string(pixels.height) + " pixels from " + std::to_string(pixels.samples.size()) +
+                        " bytes");
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

@@ -26,7 +26,8 @@ int32_t sheetColumns(int32_t count, int32_t cellWidth, int32_t cellHeight) {
     double bestMiss = 1e300;
     for (int32_t columns = 1; columns <= count; ++columns) {
         const int32_t rows = (count + columns - 1) / columns;
-        const double miss = std::fabs(std::log(double(columns) * cellWidth / (double(rows) * cellHeight) / kSheetAspect));
+        const double miss =
+            std::fabs(std::log(double(columns) * cellWidth / (double(rows) * cellHeight) / kSheetAspect));
         if (miss < bestMiss) best = columns, bestMiss = miss;
     }
     return best;
@@ -35,10 +36,13 @@ int32_t sheetColumns(int32_t count, int32_t cellWidth, int32_t cellHeight) {
 SheetSize contactSheetSize(int32_t count, int32_t frameWidth, int32_t frameHeight, int32_t scale, int32_t lineHeight,
                            int32_t titleWidth) {
     const int64_t gap = 8 * scale;
-    const int64_t cellWidth = int64_t{frameWidth} * scale + gap, cellHeight = int64_t{frameHeight} * scale + lineHeight + gap;
-    const int64_t columns = count == 0 ? 1 : sheetColumns(count, static_cast<int32_t>(cellWidth), static_cast<int32_t>(cellHeight));
+    const int64_t cellWidth = int64_t{frameWidth} * scale + gap,
+                  cellHeight = int64_t{frameHeight} * scale + lineHeight + gap;
+    const int64_t columns =
+        count == 0 ? 1 : sheetColumns(count, static_cast<int32_t>(cellWidth), static_cast<int32_t>(cellHeight));
     const int64_t rows = (count + columns - 1) / columns;
-    return {std::max(gap + columns * cellWidth, gap + titleWidth + gap), gap + lineHeight + gap / 2 + rows * cellHeight};
+    return {std::max(gap + columns * cellWidth, gap + titleWidth + gap),
+            gap + lineHeight + gap / 2 + rows * cellHeight};
 }
 
 RgbaImage composeContactSheet(const std::vector<SheetFrame>& frames, int32_t scale, const std::string& title,
@@ -53,8 +57,8 @@ RgbaImage composeContactSheet(const std::vector<SheetFrame>& frames, int32_t sca
     const int32_t rows = (count + columns - 1) / columns;
     const int32_t top = gap + line + gap / 2;
 
-    RgbaImage sheet(std::max(gap + columns * cellWidth, gap + captionFont.textWidth(title) + gap), top + rows * cellHeight,
-                    kPanelGrey);
+    RgbaImage sheet(std::max(gap + columns * cellWidth, gap + captionFont.textWidth(title) + gap),
+                    top + rows * cellHeight, kPanelGrey);
     const PixelBox whole{0, 0, sheet.width, sheet.height};
     captionFont.draw(sheet, title, gap, gap + captionFont.ascent(), kCaptionGrey, whole);
     for (int32_t i = 0; i < count; ++i) {

@@ -12,10 +12,10 @@
 #include "atomic_file.h"
 #include "builtin_profile.h"
 #include "contact_sheet.h"
+#include "decimal_number.h"
 #include "dib_bitmap.h"
 #include "file_io.h"
 #include "flight_run.h"
-#include "decimal_number.h"
 #include "font_lookup.h"
 #include "host_error.h"
 #include "message_text.h"
@@ -59,7 +59,8 @@ void finishStandardOutput(std::FILE* out) {
 void runDesk(const Options& options, std::FILE* out) {
     // The names first: every output writable and none an input or another output.
     const std::string modulePath = options.modulePath.empty() ? defaultModulePath() : options.modulePath;
-    const std::string bitmapPath = options.bitmapPath.empty() ? directoryOf(modulePath) + "/bezel.bmp" : options.bitmapPath;
+    const std::string bitmapPath =
+        options.bitmapPath.empty() ? directoryOf(modulePath) + "/bezel.bmp" : options.bitmapPath;
     std::vector<tools::NamedPath> inputs{{"--module", modulePath}, {"--bitmap", bitmapPath}};
     if (!options.profilePath.empty()) inputs.push_back({"--profile", options.profilePath});
     std::vector<tools::NamedPath> outputs;
@@ -78,9 +79,8 @@ void runDesk(const Options& options, std::FILE* out) {
     checkModuleFile(modulePath);
     LoadedModule module(modulePath);
     RgbaImage bezel = loadDibFile(bitmapPath);
-    const FlightProfile profile = options.profilePath.empty()
-                                      ? parseFlightProfile(kBuiltinProfile, kBuiltinProfileName)
-                                      : loadFlightProfile(options.profilePath);
+    const FlightProfile profile = options.profilePath.empty() ? parseFlightProfile(kBuiltinProfile, kBuiltinProfileName)
+                                                              : loadFlightProfile(options.profilePath);
     checkUpdateCount(profile, options.rate);
     const int64_t updates = updateCount(profile, options.rate);
     checkClicks(options.clicks, profile, updateTime(profile, options.rate, updates - 1), bezel);
@@ -153,7 +153,8 @@ void runDesk(const Options& options, std::FILE* out) {
         log->commit();
         written.push_back(options.logPath + " (" + std::to_string(updates) + " updates)");
     }
-    if (!options.framesDir.empty()) written.push_back(std::to_string(framesWritten) + " frames in " + options.framesDir);
+    if (!options.framesDir.empty())
+        written.push_back(std::to_string(framesWritten) + " frames in " + options.framesDir);
     if (png) {
         png->commit();
         written.push_back(options.pngPath);

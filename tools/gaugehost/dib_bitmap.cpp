@@ -35,7 +35,8 @@ RgbaImage decodeDib(std::span<const uint8_t> bytes, const std::string& name) {
     const uint16_t bitsPerPixel = le16(bytes, 14);
     const uint32_t compression = le32(bytes, 16);
     uint32_t coloursUsed = le32(bytes, 32);
-    if (headerBytes < kInfoHeaderBytes || headerBytes > bytes.size()) throw fail("header size " + std::to_string(headerBytes));
+    if (headerBytes < kInfoHeaderBytes || headerBytes > bytes.size())
+        throw fail("header size " + std::to_string(headerBytes));
     const bool bottomUp = storedHeight > 0;
     // In 64 bits: the negation of the most negative height is no int32_t.
     const int64_t height64 = bottomUp ? int64_t{storedHeight} : -int64_t{storedHeight};

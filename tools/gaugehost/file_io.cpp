@@ -14,7 +14,9 @@
 namespace gaugehost {
 
 std::vector<uint8_t> readWholeFile(const std::string& path, const char* what, size_t limit) {
-    auto fail = [&](int error) { return HostError(std::string("cannot read ") + what + " " + path + ": " + tools::systemReason(error)); };
+    auto fail = [&](int error) {
+        return HostError(std::string("cannot read ") + what + " " + path + ": " + tools::systemReason(error));
+    };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) throw fail(errno);
     std::vector<uint8_t> bytes;

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "decimal_number.h"
 #include "abi/click_area_records.h"
-#include "file_io.h"
 #include "abi/host_variable.h"
+#include "decimal_number.h"
+#include "file_io.h"
 #include "host_error.h"
 #include "message_text.h"
 
@@ -22,11 +22,10 @@ struct NamedToken {
 };
 
 constexpr NamedToken kNamedTokens[] = {
-    {"engines", oxr::kTokenEngineCount},     {"flow1", oxr::kTokenEngine1Flow},
-    {"flow2", oxr::kTokenEngine2Flow},       {"flow3", oxr::kTokenEngine3Flow},
-    {"flow4", oxr::kTokenEngine4Flow},       {"speed", oxr::kTokenPrimarySpeed},
-    {"speed2", oxr::kTokenAlternateSpeed},   {"fuel1", oxr::kTokenFuelQuantity1},
-    {"fuel2", oxr::kTokenFuelQuantity2},     {"fuel3", oxr::kTokenFuelQuantity3},
+    {"engines", oxr::kTokenEngineCount},   {"flow1", oxr::kTokenEngine1Flow},   {"flow2", oxr::kTokenEngine2Flow},
+    {"flow3", oxr::kTokenEngine3Flow},     {"flow4", oxr::kTokenEngine4Flow},   {"speed", oxr::kTokenPrimarySpeed},
+    {"speed2", oxr::kTokenAlternateSpeed}, {"fuel1", oxr::kTokenFuelQuantity1}, {"fuel2", oxr::kTokenFuelQuantity2},
+    {"fuel3", oxr::kTokenFuelQuantity3},
 };
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -86,7 +85,9 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
     std::vector<Column> columns;
     bool hasFailureColumn = false;
     int64_t lineNumber = 0;
-    auto fail = [&](const std::string& what) { return HostError(source + ":" + std::to_string(lineNumber) + ": " + what); };
+    auto fail = [&](const std::string& what) {
+        return HostError(source + ":" + std::to_string(lineNumber) + ": " + what);
+    };
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
 
     std::vector<std::string_view> fields;
@@ -97,7 +98,8 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
         splitFields(line, fields);
 
         if (columns.empty()) {
-            if (fields.front() != "time") throw fail("the header must start with time, not " + tools::quoted(fields.front()));
+            if (fields.front() != "time")
+                throw fail("the header must start with time, not " + tools::quoted(fields.front()));
             if (fields.size() > kMaxProfileColumns)
                 throw fail(std::to_string(fields.size()) + " columns, more than the limit of " +
                            std::to_string(kMaxProfileColumns));
@@ -128,7 +130,8 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
         }
 
         if (fields.size() != columns.size())
-            throw fail(std::to_string(fields.size()) + " fields where the header has " + std::to_string(columns.size()));
+            throw fail(std::to_string(fields.size()) + " fields where the header has " +
+                       std::to_string(columns.size()));
         double time = 0.0;
         uint8_t failure = 0;
         uint32_t click = 0;
@@ -136,27 +139,34 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
             const Column& column = columns[i];
             const std::string_view field = fields[i];
             if (column.kind == ColumnKind::Click) {
-                if (field == "left") click = oxr::LeftClick;
-                else if (field == "right") click = oxr::RightClick;
-                else if (!field.empty()) throw fail("click must be left, right or empty, not " + tools::quoted(field));
+                if (field == "left")
+                    click = oxr::LeftClick;
+                else if (field == "right")
+                    click = oxr::RightClick;
+                else if (!field.empty())
+                    throw fail("click must be left, right or empty, not " + tools::quoted(field));
                 continue;
             }
             double number = 0.0;
             switch (parseDecimal(field, number)) {
-            case DecimalStatus::Ok: break;
-            case DecimalStatus::NotANumber: throw fail(std::string(column.name) + " is not a number: " + tools::quoted(field));
-            case DecimalStatus::OutOfRange:
-                throw fail(std::string(column.name) + " is out of range: " + tools::quoted(field));
+                case DecimalStatus::Ok:
+                    break;
+                case DecimalStatus::NotANumber:
+                    throw fail(std::string(column.name) + " is not a number: " + tools::quoted(field));
+                case DecimalStatus::OutOfRange:
+                    throw fail(std::string(column.name) + " is out of range: " + tools::quoted(field));
             }
             if (column.kind == ColumnKind::Time) {
                 if (!profile.times.empty() && number < profile.times.back())
-                    throw fail("time goes backwards: " + tools::excerpt(field) + " after " + numberText(profile.times.back()));
+                    throw fail("time goes backwards: " + tools::excerpt(field) + " after " +
+                               numberText(profile.times.back()));
                 if (!profile.times.empty() && number - profile.times.front() > kMaxFlightSeconds)
                     throw fail("time " + tools::excerpt(field) + " is more than " + numberText(kMaxFlightSeconds) +
                                " s (48 hours) after the first row's " + numberText(profile.times.front()));
                 time = number;
             } else if (column.kind == ColumnKind::ElectricalFailure) {
-                if (number != 0.0 && number != 1.0) throw fail("elec_fail must be 0 or 1, not " + tools::excerpt(field));
+                if (number != 0.0 && number != 1.0)
+                    throw fail("elec_fail must be 0 or 1, not " + tools::excerpt(field));
                 failure = static_cast<uint8_t>(number);
             } else {
                 profile.values.push_back(number);

@@ -28,8 +28,8 @@ inline constexpr size_t kMaxProfileColumns = 1024;
 inline constexpr double kMaxFlightSeconds = 48 * 3600.0;  // 48 hours: longer than any flight
 
 struct ProfileClick {
-    double time = 0.0;      // seconds
-    uint32_t eventWord = 0; // oxr::LeftClick or oxr::RightClick
+    double time = 0.0;       // seconds
+    uint32_t eventWord = 0;  // oxr::LeftClick or oxr::RightClick
 };
 
 struct FlightProfile {
@@ -44,9 +44,7 @@ struct FlightProfile {
     double startTime() const { return times.front(); }
     double endTime() const { return times.back(); }
     size_t rowCount() const { return times.size(); }
-    std::span<const double> row(size_t index) const {
-        return {values.data() + index * tokens.size(), tokens.size()};
-    }
+    std::span<const double> row(size_t index) const { return {values.data() + index * tokens.size(), tokens.size()}; }
 };
 
 // Parses CSV text; `source` names it in errors ("FILE:LINE: what"), thrown as HostError.

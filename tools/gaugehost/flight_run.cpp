@@ -35,8 +35,8 @@ void checkUpdateCount(const FlightProfile& profile, double rate) {
     const int64_t count = updateCount(profile, rate);
     if (count > kMaxUpdates)
         throw HostError(profile.source + ":" + std::to_string(profile.lastRowLine) + ": the flight takes " +
-                        std::to_string(count) + " updates at " + std::to_string(rate) + " per second, more than the limit of " +
-                        std::to_string(kMaxUpdates));
+                        std::to_string(count) + " updates at " + std::to_string(rate) +
+                        " per second, more than the limit of " + std::to_string(kMaxUpdates));
 }
 
 double updateTime(const FlightProfile& profile, double rate, int64_t update) {
@@ -55,7 +55,8 @@ int64_t mostFrames(double rate, double frameEvery, int64_t updates) {
 void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSchedule& schedule, const UpdateSink& sink) {
     std::vector<CommandClick> clicks = schedule.clicks;
     for (const ProfileClick& c : profile.clicks) clicks.push_back({c.time, c.eventWord, -1, -1});
-    std::stable_sort(clicks.begin(), clicks.end(), [](const CommandClick& a, const CommandClick& b) { return a.time < b.time; });
+    std::stable_sort(clicks.begin(), clicks.end(),
+                     [](const CommandClick& a, const CommandClick& b) { return a.time < b.time; });
 
     FlightSample sample;
     sampleFlight(profile, profile.startTime(), sample);

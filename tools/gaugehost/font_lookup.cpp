@@ -1,7 +1,6 @@
 #include "font_lookup.h"
 
 #include <fontconfig/fontconfig.h>
-
 #include <strings.h>
 
 #include <algorithm>
@@ -22,19 +21,19 @@ struct CharsetLanguage {
 
 // Win32 character sets that name a script, and a language written in it.
 constexpr CharsetLanguage kCharsetLanguages[] = {
-    {128, "ja"},    // SHIFTJIS
-    {129, "ko"},    // HANGUL
-    {134, "zh-cn"}, // GB2312
-    {136, "zh-tw"}, // CHINESEBIG5
-    {161, "el"},    // GREEK
-    {162, "tr"},    // TURKISH
-    {163, "vi"},    // VIETNAMESE
-    {177, "he"},    // HEBREW
-    {178, "ar"},    // ARABIC
-    {186, "lt"},    // BALTIC
-    {204, "ru"},    // RUSSIAN
-    {222, "th"},    // THAI
-    {238, "pl"},    // EASTEUROPE
+    {128, "ja"},     // SHIFTJIS
+    {129, "ko"},     // HANGUL
+    {134, "zh-cn"},  // GB2312
+    {136, "zh-tw"},  // CHINESEBIG5
+    {161, "el"},     // GREEK
+    {162, "tr"},     // TURKISH
+    {163, "vi"},     // VIETNAMESE
+    {177, "he"},     // HEBREW
+    {178, "ar"},     // ARABIC
+    {186, "lt"},     // BALTIC
+    {204, "ru"},     // RUSSIAN
+    {222, "th"},     // THAI
+    {238, "pl"},     // EASTEUROPE
 };
 
 struct MetricTwins {
@@ -107,7 +106,8 @@ FontFile findFont(const std::string& face, int32_t win32Weight, uint32_t win32Ch
     }
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
-    if (found.path.empty()) throw HostError("no font found for " + tools::quoted(face) + " (is fonts-liberation installed?)");
+    if (found.path.empty())
+        throw HostError("no font found for " + tools::quoted(face) + " (is fonts-liberation installed?)");
     const bool generic = std::any_of(std::begin(kGenericFamilies), std::end(kGenericFamilies),
                                      [&](const char* name) { return sameName(face, name); });
     if (!generic && !isFaceOrMetricTwin(face, found.family))

@@ -1,8 +1,8 @@
 #include "glyph_rasteriser.h"
 
-#include <algorithm>
-
 #include <ft2build.h>
+
+#include <algorithm>
 #include FT_FREETYPE_H
 
 #include "host_error.h"

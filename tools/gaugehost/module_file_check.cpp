@@ -56,11 +56,11 @@ std::string moduleFileFault(std::span<const uint8_t> bytes) {
     std::memcpy(&header, bytes.data(), sizeof header);
     if (header.e_ident[EI_CLASS] != kElfClass) return "an ELF file of the other word size";
     if (header.e_ident[EI_DATA] != kByteOrder) return "an ELF file of the other byte order";
-    if (header.e_ident[EI_VERSION] != EV_CURRENT || header.e_version != EV_CURRENT) return "an ELF file of unknown version";
+    if (header.e_ident[EI_VERSION] != EV_CURRENT || header.e_version != EV_CURRENT)
+        return "an ELF file of unknown version";
     if (header.e_type != ET_DYN) return "not a shared object";
     if (header.e_machine != kMachine) return "a shared object for another machine";
-    if (header.e_phentsize != sizeof(ProgramHeader) || header.e_phnum == 0)
-        return "no usable program headers";
+    if (header.e_phentsize != sizeof(ProgramHeader) || header.e_phnum == 0) return "no usable program headers";
     const uint64_t size = bytes.size();
     if (!inside(header.e_phoff, header.e_phnum, sizeof(ProgramHeader), size))
         return "truncated: " + std::to_string(size) + " bytes, its program headers lie beyond";
@@ -88,7 +88,8 @@ std::string moduleFileFault(std::span<const uint8_t> bytes) {
 
 void checkModuleFile(const std::string& path) {
     // The plain reason for a file that is missing or unreadable.
-    if (access(path.c_str(), R_OK) != 0) throw HostError("cannot load module " + path + ": " + tools::systemReason(errno));
+    if (access(path.c_str(), R_OK) != 0)
+        throw HostError("cannot load module " + path + ": " + tools::systemReason(errno));
     const std::vector<uint8_t> bytes = readWholeFile(path, "module", kMaxModuleBytes);
     const std::string fault = moduleFileFault(bytes);
     if (!fault.empty()) throw HostError("cannot load module " + path + ": " + fault);

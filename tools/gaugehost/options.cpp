@@ -36,9 +36,12 @@ namespace {
 double numberOf(const std::string& option, const std::string& text, double low, double high) {
     double value = 0.0;
     switch (parseDecimal(text, value)) {
-    case DecimalStatus::Ok: break;
-    case DecimalStatus::NotANumber: throw UsageError(option + ": not a number: " + tools::quoted(text));
-    case DecimalStatus::OutOfRange: throw UsageError(option + ": out of range: " + tools::quoted(text));
+        case DecimalStatus::Ok:
+            break;
+        case DecimalStatus::NotANumber:
+            throw UsageError(option + ": not a number: " + tools::quoted(text));
+        case DecimalStatus::OutOfRange:
+            throw UsageError(option + ": out of range: " + tools::quoted(text));
     }
     if (value < low || value > high) {
         char range[64];
@@ -52,7 +55,8 @@ double numberOf(const std::string& option, const std::string& text, double low, 
 
 CommandClick parseClick(const std::string& text) {
     const auto colon = text.find(':');
-    if (colon == std::string::npos) throw UsageError("--click: expected TIME:left or TIME:right, not " + tools::quoted(text));
+    if (colon == std::string::npos)
+        throw UsageError("--click: expected TIME:left or TIME:right, not " + tools::quoted(text));
     CommandClick click;
     click.time = numberOf("--click", text.substr(0, colon), -1e9, 1e9);
     std::string button = text.substr(colon + 1);
@@ -65,9 +69,12 @@ CommandClick parseClick(const std::string& text) {
         click.y = static_cast<int32_t>(numberOf("--click", where.substr(comma + 1), 0, 1e6));
         button.resize(at);
     }
-    if (button == "left") click.eventWord = oxr::LeftClick;
-    else if (button == "right") click.eventWord = oxr::RightClick;
-    else throw UsageError("--click: the button is left or right, not " + tools::quoted(button));
+    if (button == "left")
+        click.eventWord = oxr::LeftClick;
+    else if (button == "right")
+        click.eventWord = oxr::RightClick;
+    else
+        throw UsageError("--click: the button is left or right, not " + tools::quoted(button));
     return click;
 }
 
@@ -80,20 +87,34 @@ Options parseOptions(int argc, const char* const* argv) {
             if (argv[i + 1][0] == '\0') throw UsageError(option + ": an empty value");
             return argv[++i];
         };
-        if (option == "--module") options.modulePath = value();
-        else if (option == "--bitmap") options.bitmapPath = value();
-        else if (option == "--profile") options.profilePath = value();
-        else if (option == "--rate") options.rate = numberOf(option, value(), 0.1, 1000);
-        else if (option == "--click") options.clicks.push_back(parseClick(value()));
-        else if (option == "--log") options.logPath = value();
-        else if (option == "--frames") options.framesDir = value();
-        else if (option == "--every") options.every = numberOf(option, value(), 0.001, 1e9);
-        else if (option == "--png") options.pngPath = value();
-        else if (option == "--sheet") options.sheetPath = value();
-        else if (option == "--scale") options.scale = static_cast<int32_t>(numberOf(option, value(), 1, 16));
-        else if (option == "--print-profile") options.printProfile = true;
-        else if (option == "--help" || option == "-h") options.help = true;
-        else throw UsageError("unknown option " + tools::excerpt(option) + " (see --help)");
+        if (option == "--module")
+            options.modulePath = value();
+        else if (option == "--bitmap")
+            options.bitmapPath = value();
+        else if (option == "--profile")
+            options.profilePath = value();
+        else if (option == "--rate")
+            options.rate = numberOf(option, value(), 0.1, 1000);
+        else if (option == "--click")
+            options.clicks.push_back(parseClick(value()));
+        else if (option == "--log")
+            options.logPath = value();
+        else if (option == "--frames")
+            options.framesDir = value();
+        else if (option == "--every")
+            options.every = numberOf(option, value(), 0.001, 1e9);
+        else if (option == "--png")
+            options.pngPath = value();
+        else if (option == "--sheet")
+            options.sheetPath = value();
+        else if (option == "--scale")
+            options.scale = static_cast<int32_t>(numberOf(option, value(), 1, 16));
+        else if (option == "--print-profile")
+            options.printProfile = true;
+        else if (option == "--help" || option == "-h")
+            options.help = true;
+        else
+            throw UsageError("unknown option " + tools::excerpt(option) + " (see --help)");
         if (option == "--scale" && numberOf(option, argv[i], 1, 16) != options.scale)
             throw UsageError("--scale: a whole number, not " + tools::excerpt(argv[i]));
     }

@@ -20,10 +20,10 @@ struct Options {
     std::string profilePath;  // empty: the built-in profile
     double rate = 18.0;       // panel updates per second
     std::vector<CommandClick> clicks;
-    std::string logPath;      // CSV instead of lines on stdout
+    std::string logPath;  // CSV instead of lines on stdout
     std::string framesDir;
-    double every = 10.0;      // seconds between frames (--frames and --sheet)
-    std::string pngPath;      // the final frame
+    double every = 10.0;  // seconds between frames (--frames and --sheet)
+    std::string pngPath;  // the final frame
     std::string sheetPath;
     int32_t scale = 1;
     bool printProfile = false;

@@ -134,7 +134,8 @@ void PanelHost::installTree(oxr::ElementHeader& rootElement) {
             const std::string face(text.fontFace, strnlen(text.fontFace, oxr::kFontFaceBytes));
             const FontFile file = findFont(face, text.fontWeight, text.fontCharset);
             state.font = std::make_unique<GlyphRasteriser>(file, GlyphShading::TwoLevel);
-            const int32_t size = pixelSizeFilling(*state.font, text.characterCount, text.boxSize.width, text.boxSize.height);
+            const int32_t size =
+                pixelSizeFilling(*state.font, text.characterCount, text.boxSize.width, text.boxSize.height);
             if (&text == text_) textFontName_ = file.family + " " + file.style + " " + std::to_string(size) + " px";
         }
     }

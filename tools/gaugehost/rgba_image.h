@@ -27,7 +27,8 @@ struct RgbaImage {
     std::vector<Rgba> pixels;  // rows top first, width pixels each
 
     RgbaImage() = default;
-    RgbaImage(int32_t w, int32_t h, Rgba fill = {}) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+    RgbaImage(int32_t w, int32_t h, Rgba fill = {})
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
 
     Rgba& at(int32_t x, int32_t y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
     const Rgba& at(int32_t x, int32_t y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }

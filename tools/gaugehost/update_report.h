@@ -21,8 +21,8 @@ std::string colourName(uint32_t win32Colour);
 // CostPerMile, or "unknown".
 const char* modeOfReadout(const std::string& readout);
 
-extern const char* const kLogHeader;  // the CSV header line, with its newline
-std::string logRow(const UpdateReport& report);      // with its newline
-std::string displayLine(const UpdateReport& report); // with its newline
+extern const char* const kLogHeader;                  // the CSV header line, with its newline
+std::string logRow(const UpdateReport& report);       // with its newline
+std::string displayLine(const UpdateReport& report);  // with its newline
 
 }  // namespace gaugehost

@@ -12,12 +12,8 @@ namespace bezel::test {
 
 // Names a table-driven case by its `name` field in test output.
 template <typename Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 inline const BezelPicture& picture() {
     static const BezelPicture drawn = [] {
@@ -33,9 +29,7 @@ inline Rgb colourAt(int32_t x, int32_t y) {
     return p.palette[p.pixels[static_cast<size_t>(y * kWidth + x)]];
 }
 
-inline bool isBlack(const Rgb& c) {
-    return c == Rgb{0, 0, 0};
-}
+inline bool isBlack(const Rgb& c) { return c == Rgb{0, 0, 0}; }
 
 inline bool isPanelColour(const Rgb& c) {
     return std::find(kPanelColours.begin(), kPanelColours.end(), c) != kPanelColours.end();

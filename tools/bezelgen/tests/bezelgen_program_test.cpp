@@ -1,7 +1,7 @@
 // The built bezelgen program: what it writes is what the library draws.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -79,7 +79,8 @@ TEST(BezelgenProgram, FailsWithAReasonAndLeavesEveryFileAsItWas) {
         std::string message;  // part of the one stderr line
     };
     const Case cases[] = {
-        {"under a file-size limit", "ulimit -f 5; %B %D/new.dib", 1, "bezelgen: cannot write %D/new.dib: File too large"},
+        {"under a file-size limit", "ulimit -f 5; %B %D/new.dib", 1,
+         "bezelgen: cannot write %D/new.dib: File too large"},
         {"a PNG into a missing folder", "%B %D/new.dib --png %D/nodir/x.png", 1,
          "bezelgen: cannot write --png %D/nodir/x.png: no folder %D/nodir"},
         {"the PNG onto the DIB", "%B %D/old.dib --png %D/old.dib", 2,
@@ -89,7 +90,8 @@ TEST(BezelgenProgram, FailsWithAReasonAndLeavesEveryFileAsItWas) {
         {"two resource files", "%B %D/a.dib %D/b.dib", 2, "bezelgen: one resource file only"},
         {"an option without its value", "%B %D/new.dib --png", 2, "bezelgen: --png needs a value"},
         {"an empty value", "%B %D/new.dib --png ''", 2, "bezelgen: --png: an empty value"},
-        {"an unknown option", "%B %D/new.dib --frobnicate", 2, "bezelgen: unknown option \"--frobnicate\" (see --help)"},
+        {"an unknown option", "%B %D/new.dib --frobnicate", 2,
+         "bezelgen: unknown option \"--frobnicate\" (see --help)"},
         {"a resource file that is a folder", "%B %D", 2, "it is a folder"},
     };
     for (const Case& c : cases) {
@@ -98,7 +100,8 @@ TEST(BezelgenProgram, FailsWithAReasonAndLeavesEveryFileAsItWas) {
         const std::string before = dir.listing();
         const std::string errPath = dir.path + ".err";  // beside the folder, not in it
         std::string command = "(" + c.command + ") 2>'" + errPath + "'";
-        for (const auto& [mark, text] : {std::pair{std::string("%B"), "'" + std::string(BEZELGEN_PATH) + "'"}, {"%D", dir.path}})
+        for (const auto& [mark, text] :
+             {std::pair{std::string("%B"), "'" + std::string(BEZELGEN_PATH) + "'"}, {"%D", dir.path}})
             for (size_t at = command.find(mark); at != std::string::npos; at = command.find(mark, at + text.size()))
                 command.replace(at, mark.size(), text);
         const int status = std::system(("sh -c \"" + command + "\"").c_str());

@@ -27,8 +27,8 @@ TEST(DeskRun, LogHoldsTheReadoutOfEveryUpdate) {
     ScratchDirectory dir;
     const std::string profile = dir.write("flight.csv", kShortFlight);
     // The right click at 5 s from the command line comes before the profile's left.
-    const auto run = runGaugehost(dir, kModule + " --profile " + profile + " --rate 1 --click 5:right --log " +
-                                           dir.file("log.csv"));
+    const auto run =
+        runGaugehost(dir, kModule + " --profile " + profile + " --rate 1 --click 5:right --log " + dir.file("log.csv"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(testing::readText(dir.file("log.csv")),
@@ -54,9 +54,9 @@ TEST(DeskRun, LinesOnStdoutWithoutALog) {
 TEST(DeskRun, WritesFramesFinalFrameAndSheet) {
     ScratchDirectory dir;
     const std::string profile = dir.write("flight.csv", kShortFlight);
-    const auto run = runGaugehost(dir, kModule + " --profile " + profile + " --frames " + dir.file("frames") +
-                                           " --every 2 --png " + dir.file("final.png") + " --sheet " +
-                                           dir.file("sheet.png") + " --scale 2");
+    const auto run =
+        runGaugehost(dir, kModule + " --profile " + profile + " --frames " + dir.file("frames") + " --every 2 --png " +
+                              dir.file("final.png") + " --sheet " + dir.file("sheet.png") + " --scale 2");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");  // no progress bar: stderr is no terminal
     EXPECT_EQ(dir.listing(),
@@ -79,8 +79,9 @@ TEST(DeskRun, WritesFramesFinalFrameAndSheet) {
 // Compared with a tolerance, for small differences between FreeType versions.
 TEST(DeskRun, FrameMatchesTheGoldenImage) {
     ScratchDirectory dir;
-    const auto run = runGaugehost(dir, kModule + " --profile '" + testing::kTestDataDir + "/golden_profile.csv' --png " +
-                                           dir.file("frame.png") + " --log " + dir.file("log.csv"));
+    const auto run =
+        runGaugehost(dir, kModule + " --profile '" + testing::kTestDataDir + "/golden_profile.csv' --png " +
+                              dir.file("frame.png") + " --log " + dir.file("log.csv"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const RgbaImage frame = readPng(dir.file("frame.png"));
     const RgbaImage golden = readPng(testing::kTestDataDir + "/golden_range_red.png");
@@ -89,7 +90,8 @@ TEST(DeskRun, FrameMatchesTheGoldenImage) {
     int32_t differing = 0;
     for (size_t i = 0; i < frame.pixels.size(); ++i) {
         const Rgba &a = frame.pixels[i], &b = golden.pixels[i];
-        const int32_t most = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        const int32_t most =
+            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
         differing += most > 16;
     }
     EXPECT_LE(differing, static_cast<int32_t>(frame.pixels.size() / 100));
@@ -111,11 +113,14 @@ TEST(DeskRun, BadInputIsOneLineAndWritesNothing) {
         {kModule + " --profile " + d + "/short.csv", d + "/short.csv:3: 1 fields where the header has 2", 1},
         {kModule + " --profile " + d + "/word.csv", d + "/word.csv:2: speed is not a number: \"fast\"", 1},
         {kModule + " --profile " + d + "/backwards.csv", d + "/backwards.csv:3: time goes backwards: 4 after 5", 1},
-        {kModule + " --profile " + d + "/none.csv", "cannot read profile " + d + "/none.csv: No such file or directory", 1},
+        {kModule + " --profile " + d + "/none.csv", "cannot read profile " + d + "/none.csv: No such file or directory",
+         1},
         {" --module " + d + "/none.so", "cannot load module " + d + "/none.so: No such file or directory", 1},
         {" --module " + d + "/text.so", "cannot load module " + d + "/text.so: not an ELF file", 1},
-        {" --module '" + std::string(NOT_A_GAUGE_PATH) + "'", std::string(NOT_A_GAUGE_PATH) + ": not a gauge module (no Linkage)", 1},
-        {kModule + " --bitmap " + d + "/none.bmp", "cannot read bitmap " + d + "/none.bmp: No such file or directory", 1},
+        {" --module '" + std::string(NOT_A_GAUGE_PATH) + "'",
+         std::string(NOT_A_GAUGE_PATH) + ": not a gauge module (no Linkage)", 1},
+        {kModule + " --bitmap " + d + "/none.bmp", "cannot read bitmap " + d + "/none.bmp: No such file or directory",
+         1},
         {kModule + " --bitmap " + d + "/text.bmp", d + "/text.bmp: not a usable bitmap (too short)", 1},
         {kModule + " --rate fast", "--rate: not a number: \"fast\"", 2},
         {kModule + " --click 3:middle", "--click: the button is left or right, not \"middle\"", 2},
@@ -139,7 +144,8 @@ TEST(DeskRun, BuiltInProfileShowsEveryModeInBothColours) {
     const std::string log = testing::readText(dir.file("log.csv"));
     for (const char* colour : {"red", "green"})
         for (const char* mode : {"FuelFlow", "FuelPerMile", "Range", "CostPerMile"})
-            EXPECT_NE(log.find(std::string(",") + colour + "," + mode + ","), std::string::npos) << colour << " " << mode;
+            EXPECT_NE(log.find(std::string(",") + colour + "," + mode + ","), std::string::npos)
+                << colour << " " << mode;
     for (const char* dashes : {"\"---- GPM\"", "\"$---- PM\""}) EXPECT_NE(log.find(dashes), std::string::npos);
 }
 

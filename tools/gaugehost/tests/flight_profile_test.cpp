@@ -51,8 +51,10 @@ TEST(FlightProfile, BadInputNamesFileAndLine) {
         {"time,speed\n0,1e\n", "p.csv:2: speed is not a number: \"1e\""},
         {"time,speed\n0,.\n", "p.csv:2: speed is not a number: \".\""},
         // Bounded: the flight's length and the header's width.
-        {"time,speed\n0,1\n172800.001,1\n", "p.csv:3: time 172800.001 is more than 172800 s (48 hours) after the first row's 0"},
-        {"time,speed\n-1e308,1\n1e308,1\n", "p.csv:3: time 1e308 is more than 172800 s (48 hours) after the first row's -1e+308"},
+        {"time,speed\n0,1\n172800.001,1\n",
+         "p.csv:3: time 172800.001 is more than 172800 s (48 hours) after the first row's 0"},
+        {"time,speed\n-1e308,1\n1e308,1\n",
+         "p.csv:3: time 1e308 is more than 172800 s (48 hours) after the first row's -1e+308"},
         // Quoted fields are escaped and cut.
         {"time,speed\n0,\x1B[31m\n", "p.csv:2: speed is not a number: \"\\x1B[31m\""},
         {"time,click\n0,\xC3\xA9\n", "p.csv:2: click must be left, right or empty, not \"\\xC3\\xA9\""},
@@ -70,7 +72,8 @@ TEST(FlightProfile, ColumnsNameTheirTokens) {
     const FlightProfile p = parseFlightProfile(
         "time,engines,flow1,flow2,flow3,flow4,speed,speed2,fuel1,fuel2,fuel3,var999\n0,1,2,3,4,5,6,7,8,9,10,11\n", "p");
     EXPECT_EQ(p.tokens, (std::vector<int32_t>{267, 137, 172, 207, 242, 61, 32, 304, 305, 303, 999}));
-    EXPECT_EQ(std::vector<double>(p.row(0).begin(), p.row(0).end()), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(std::vector<double>(p.row(0).begin(), p.row(0).end()),
+              (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 TEST(FlightProfile, SamplesInterpolateHoldAndStep) {
@@ -105,8 +108,8 @@ TEST(FlightProfile, SamplesInterpolateHoldAndStep) {
 }
 
 TEST(FlightProfile, ReadsDecimalNumbersAndSubnormals) {
-    const FlightProfile p = parseFlightProfile(
-        "time,speed,speed2,fuel1\n0,4.9e-324,-1e-310,+3.\n.5,1E2,-0,1e-400\n", "p");
+    const FlightProfile p =
+        parseFlightProfile("time,speed,speed2,fuel1\n0,4.9e-324,-1e-310,+3.\n.5,1E2,-0,1e-400\n", "p");
     EXPECT_EQ(p.times, (std::vector<double>{0, 0.5}));
     EXPECT_EQ(std::vector<double>(p.row(0).begin(), p.row(0).end()), (std::vector<double>{4.9e-324, -1e-310, 3}));
     EXPECT_EQ(std::vector<double>(p.row(1).begin(), p.row(1).end()), (std::vector<double>{100, 0, 0}));
@@ -125,7 +128,9 @@ TEST(FlightProfile, HeadersUpToTheirLimit) {
 TEST(FlightProfile, SamplesStayBetweenTheirRows) {
     // Rows whose difference overflows, rows equal, rows of opposite sign.
     const FlightProfile p = parseFlightProfile(
-        "time,flow1,flow2,flow3,speed\n0,-1e308,1.7976931348623157e308,-0,5\n1,1e308,1.7976931348623157e308,1e-310,-5\n", "p");
+        "time,flow1,flow2,flow3,speed\n0,-1e308,1.7976931348623157e308,-0,5\n1,1e308,1.7976931348623157e308,1e-310,-"
+        "5\n",
+        "p");
     FlightSample s;
     for (const double t : {0.0, 1e-300, 0.25, 0.5, 0.999999, std::nextafter(1.0, 0.0), 1.0}) {
         sampleFlight(p, t, s);
@@ -149,7 +154,8 @@ TEST(FlightProfile, SamplesStayBetweenTheirRows) {
         {-1e308, 1e308, 0.5, 0.0},  {-1e308, 1e308, 1.0, 1e308}, {-1e308, 1e308, 0.0, -1e308},
         {1e308, 1e308, 0.3, 1e308}, {0.0, 10.0, 0.25, 2.5},      {10.0, 0.0, 0.25, 7.5},
     };
-    for (const Case& c : cases) EXPECT_EQ(interpolate(c.a, c.b, c.share), c.expected) << c.a << " " << c.b << " " << c.share;
+    for (const Case& c : cases)
+        EXPECT_EQ(interpolate(c.a, c.b, c.share), c.expected) << c.a << " " << c.b << " " << c.share;
 }
 
 TEST(FlightProfile, MissingFileIsNamed) {

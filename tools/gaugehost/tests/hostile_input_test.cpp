@@ -102,7 +102,8 @@ void expectOneLine(const std::string& err, const std::string& tool, const std::s
     EXPECT_LE(err.size(), 200u) << name << ": " << err;
     EXPECT_EQ(err.rfind(tool + ": ", 0), 0u) << name << ": " << err;
     for (size_t i = 0; i + 1 < err.size(); ++i)
-        ASSERT_FALSE(static_cast<unsigned char>(err[i]) < 0x20 || err[i] == 0x7F) << name << ": control byte in " << err;
+        ASSERT_FALSE(static_cast<unsigned char>(err[i]) < 0x20 || err[i] == 0x7F)
+            << name << ": control byte in " << err;
 }
 
 struct HostileCase {
@@ -111,7 +112,7 @@ struct HostileCase {
     std::function<bool(const ScratchDirectory&)> setup;
     std::string arguments;  // "%D" stands for the scratch folder
     int exitCode;
-    std::string message;    // part of the one stderr line; empty for none
+    std::string message;                    // part of the one stderr line; empty for none
     std::vector<std::string> outputs = {};  // what a successful run may add or change
     std::function<void(const ScratchDirectory&, const RunResult&)> check = {};
     std::string stdoutTo = {};  // a file of the folder that stdout goes to
@@ -137,9 +138,9 @@ void runHostileCases(const std::vector<HostileCase>& cases, const std::string& t
             continue;
         }
         const auto before = snapshot(dir.path());
-        const std::string command =
-            c.environment + " '" + program + "' " + withFolder(c.arguments, dir.path());
-        const RunResult run = runCommand(withFolder(command, dir.path()), c.stdoutTo.empty() ? "" : dir.file(c.stdoutTo));
+        const std::string command = c.environment + " '" + program + "' " + withFolder(c.arguments, dir.path());
+        const RunResult run =
+            runCommand(withFolder(command, dir.path()), c.stdoutTo.empty() ? "" : dir.file(c.stdoutTo));
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
         if (c.exitCode != 0 || !c.message.empty()) {
             expectOneLine(run.err, tool, c.name);
@@ -188,29 +189,60 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
              return flightFile(d) && writeFiles(d, {{"real.csv", "old"}}) &&
                     symlink("real.csv", d.file("link.csv").c_str()) == 0;
          },
-         kModule + profile + " --log %D/link.csv", 0, "", {"real.csv"},
+         kModule + profile + " --log %D/link.csv",
+         0,
+         "",
+         {"real.csv"},
          [](const ScratchDirectory& d, const RunResult&) {
              EXPECT_EQ(testing::readText(d.file("real.csv")).rfind("time,readout", 0), 0u);
          }},
         {"standard output full",
          [](const ScratchDirectory& d) { return flightFile(d) && makeNode(d.file("full"), S_IFCHR, 1, 7); },
-         kModule + profile, 1, "cannot write standard output: No space left on device", {}, {}, "full"},
+         kModule + profile,
+         1,
+         "cannot write standard output: No space left on device",
+         {},
+         {},
+         "full"},
         {"--help onto a full standard output",
-         [](const ScratchDirectory& d) { return makeNode(d.file("full"), S_IFCHR, 1, 7); }, "--help", 1,
-         "cannot write standard output", {}, {}, "full"},
+         [](const ScratchDirectory& d) { return makeNode(d.file("full"), S_IFCHR, 1, 7); },
+         "--help",
+         1,
+         "cannot write standard output",
+         {},
+         {},
+         "full"},
         {"--print-profile onto a full standard output",
-         [](const ScratchDirectory& d) { return makeNode(d.file("full"), S_IFCHR, 1, 7); }, "--print-profile", 1,
-         "cannot write standard output", {}, {}, "full"},
+         [](const ScratchDirectory& d) { return makeNode(d.file("full"), S_IFCHR, 1, 7); },
+         "--print-profile",
+         1,
+         "cannot write standard output",
+         {},
+         {},
+         "full"},
         // Time and size bounded.
-        {"one row at 1e300 s, with frames", [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time\n1e300\n"}}); },
-         kModule + profile + " --frames %D/frames", 0, "", {"frames"}},
-        {"a flight of 1e9 s", [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time,speed\n0,1\n1e9,1\n"}}); },
+        {"one row at 1e300 s, with frames",
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time\n1e300\n"}});
+         },
+         kModule + profile + " --frames %D/frames",
+         0,
+         "",
+         {"frames"}},
+        {"a flight of 1e9 s",
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time,speed\n0,1\n1e9,1\n"}});
+         },
          kModule + profile + " --log %D/log.csv", 1, "%D/p.csv:3: time 1e9 is more than 172800 s"},
         {"a flight from -1e300 to 1e300 s",
-         [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time,speed\n-1e300,1\n1e300,1\n"}}); },
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time,speed\n-1e300,1\n1e300,1\n"}});
+         },
          kModule + profile + " --log %D/log.csv", 1, "%D/p.csv:3: time 1e300 is more than"},
         {"more updates than the limit",
-         [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time,speed\n0,1\n172800,1\n"}}); },
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time,speed\n0,1\n172800,1\n"}});
+         },
          kModule + profile + " --rate 1000 --log %D/log.csv", 1, "more than the limit of 10000000"},
         {"a log under a symbolic link loop",
          [](const ScratchDirectory& d) { return flightFile(d) && symlink("loop", d.file("loop").c_str()) == 0; },
@@ -220,13 +252,16 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
          kModule + " --profile %D/zero", 1, "is larger than the limit of 256 MiB"},
         {"frames too large to draw",
          [](const ScratchDirectory& d) {
-             std::string bitmap = dibHeader(2048, 2048, 8) + std::string(4 * 256, '\0') + std::string(2048 * 2048, '\0');
+             std::string bitmap =
+                 dibHeader(2048, 2048, 8) + std::string(4 * 256, '\0') + std::string(2048 * 2048, '\0');
              return flightFile(d) && writeFiles(d, {{"big.bmp", bitmap}});
          },
          kModule + profile + " --bitmap %D/big.bmp --scale 16 --png %D/x.png", 1,
          "frames of 32768 x 32768 pixels, more than the limit"},
         {"a sheet of too many frames",
-         [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time,speed\n0,1\n3600,1\n"}}); },
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time,speed\n0,1\n3600,1\n"}});
+         },
          kModule + profile + " --every 0.001 --sheet %D/s.png --scale 16", 1, "more than the limit of 4096 on a sheet"},
         {"a header of 100,000 columns",
          [](const ScratchDirectory& d) {
@@ -236,7 +271,9 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
          },
          kModule + profile, 1, "%D/p.csv:1: 100001 columns, more than the limit of 1024"},
         {"a bitmap of height -2^31",
-         [](const ScratchDirectory& d) { return flightFile(d) && writeFiles(d, {{"neg.bmp", dibHeader(4, INT32_MIN) + std::string(64, '\0')}}); },
+         [](const ScratchDirectory& d) {
+             return flightFile(d) && writeFiles(d, {{"neg.bmp", dibHeader(4, INT32_MIN) + std::string(64, '\0')}});
+         },
          kModule + profile + " --bitmap %D/neg.bmp", 1, "size 4 x -2147483648"},
         {"a module cut short",
          [](const ScratchDirectory& d) {
@@ -246,11 +283,15 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
          "--module %D/cut.so" + profile, 1, "cannot load module %D/cut.so: truncated"},
         // Outputs checked before the flight: nothing written when one cannot be.
         {"a sheet in a folder that is a file",
-         [](const ScratchDirectory& d) { return flightFile(d) && writeFiles(d, {{"file.txt", "x"}}); },
+         [](const ScratchDirectory& d) {
+             return flightFile(d) && writeFiles(d, {{"file.txt", "x"}});
+         },
          kModule + profile + " --log %D/log.csv --frames %D/frames --sheet %D/file.txt/s.png", 1,
          "cannot write --sheet %D/file.txt/s.png: Not a directory"},
         {"a sheet in a folder without write permission (as root, any folder can be written)",
-         [](const ScratchDirectory& d) { return geteuid() != 0 && flightFile(d) && mkdir(d.file("ro").c_str(), 0555) == 0; },
+         [](const ScratchDirectory& d) {
+             return geteuid() != 0 && flightFile(d) && mkdir(d.file("ro").c_str(), 0555) == 0;
+         },
          kModule + profile + " --log %D/log.csv --frames %D/frames --sheet %D/ro/s.png", 1,
          "cannot write --sheet %D/ro/s.png: cannot write in %D/ro: Permission denied"},
         {"the log onto the profile", flightFile, kModule + profile + " --log %D/p.csv", 2,
@@ -265,19 +306,25 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
         {"the log where the frames go", flightFile, kModule + profile + " --log %D/fr --frames %D/fr", 2,
          "--frames %D/fr: the same file as --log %D/fr"},
         {"an input where the frames go",
-         [](const ScratchDirectory& d) { return mkdir(d.file("fr").c_str(), 0755) == 0 && writeFiles(d, {{"fr/frame_0000.png", kFlight}}); },
+         [](const ScratchDirectory& d) {
+             return mkdir(d.file("fr").c_str(), 0755) == 0 && writeFiles(d, {{"fr/frame_0000.png", kFlight}});
+         },
          kModule + " --profile %D/fr/frame_0000.png --frames %D/fr", 2, "a name the frames in %D/fr take"},
-        {"a log that is a folder", [](const ScratchDirectory& d) { return flightFile(d) && mkdir(d.file("f").c_str(), 0755) == 0; },
+        {"a log that is a folder",
+         [](const ScratchDirectory& d) { return flightFile(d) && mkdir(d.file("f").c_str(), 0755) == 0; },
          kModule + profile + " --log %D/f", 2, "--log %D/f: it is a folder"},
         // Frames: only the host's own earlier frames removed, and said so.
         {"frames over an earlier run's",
          [](const ScratchDirectory& d) {
              mkdir(d.file("frames").c_str(), 0755);
-             for (int i = 0; i < 35; ++i) d.write("frames/frame_" + std::string(i < 10 ? "000" : "00") + std::to_string(i) + ".png", "old");
+             for (int i = 0; i < 35; ++i)
+                 d.write("frames/frame_" + std::string(i < 10 ? "000" : "00") + std::to_string(i) + ".png", "old");
              return flightFile(d) && writeFiles(d, {{"frames/notes.txt", "mine"}});
          },
-         kModule + profile + " --frames %D/frames --every 1 --log %D/log.csv", 0,
-         "removed 35 frames of an earlier run from %D/frames", {"log.csv", "frames"},
+         kModule + profile + " --frames %D/frames --every 1 --log %D/log.csv",
+         0,
+         "removed 35 frames of an earlier run from %D/frames",
+         {"log.csv", "frames"},
          [](const ScratchDirectory& d, const RunResult&) {
              EXPECT_EQ(testing::readText(d.file("frames/notes.txt")), "mine");
              EXPECT_FALSE(std::filesystem::exists(d.file("frames/frame_0003.png")));
@@ -285,24 +332,45 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
          }},
         // Messages: short, printable, quoting little of the field.
         {"a field with a terminal escape",
-         [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time,speed\n0,\x1B]0;x\x07\n"}}); },
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time,speed\n0,\x1B]0;x\x07\n"}});
+         },
          kModule + profile, 1, "%D/p.csv:2: speed is not a number: \"\\x1B]0;x\\x07\""},
         {"a field of 10 MB",
-         [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time,speed\n0," + std::string(10 << 20, '9') + "x\n"}}); },
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time,speed\n0," + std::string(10 << 20, '9') + "x\n"}});
+         },
          kModule + profile, 1, "speed is not a number: \"999"},
         {"a NUL in a field",
-         [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", std::string("time,speed\n0,1\0\n", 16)}}); },
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", std::string("time,speed\n0,1\0\n", 16)}});
+         },
          kModule + profile, 1, "speed is not a number: \"1\\x00\""},
         {"lines ended by CR only",
-         [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time,speed\r0,1\r1,1\r"}}); }, kModule + profile, 0, ""},
-        {"a UTF-8 byte-order mark",
-         [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "\xEF\xBB\xBFtime,speed\n0,1\n"}}); }, kModule + profile, 0, ""},
-        // Numbers: decimal, subnormals in, beyond the range out.
-        {"a subnormal speed", [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time,speed\n0,4.9e-324\n1,1e-310\n"}}); },
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time,speed\r0,1\r1,1\r"}});
+         },
          kModule + profile, 0, ""},
-        {"a speed beyond the range", [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time,speed\n0,1e400\n"}}); },
+        {"a UTF-8 byte-order mark",
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "\xEF\xBB\xBFtime,speed\n0,1\n"}});
+         },
+         kModule + profile, 0, ""},
+        // Numbers: decimal, subnormals in, beyond the range out.
+        {"a subnormal speed",
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time,speed\n0,4.9e-324\n1,1e-310\n"}});
+         },
+         kModule + profile, 0, ""},
+        {"a speed beyond the range",
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time,speed\n0,1e400\n"}});
+         },
          kModule + profile, 1, "%D/p.csv:2: speed is out of range: \"1e400\""},
-        {"a hexadecimal speed", [](const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", "time,speed\n0,0x10\n"}}); },
+        {"a hexadecimal speed",
+         [](const ScratchDirectory& d) {
+             return writeFiles(d, {{"p.csv", "time,speed\n0,0x10\n"}});
+         },
          kModule + profile, 1, "%D/p.csv:2: speed is not a number: \"0x10\""},
         {"a hexadecimal rate", flightFile, kModule + profile + " --rate 0x10", 2, "--rate: not a number: \"0x10\""},
         // The command line: empty values, clicks outside the flight or the gauge.
@@ -315,7 +383,8 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
         {"an empty --sheet", flightFile, kModule + " --sheet ''", 2, "--sheet: an empty value"},
         {"a click after the flight", flightFile, kModule + profile + " --click 1000:left", 2,
          "--click at 1000 s: after the last update of the flight, at 2 s"},
-        {"a click before the flight", flightFile, kModule + profile + " --click -1:left", 2, "--click at -1 s: before the flight"},
+        {"a click before the flight", flightFile, kModule + profile + " --click -1:left", 2,
+         "--click at -1 s: before the flight"},
         {"a click off the gauge", flightFile, kModule + profile + " --click 1:left@500,500", 2,
          "--click at 1 s: 500,500 is off the 152 x 59 gauge"},
     };
@@ -331,7 +400,8 @@ TEST(HostileInput, UpdatesStayOneWholeLineWithFiniteValues) {
         const auto logged = runCommand("'" + testing::kGaugehostPath + "' " + kModule + " --profile " + dir.file(name) +
                                        " --rate 4 --log " + dir.file("log.csv"));
         ASSERT_EQ(logged.exitCode, 0) << logged.err;
-        const auto printed = runCommand("'" + testing::kGaugehostPath + "' " + kModule + " --profile " + dir.file(name) + " --rate 4");
+        const auto printed =
+            runCommand("'" + testing::kGaugehostPath + "' " + kModule + " --profile " + dir.file(name) + " --rate 4");
         ASSERT_EQ(printed.exitCode, 0) << printed.err;
         std::istringstream log(testing::readText(dir.file("log.csv")));
         std::string line;

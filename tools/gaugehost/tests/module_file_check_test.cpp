@@ -62,22 +62,25 @@ TEST(ModuleFileCheck, RefusesCutAndForeignFiles) {
         {"empty", {}, "not an ELF file"},
         {"text", std::vector<uint8_t>(200, 'x'), "not an ELF file"},
         {"the header only", {whole.begin(), whole.begin() + 64}, "truncated: 64 bytes, its program headers lie beyond"},
-        {"32-bit", withHeader([](Elf64_Ehdr& h) { h.e_ident[EI_CLASS] = ELFCLASS32; }), "an ELF file of the other word size"},
-        {"big-endian", withHeader([](Elf64_Ehdr& h) { h.e_ident[EI_DATA] = ELFDATA2MSB; }), "an ELF file of the other byte order"},
+        {"32-bit", withHeader([](Elf64_Ehdr& h) { h.e_ident[EI_CLASS] = ELFCLASS32; }),
+         "an ELF file of the other word size"},
+        {"big-endian", withHeader([](Elf64_Ehdr& h) { h.e_ident[EI_DATA] = ELFDATA2MSB; }),
+         "an ELF file of the other byte order"},
         {"a program", withHeader([](Elf64_Ehdr& h) { h.e_type = ET_EXEC; }), "not a shared object"},
-        {"another machine", withHeader([](Elf64_Ehdr& h) { h.e_machine = EM_AARCH64; }), "a shared object for another machine"},
+        {"another machine", withHeader([](Elf64_Ehdr& h) { h.e_machine = EM_AARCH64; }),
+         "a shared object for another machine"},
         {"no program headers", withHeader([](Elf64_Ehdr& h) { h.e_phnum = 0; }), "no usable program headers"},
         {"program headers far off", withHeader([](Elf64_Ehdr& h) { h.e_phoff = ~uint64_t{0} - 8; }),
          "truncated: " + std::to_string(whole.size()) + " bytes, its program headers lie beyond"},
-        {"a segment past the end", withLongSegment(), "truncated: " + std::to_string(whole.size()) + " bytes, a segment reaches"},
+        {"a segment past the end", withLongSegment(),
+         "truncated: " + std::to_string(whole.size()) + " bytes, a segment reaches"},
     };
     for (const Case& c : cases) {
         const std::string fault = moduleFileFault(c.bytes);
         EXPECT_EQ(fault.substr(0, c.fault.size()), c.fault) << c.name << ": " << fault;
     }
     // Cut anywhere, the module is refused before dlopen could fault on it.
-    for (size_t size = 0; size < whole.size(); size += 97)
-        EXPECT_NE(moduleFileFault({whole.data(), size}), "") << size;
+    for (size_t size = 0; size < whole.size(); size += 97) EXPECT_NE(moduleFileFault({whole.data(), size}), "") << size;
 }
 
 TEST(ModuleFileCheck, NamesTheFile) {

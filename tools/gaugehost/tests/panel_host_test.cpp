@@ -23,8 +23,14 @@ protected:
     void SetUp() override {
         host.addBitmapResource(kBezelResourceId, bezel);
         // A twin in cruise: 21 GPH, 120 kt, 80 gallons aboard.
-        for (auto [token, value] : {std::pair{267, 2.0}, {137, 10.5}, {172, 10.5}, {61, 120.0}, {32, 100.0},
-                                    {304, 40.0}, {305, 40.0}, {303, 0.0}})
+        for (auto [token, value] : {std::pair{267, 2.0},
+                                    {137, 10.5},
+                                    {172, 10.5},
+                                    {61, 120.0},
+                                    {32, 100.0},
+                                    {304, 40.0},
+                                    {305, 40.0},
+                                    {303, 0.0}})
             host.setVariable(token, value);
         host.start(kInstallWordForTests);
         host.panelUpdate();

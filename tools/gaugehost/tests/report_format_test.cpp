@@ -9,8 +9,8 @@ namespace {
 
 TEST(UpdateReport, NamesModesAndColours) {
     const std::pair<const char*, const char*> modes[] = {
-        {"21.0 GPH", "FuelFlow"}, {"---- GPM", "FuelPerMile"}, {"  457 NM", "Range"}, {"----- NM", "Range"},
-        {"$2.26 PM", "CostPerMile"}, {"$---- PM", "CostPerMile"}, {"", "unknown"}, {"2.26 PM", "unknown"},
+        {"21.0 GPH", "FuelFlow"},    {"---- GPM", "FuelPerMile"}, {"  457 NM", "Range"}, {"----- NM", "Range"},
+        {"$2.26 PM", "CostPerMile"}, {"$---- PM", "CostPerMile"}, {"", "unknown"},       {"2.26 PM", "unknown"},
     };
     for (const auto& [readout, mode] : modes) EXPECT_STREQ(modeOfReadout(readout), mode) << readout;
     EXPECT_EQ(colourName(0x0000FF), "red");

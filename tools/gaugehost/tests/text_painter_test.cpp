@@ -50,7 +50,8 @@ TEST(FontLookup, SizeFillsTheBoxWithTheCharacterCount) {
         {8, 4, 29, 1},     // nothing fits: the smallest size
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pixelSizeFilling(font, c.characters, c.width, c.height), c.pixels) << c.characters << " in " << c.width;
+        EXPECT_EQ(pixelSizeFilling(font, c.characters, c.width, c.height), c.pixels)
+            << c.characters << " in " << c.width;
         EXPECT_EQ(font.pixelSize(), c.pixels);
         if (c.pixels > 1) {
             EXPECT_LE(c.characters * font.advance('0'), c.width);
