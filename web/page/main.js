@@ -42,8 +42,9 @@ async function start() {
     let chartDue = true;
     let firstReadout = null;
 
+    // One line, however long the offending field was.
     const say = (text, good = false) => {
-        profileMessage.textContent = text;
+        profileMessage.textContent = text.length > 300 ? `${text.slice(0, 300)}…` : text;
         profileMessage.classList.toggle("good", good);
     };
 
