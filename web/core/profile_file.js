@@ -16,10 +16,14 @@ export function textOfBytes(bytes) {
     return text;
 }
 
+function checkSize(bytes, name) {
+    if (bytes > kMostProfileBytes)
+        throw new ProfileError(`${name}: ${bytes} bytes, more than the ${kMostProfileBytes / 1048576} MB (${kMostProfileBytes} bytes) a profile may have`);
+}
+
 // Checks and parses a profile's bytes; `name` names it in messages.
 export function profileOfBytes(bytes, name) {
-    if (bytes.length > kMostProfileBytes)
-        throw new ProfileError(`${name}: ${(bytes.length / 1048576).toFixed(1)} MB, more than the ${kMostProfileBytes / 1048576} MB a profile may have`);
+    checkSize(bytes.length, name);
     const zero = bytes.indexOf(0);
     if (zero >= 0) {
         let line = 1;
@@ -37,7 +41,6 @@ export function profileOfBytes(bytes, name) {
 // file: a File or Blob with a name.
 export async function readProfileFile(file) {
     const name = file.name || "profile";
-    if (file.size > kMostProfileBytes)
-        throw new ProfileError(`${name}: ${(file.size / 1048576).toFixed(1)} MB, more than the ${kMostProfileBytes / 1048576} MB a profile may have`);
+    checkSize(file.size, name);
     return profileOfBytes(new Uint8Array(await file.arrayBuffer()), name);
 }

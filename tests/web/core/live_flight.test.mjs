@@ -92,7 +92,8 @@ test("a profile that is too big, not text, too long or bad is refused with one l
     for (const [text, message] of cases) {
         assert.throws(() => profileOfBytes(bytes(text), "p.csv"), (e) => e instanceof ProfileError && message.test(e.message), text);
     }
-    assert.throws(() => profileOfBytes(new Uint8Array(kMostProfileBytes + 1).fill(0x30), "big.csv"), /^big\.csv: 4\.0 MB, more than the 4 MB/);
+    assert.throws(() => profileOfBytes(new Uint8Array(kMostProfileBytes + 1).fill(0x30), "big.csv"),
+        (e) => e.message === "big.csv: 4194305 bytes, more than the 4 MB (4194304 bytes) a profile may have");
     assert.equal(profileOfBytes(bytes("time,speed\n0,1\n21600,1\n"), "p.csv").times.length, 2);
 });
 
