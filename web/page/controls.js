@@ -59,6 +59,7 @@ export class Controls {
     commit(control, input) {
         const field = this.fields.get(control.token);
         const text = input.value.trim();
+        if (text === field.good) return;  // left as it was (or put back after a refusal): nothing to set
         const value = parseCNumber(text);
         if (value === null) {
             input.setAttribute("aria-invalid", "true");
