@@ -12,10 +12,10 @@ import { chromium } from "playwright-core";
 
 import { decodeDib } from "../../web/core/dib.js";
 import { serveFolder } from "../../web/tools/serve.mjs";
+import { launchOptions } from "./browser_launch.mjs";
 
 const site = process.env.OXR_WEB_SITE;
 const build = process.env.OXR_WEB_BUILD;
-const chromiumPath = process.env.OXR_CHROMIUM ?? "/usr/bin/chromium";
 const bezel = decodeDib(fs.readFileSync(path.join(build, "bezel.bmp")));
 const box = { x: 21, y: 15, width: 110, height: 29 };
 const inBox = (x, y) => x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height;
@@ -23,13 +23,6 @@ const inBox = (x, y) => x >= box.x && y >= box.y && x < box.x + box.width && y <
 let server;
 let browser;
 let base;
-
-// chromium as root runs only without its sandbox.
-function launchOptions() {
-    const args = ["--disable-gpu", "--disable-dev-shm-usage"];
-    if (typeof process.getuid === "function" && process.getuid() === 0) args.push("--no-sandbox");
-    return { executablePath: chromiumPath, headless: true, args };
-}
 
 before(async () => {
     server = await serveFolder(site);

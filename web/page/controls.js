@@ -39,7 +39,8 @@ export class Controls {
             input.addEventListener("change", () => this.commit(control, input));
             input.addEventListener("keydown", (event) => { if (event.key === "Enter") { event.preventDefault(); this.commit(control, input); } });
             form.append(label, input);
-            this.fields.set(control.token, { control, input, good: "" });
+            // good: the value the gauge is given, as text; shown: what the page last put in the field.
+            this.fields.set(control.token, { control, input, good: "", shown: "" });
         }
         const failureId = "control-failure";
         this.failure = Object.assign(document.createElement("input"), { id: failureId, type: "checkbox" });
@@ -59,19 +60,19 @@ export class Controls {
     commit(control, input) {
         const field = this.fields.get(control.token);
         const text = input.value.trim();
-        if (text === field.good) return;  // left as it was (or put back after a refusal): nothing to set
+        if (text === field.shown) return;  // as the page put it there: nothing to set
         const value = parseCNumber(text);
         if (value === null) {
             input.setAttribute("aria-invalid", "true");
-            const shown = text.length === 0 ? "an empty field" : `"${text.slice(0, 40)}"`;
-            this.say(`${control.label}: ${shown} is not a number; keeping ${field.good}.`);
-            input.value = field.good;
+            const what = text.length === 0 ? "an empty field" : `"${text.slice(0, 40)}"`;
+            this.say(`${control.label}: ${what} is not a number; keeping ${field.good}.`);
+            input.value = field.shown = field.good;
             return;
         }
         input.removeAttribute("aria-invalid");
         this.live.setValue(control.token, value);
         field.good = fieldText(value);
-        input.value = field.good;
+        input.value = field.shown = field.good;
         const reinstalled = control.token === Token.engineCount ? " The gauge was reinstalled (kill, then install)." : "";
         this.say(`${control.label} set to ${field.good}; flying on your values. Play resumes the flight.${reinstalled}`, true);
     }
@@ -80,7 +81,7 @@ export class Controls {
     refresh() {
         for (const field of this.fields.values()) {
             field.good = fieldText(this.live.value(field.control.token));
-            if (document.activeElement !== field.input) field.input.value = field.good;
+            if (document.activeElement !== field.input) field.input.value = field.shown = field.good;
         }
         if (document.activeElement !== this.failure) this.failure.checked = this.live.electricalFailure();
     }
