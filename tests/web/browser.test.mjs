@@ -3,10 +3,12 @@
 // made (OXR_WEB_SITE), served by the test itself on 127.0.0.1. Saves a
 // screenshot as OXR_WEB_BUILD/web-page.png.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 import { chromium } from "playwright-core";
 
@@ -72,6 +74,7 @@ test("the page starts with the built-in flight's first readout and no error", as
     const { page, errors } = await openPage();
     assert.equal(await page.evaluate(() => document.body.dataset.firstReadout), "0.00 GPH");
     assert.match(await page.textContent("#flight-name"), /built-in flight/);
+    assert.equal(await page.isVisible("#release"), false, "no release zip beside this site: no download link");
     await nextUpdates(page);
     assert.deepEqual(errors, []);
     await page.close();
@@ -209,6 +212,24 @@ test("bad profiles and bad values are refused with one line, and the page keeps 
     await page.waitForFunction(() => globalThis.oxrPage.state().readout === "0.08 GPM");
     assert.deepEqual(errors, []);
     await page.close();
+});
+
+test("with the release zip staged beside it, the page links it", async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-web-release-"));
+    let staged;
+    try {
+        fs.writeFileSync(path.join(folder, "OXR.Frugalyzer-1.2.0.zip"), "a zip made by the release build");
+        execFileSync(process.execPath, [fileURLToPath(new URL("../../web/tools/stage-site.mjs", import.meta.url)), site, folder]);
+        staged = await serveFolder(folder);
+        const { page, errors } = await openPage(`http://127.0.0.1:${staged.address().port}/`);
+        assert.equal(await page.isVisible("#release"), true);
+        assert.equal(await page.getAttribute("#release-link", "href"), "OXR.Frugalyzer-1.2.0.zip");
+        assert.deepEqual(errors, []);
+        await page.close();
+    } finally {
+        staged?.close();
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
 });
 
 test("opened from the file system, the page runs the same", async () => {
