@@ -2,7 +2,7 @@
 // the speed feeding the readout, over the whole flight's time, with a mark
 // and the mode's name wherever the readout's mode changed.
 
-const kModeNames = { FuelFlow: "GPH", FuelPerMile: "GPM", Range: "NM", CostPerMile: "$/NM", unknown: "?" };
+const kModeNames = { FuelFlow: "GPH", FuelPerMile: "GPM", Range: "NM", CostPerMile: "$ PM", unknown: "?" };
 
 function niceTop(value) {
     if (!(value > 0) || !Number.isFinite(value)) return 1;
@@ -13,7 +13,7 @@ function niceTop(value) {
 export function drawChart(canvas, samples, start, end) {
     const ctx = canvas.getContext("2d");
     const { width, height } = canvas;
-    const left = 44, right = 44, top = 18, bottom = 22;
+    const left = 44, right = 44, top = 46, bottom = 22;
     ctx.clearRect(0, 0, width, height);
     ctx.font = "11px system-ui, sans-serif";
     const finite = (v) => Number.isFinite(v);
@@ -38,12 +38,14 @@ export function drawChart(canvas, samples, start, end) {
     ctx.fillText(`${end.toFixed(0)} s`, width - right, height - 6);
     ctx.fillStyle = "#f5b942";
     ctx.textAlign = "left";
-    ctx.fillText(`flow ${topFlow} GPH`, 2, 12);
+    ctx.fillText(`total flow (to ${topFlow} GPH)`, 2, 12);
     ctx.fillStyle = "#6cb6ff";
     ctx.textAlign = "right";
-    ctx.fillText(`speed ${topSpeed} kt`, width - 2, 12);
+    ctx.fillText(`speed (to ${topSpeed} kt)`, width - 2, 12);
 
+    // Mode names in up to three rows above the plot, so that close changes stay readable.
     let lastMode = null;
+    const rowEnds = [-Infinity, -Infinity, -Infinity];
     ctx.textAlign = "left";
     for (const s of samples) {
         if (s.mode !== lastMode) {
@@ -54,8 +56,18 @@ export function drawChart(canvas, samples, start, end) {
             ctx.lineTo(x(s.time) + 0.5, height - bottom);
             ctx.stroke();
             ctx.setLineDash([]);
+            const name = kModeNames[s.mode] ?? s.mode;
+            const at = x(s.time);
+            let row = rowEnds.findIndex((end) => end < at);
+            if (row < 0) row = rowEnds.indexOf(Math.min(...rowEnds));
+            rowEnds[row] = at + ctx.measureText(name).width + 4;
+            ctx.strokeStyle = "#8b949e";
+            ctx.beginPath();
+            ctx.moveTo(at + 0.5, top - 30 + row * 10);
+            ctx.lineTo(at + 0.5, top);
+            ctx.stroke();
             ctx.fillStyle = "#c9d1d9";
-            ctx.fillText(kModeNames[s.mode] ?? s.mode, x(s.time) + 3, top + 11);
+            ctx.fillText(name, at + 3, top - 22 + row * 10);
             lastMode = s.mode;
         }
     }
