@@ -210,6 +210,15 @@ test("bad profiles and bad values are refused with one line, and the page keeps 
     await page.waitForFunction(() => globalThis.oxrPage.state().readout === "8.00 GPH");
     await page.click("#gauge", { position: { x: 76, y: 29 } });
     await page.waitForFunction(() => globalThis.oxrPage.state().readout === "0.08 GPM");
+    // A profile dropped on the page is flown too.
+    const dropped = await page.evaluateHandle(() => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File(["time,engines,flow1,speed\n0,1,3,100\n10,1,3,100\n"], "dropped.csv"));
+        return transfer;
+    });
+    await page.dispatchEvent("body", "drop", { dataTransfer: dropped });
+    await page.waitForFunction(() => document.getElementById("flight-name").textContent === "dropped.csv");
+    await page.waitForFunction(() => globalThis.oxrPage.state().readout === "3.00 GPH");
     assert.deepEqual(errors, []);
     await page.close();
 });

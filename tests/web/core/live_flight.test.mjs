@@ -102,7 +102,7 @@ test("a refused profile leaves the flight that was playing as it was", async () 
     flight.load(builtin);
     flight.advance(1);
     const rows = flight.rows.length;
-    await assert.rejects(readProfileFile(new File(["time\nx\n"], "bad.csv")), (e) => e instanceof ProfileError && e.message === "bad.csv:2: time is not a number: \"x\"");
+    await assert.rejects(readProfileFile(Object.assign(new Blob(["time\nx\n"]), { name: "bad.csv" })), (e) => e instanceof ProfileError && e.message === "bad.csv:2: time is not a number: \"x\"");
     flight.advance(1);
     assert.ok(flight.rows.length > rows && flight.profile === builtin);
 });
