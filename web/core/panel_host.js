@@ -190,7 +190,7 @@ export class PanelHost {
 
     // The readout as the gauge last wrote it.
     readout() {
-        const buffer = this.text !== 0 ? this.textBuffers.get(this.text) : undefined;
+        const buffer = this.text !== 0 && this.states.has(this.text) ? this.textBuffers.get(this.text) : undefined;
         return buffer !== undefined ? this.gauge.text(buffer, kTextBufferBytes) : "";
     }
     textColour() { return this.text !== 0 ? this.gauge.u32(this.text + TextElement.foregroundColor) : 0; }

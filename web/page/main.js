@@ -111,8 +111,7 @@ async function start() {
             fly(profile, file.name);
             say(`Flying ${file.name}: ${profile.times.length} rows, ${(live.end() - live.start()).toFixed(1)} s.`, true);
         } catch (error) {
-            if (!(error instanceof ProfileError)) throw error;
-            say(error.message);
+            say(error instanceof ProfileError ? error.message : `${file.name}: cannot be read (${error.message})`);
         }
     };
     $("profile-file").addEventListener("change", (event) => {
