@@ -35,6 +35,7 @@ test("a whole life: install, updates, clicks through the modes and speeds, kill,
     }
     host.click(kLeftClick, 76, 29);
     host.stop();
+    assert.deepEqual([host.readout(), host.textShown()], ["", false], "nothing shown once killed");
     host.setVariable(Token.engineCount, 1);
     host.start(1);
     host.panelUpdate();
