@@ -3,7 +3,7 @@
 # the gauge at work on its built-in flight.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build-asan build-fuzz test demo fuzz bench proof dist clean
+.PHONY: all deps build build-asan build-fuzz build-wasm test demo fuzz bench proof web serve dist format clean
 
 all: build
 
@@ -28,10 +28,11 @@ build-fuzz: deps
 
 # The sanitizer run, the Windows module under Wine and the fuzzer's corpus
 # first, the plain Linux run last, so that its summary ends the output.
-test: build build-asan build-fuzz
+test: build build-asan build-fuzz build-wasm
 	@ctest --preset linux-asan
 	@ctest --preset win32
 	@ctest --preset fuzz
+	@ctest --preset wasm
 	@ctest --preset linux
 
 # Fuzzes sessions for FUZZ_SECONDS from the committed corpus (tests/fuzz/corpus).
@@ -43,9 +44,10 @@ fuzz: build-fuzz
 		-artifact_prefix=build/fuzz/faults/ build/fuzz/corpus-new tests/fuzz/corpus
 
 # Times and counts updateReadout in every mode and speed source.
-bench: build
+bench: build build-wasm
 	@./build/linux/bench/readout_bench
 	@./bench/count-instructions build/linux
+	@node tests/web/page_bench.mjs build/wasm
 
 # The differential run: PROOF_SESSIONS generated sessions of 300 steps (over
 # 100,000 updates) on the Linux module and on the Windows one under Wine at
@@ -56,12 +58,28 @@ proof: build
 
 # The built-in flight: a line per update in build/demo/flight.csv, a frame
 # every 10 s in build/demo/frames, the last one and a contact sheet.
-demo: build
+demo: build web
 	@rm -rf build/demo && mkdir -p build/demo
 	@./build/linux/gaugehost --log build/demo/flight.csv --frames build/demo/frames \
 		--png build/demo/final.png --sheet build/demo/sheet.png --scale 2
 	@echo "The readout every 20 seconds of the flight (all of it in build/demo/flight.csv):"
 	@awk -F, 'NR > 1 && $$1 >= t { printf "  %6.1f s  %-10s %-5s %s\n", $$1, $$2, $$3, $$4; t += 20 }' build/demo/flight.csv
+	@echo "The gauge live in a browser: open build/web/index.html, or run \`make serve\`."
+
+# The page: the gauge as WebAssembly with its host in JavaScript (web/), in
+# its own preset with the desk host and the Linux module its tests compare with.
+build-wasm: deps
+	@cmake --preset wasm >/dev/null
+	@cmake --build --preset wasm
+
+# build/web: the page as a static folder, for any web server or the file system.
+web: build-wasm
+	@node web/tools/stage-site.mjs build/wasm/site build/web
+
+# Serves build/web on 127.0.0.1 only (WEB_PORT, default 8080; 0 for any free port).
+WEB_PORT ?= 8080
+serve: web
+	@node web/tools/serve.mjs build/web $(WEB_PORT)
 
 # The release for pilots: the win32 build's zip of the module the tests check,
 # README.txt and panel.cfg.txt, and its SHA-256, in build/dist; beside the
@@ -70,7 +88,8 @@ dist: build
 	@rm -rf build/dist && mkdir -p build/dist
 	@cp build/win32/dist/release/OXR.Frugalyzer-*.zip build/win32/dist/release/OXR.Frugalyzer-*.zip.sha256 build/dist/
 	@cd build/dist && sha256sum --check --quiet OXR.Frugalyzer-*.zip.sha256
-	@if [ -d build/web ]; then cp build/dist/OXR.Frugalyzer-*.zip build/dist/OXR.Frugalyzer-*.zip.sha256 build/web/; fi
+	@if [ -d build/web ]; then cp build/dist/OXR.Frugalyzer-*.zip build/dist/OXR.Frugalyzer-*.zip.sha256 build/web/ && \
+		node web/tools/stage-site.mjs --release-flag build/web; fi
 	@sed 's|  |  build/dist/|' build/dist/OXR.Frugalyzer-*.zip.sha256
 
 # Puts every C++ source into the tree's dialect (.clang-format).

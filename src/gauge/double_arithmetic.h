@@ -44,12 +44,6 @@ inline double divide(double a, double b) {
     return quotient;
 }
 
-#else
-
-inline double add(double a, double b) { return a + b; }  // of two not-a-numbers, the first
-inline double multiply(double a, double b) { return a * b; }
-inline double divide(double a, double b) { return a / b; }
-
 #endif
 
 // x as a result of arithmetic: a signalling not-a-number becomes quiet, its
@@ -61,5 +55,36 @@ inline double quieted(double x) {
     if ((bits & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull) bits |= 0x0008000000000000ull;
     return std::bit_cast<double>(bits);
 }
+
+#if defined(__wasm__)
+
+// WebAssembly leaves the not-a-number that an operation returns to the
+// engine; SSE's is chosen here: the first operand's if it is one, else the
+// second's, quieted, else the default one (sign set) for a new one.
+inline double chosenNotANumber(double a, double b) {
+    if (a != a) return quieted(a);
+    if (b != b) return quieted(b);
+    return std::bit_cast<double>(0xFFF8000000000000ull);
+}
+inline double add(double a, double b) {
+    const double sum = a + b;
+    return sum == sum ? sum : chosenNotANumber(a, b);
+}
+inline double multiply(double a, double b) {
+    const double product = a * b;
+    return product == product ? product : chosenNotANumber(a, b);
+}
+inline double divide(double a, double b) {
+    const double quotient = a / b;
+    return quotient == quotient ? quotient : chosenNotANumber(a, b);
+}
+
+#elif !OXR_X87_ARITHMETIC
+
+inline double add(double a, double b) { return a + b; }  // of two not-a-numbers, the first
+inline double multiply(double a, double b) { return a * b; }
+inline double divide(double a, double b) { return a / b; }
+
+#endif
 
 }  // namespace oxr

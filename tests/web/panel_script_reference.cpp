@@ -1,0 +1,130 @@
+// The reference side of the page's same-answers test: generated sessions as
+// panel scripts (panel_script.h), played by the desk host's panel on the
+// Linux module, each from a fresh load.
+//   panel_script_reference MODULE BITMAP SCRIPT_FILE TRACE_FILE FIRST_SEED SESSIONS STEPS
+// Writes the script and the trace it gave; exits 1 on any failure.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <span>
+#include <string>
+
+#include "atomic_file.h"
+#include "dib_bitmap.h"
+#include "file_io.h"
+#include "module_loader.h"
+#include "panel_host.h"
+#include "panel_script.h"
+#include "session/session_generator.h"
+
+namespace {
+
+constexpr int32_t kBezelResourceId = 4096;
+constexpr int32_t kEngineCountToken = 267;
+constexpr uint32_t kInstallWord = 1;
+
+std::string hex(uint64_t v, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(v));
+    return text;
+}
+
+double doubleOfBits(uint64_t bits) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+uint64_t bitsOfDouble(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The readout's bytes: printable ones as they are, others as \xx.
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'')
+            out += static_cast<char>(c);
+        else
+            out.append(1, '\\').append(hex(c, 2));
+    }
+    return out + "'";
+}
+
+// Plays one session's script on a fresh load of the module; appends the trace.
+void play(const std::string& modulePath, const std::string& bitmapPath, const std::vector<webtest::ScriptStep>& steps,
+          std::string& trace) {
+    gaugehost::LoadedModule module(modulePath);
+    gaugehost::PanelHost host(module);
+    host.addBitmapResource(kBezelResourceId, gaugehost::loadDibFile(bitmapPath));
+    for (const webtest::ScriptStep& s : steps) {
+        switch (s.kind) {
+            case webtest::ScriptKind::Session:
+                trace += "session " + s.name + "\n";
+                break;
+            case webtest::ScriptKind::Install:
+                host.setVariable(kEngineCountToken, doubleOfBits(s.bits));
+                host.start(kInstallWord);
+                break;
+            case webtest::ScriptKind::Kill:
+                host.stop();
+                break;
+            case webtest::ScriptKind::Set:
+                host.setVariable(s.token, doubleOfBits(s.bits));
+                break;
+            case webtest::ScriptKind::Fail:
+                host.setFailure(1, s.bits != 0);
+                break;
+            case webtest::ScriptKind::Update:
+                host.panelUpdate();
+                trace += "update " + quoted(host.readout()) + " colour=" + hex(host.textColour(), 8) +
+                         " flow=" + hex(bitsOfDouble(host.totalFlow()), 16) + (host.textShown() ? " shown" : " dark") +
+                         "\n";
+                break;
+            case webtest::ScriptKind::Click: {
+                const bool handled =
+                    host.click(static_cast<uint32_t>(s.bits), host.surface().width / 2, host.surface().height / 2);
+                trace += "click " + hex(s.bits, 8) + (handled ? " handled" : " ignored") +
+                         " colour=" + hex(host.textColour(), 8) +
+                         " flags=" + hex(host.textElement()->header.imageFlags, 8) + "\n";
+                break;
+            }
+        }
+    }
+    for (const std::string& complaint : host.complaints()) trace += "complaint " + complaint + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 8) {
+        std::fprintf(stderr, "usage: %s MODULE BITMAP SCRIPT_FILE TRACE_FILE FIRST_SEED SESSIONS STEPS\n", argv[0]);
+        return 2;
+    }
+    try {
+        const uint64_t firstSeed = std::strtoull(argv[5], nullptr, 10);
+        const long sessions = std::strtol(argv[6], nullptr, 10);
+        const int stepsPerSession = static_cast<int>(std::strtol(argv[7], nullptr, 10));
+        std::string script;
+        std::string trace;
+        for (long i = 0; i < sessions; ++i) {
+            const uint64_t seed = firstSeed + static_cast<uint64_t>(i);
+            const auto steps =
+                webtest::scriptOfSession(std::to_string(seed), session::generateSession(seed, stepsPerSession));
+            script += webtest::scriptText(steps);
+            play(argv[1], argv[2], steps, trace);
+        }
+        const auto bytes = [](const std::string& text) {
+            return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        };
+        tools::writeFileAtomically(argv[3], bytes(script));
+        tools::writeFileAtomically(argv[4], bytes(trace));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "panel_script_reference: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

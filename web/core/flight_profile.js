@@ -1,0 +1,210 @@
+// A flight profile: host variables over time, an electrical failure and
+// clicks, read from CSV exactly as the desk host reads it, with the same
+// one-line errors ("SOURCE:LINE: what").
+//
+// The first line that is not blank or a '#' comment is the header: `time`
+// (seconds) first, then any of `engines`, `flow1` to `flow4` (gallons per
+// hour), `speed`, `speed2` (knots), `fuel1` to `fuel3` (gallons), `var<token>`
+// for any host variable, `elec_fail` (0 or 1) and `click` (`left`, `right`
+// or empty). Times never go backwards; two rows at the same time make a step.
+// Variables are interpolated linearly between rows; the failure holds from
+// its row's time, and a click happens once, at its row's time.
+// Lines end with LF, CR LF or a lone CR, and a UTF-8 byte-order mark is
+// skipped. Text is taken a character per byte (as the file's bytes, Latin-1).
+
+import { formatShort, parseDecimal } from "./c_number.js";
+import { Token, kLeftClick, kRightClick } from "./records.js";
+
+export class ProfileError extends Error {}
+
+const kNamedTokens = new Map([
+    ["engines", Token.engineCount], ["flow1", Token.engine1Flow], ["flow2", Token.engine2Flow],
+    ["flow3", Token.engine3Flow], ["flow4", Token.engine4Flow], ["speed", Token.primarySpeed],
+    ["speed2", Token.alternateSpeed], ["fuel1", Token.fuelQuantity1], ["fuel2", Token.fuelQuantity2],
+    ["fuel3", Token.fuelQuantity3],
+]);
+
+const Kind = { Time: 0, Variable: 1, ElectricalFailure: 2, Click: 3 };
+
+// The desk host's limits on what a profile may hold.
+export const kMostProfileColumns = 1024;
+export const kMostFlightSeconds = 48 * 3600;  // 48 hours: longer than any flight
+// Characters of an offending field that a message quotes, escapes included.
+const kQuotedFieldLimit = 60;
+const kByteOrderMark = "\xEF\xBB\xBF";  // its three bytes, a character each
+
+function trimmed(s) {
+    return s.replace(/^[ \t]+/, "").replace(/[ \t\r]+$/, "");
+}
+
+// A field as messages show it: control bytes, bytes from 0x7F, quotes and
+// backslashes as \xNN, at most kQuotedFieldLimit characters; whether some
+// of it was left out.
+function escapedPart(text) {
+    let out = "";
+    for (const ch of text) {
+        const c = ch.charCodeAt(0);
+        const escape = c < 0x20 || c >= 0x7f || ch === '"' || ch === "\\";
+        const shown = escape ? `\\x${c.toString(16).toUpperCase().padStart(2, "0")}` : ch;
+        if (out.length + shown.length > kQuotedFieldLimit) return { part: out, cut: true };
+        out += shown;
+    }
+    return { part: out, cut: false };
+}
+
+export function excerpt(text) {
+    const { part, cut } = escapedPart(text);
+    return cut ? `${part}...` : part;
+}
+
+export function quoted(text) {
+    const { part, cut } = escapedPart(text);
+    return `"${part}"${cut ? "..." : ""}`;
+}
+
+// The token a column name stands for, or -1 for a name that is no variable.
+export function tokenOfColumn(name) {
+    const named = kNamedTokens.get(name);
+    if (named !== undefined) return named;
+    if (name.length > 3 && name.startsWith("var")) {
+        const digits = name.slice(3);
+        if (!/^[0-9]+$/.test(digits) || digits.length > 9) return -1;
+        return Number(digits);
+    }
+    return -1;
+}
+
+// Parses CSV text; `source` names it in errors, thrown as ProfileError.
+export function parseFlightProfile(text, source) {
+    const profile = { source, tokens: [], times: [], values: [], electricalFailure: [], clicks: [], lines: [] };
+    const columns = [];
+    let lineNumber = 0;
+    const fail = (what) => new ProfileError(`${source}:${lineNumber}: ${what}`);
+    let rest = text.startsWith(kByteOrderMark) ? kByteOrderMark.length : 0;
+    while (rest < text.length) {
+        const lineEnd = /[\r\n]/g;
+        lineEnd.lastIndex = rest;
+        const found = lineEnd.exec(text);
+        const end = found === null ? text.length : found.index;
+        const line = trimmed(text.slice(rest, end));
+        rest = found === null ? text.length : end + (text[end] === "\r" && text[end + 1] === "\n" ? 2 : 1);
+        ++lineNumber;
+        if (line.length === 0 || line[0] === "#") continue;
+        const fields = line.split(",").map(trimmed);
+
+        if (columns.length === 0) {
+            if (fields[0] !== "time") throw fail(`the header must start with time, not ${quoted(fields[0])}`);
+            if (fields.length > kMostProfileColumns) {
+                throw fail(`${fields.length} columns, more than the limit of ${kMostProfileColumns}`);
+            }
+            const names = new Set();
+            for (const name of fields) {
+                if (names.has(name)) throw fail(`column ${excerpt(name)} appears twice`);
+                names.add(name);
+                if (name === "time" && columns.length === 0) {
+                    columns.push({ name, kind: Kind.Time });
+                } else if (name === "elec_fail") {
+                    columns.push({ name, kind: Kind.ElectricalFailure });
+                } else if (name === "click") {
+                    columns.push({ name, kind: Kind.Click });
+                } else {
+                    const token = tokenOfColumn(name);
+                    if (token < 0) throw fail(`unknown column ${quoted(name)}`);
+                    if (profile.tokens.includes(token)) throw fail(`column ${name} names token ${token} again`);
+                    profile.tokens.push(token);
+                    columns.push({ name, kind: Kind.Variable });
+                }
+            }
+            continue;
+        }
+
+        if (fields.length !== columns.length) throw fail(`${fields.length} fields where the header has ${columns.length}`);
+        const values = [];
+        let time = 0;
+        let failure = 0;
+        let click = 0;
+        fields.forEach((field, i) => {
+            const column = columns[i];
+            if (column.kind === Kind.Click) {
+                if (field === "left") click = kLeftClick;
+                else if (field === "right") click = kRightClick;
+                else if (field.length !== 0) throw fail(`click must be left, right or empty, not ${quoted(field)}`);
+                return;
+            }
+            const parsed = parseDecimal(field);
+            if (parsed === null) throw fail(`${column.name} is not a number: ${quoted(field)}`);
+            if (parsed.outOfRange) throw fail(`${column.name} is out of range: ${quoted(field)}`);
+            const number = parsed.value;
+            if (column.kind === Kind.Time) {
+                const first = profile.times[0];
+                const last = profile.times[profile.times.length - 1];
+                if (profile.times.length !== 0 && number < last) {
+                    throw fail(`time goes backwards: ${excerpt(field)} after ${formatShort(last)}`);
+                }
+                if (profile.times.length !== 0 && number - first > kMostFlightSeconds) {
+                    throw fail(`time ${excerpt(field)} is more than ${formatShort(kMostFlightSeconds)} s (48 hours) ` +
+                               `after the first row's ${formatShort(first)}`);
+                }
+                time = number;
+            } else if (column.kind === Kind.ElectricalFailure) {
+                if (number !== 0 && number !== 1) throw fail(`elec_fail must be 0 or 1, not ${excerpt(field)}`);
+                failure = number;
+            } else {
+                values.push(number);
+            }
+        });
+        profile.times.push(time);
+        profile.lines.push(lineNumber);
+        profile.values.push(values);
+        if (columns.some((c) => c.kind === Kind.ElectricalFailure)) profile.electricalFailure.push(failure);
+        if (click !== 0) profile.clicks.push({ time, eventWord: click });
+    }
+    if (columns.length === 0) throw new ProfileError(`${source}: no header line`);
+    if (profile.times.length === 0) throw new ProfileError(`${source}: no rows after the header`);
+    return profile;
+}
+
+export function startTime(profile) { return profile.times[0]; }
+export function endTime(profile) { return profile.times[profile.times.length - 1]; }
+
+// The last row at or before t (the first row before the profile starts).
+function rowAt(times, t) {
+    let low = 0;
+    let high = times.length;  // the first row after t lies in [low, high]
+    while (low < high) {
+        const middle = (low + high) >>> 1;
+        if (times[middle] <= t) low = middle + 1;
+        else high = middle;
+    }
+    return low;  // the index of the first time after t
+}
+
+// The value a fraction `share` (0 to 1) of the way from a to b: a + (b - a) *
+// share while b - a is finite, else a * (1 - share) + b * share, so that no
+// term is infinite; held between a and b against rounding. Between two
+// finite rows every sample is finite and lies between them.
+export function interpolate(a, b, share) {
+    if (a === b) return a;
+    const difference = b - a;
+    const value = Number.isFinite(difference) ? a + difference * share : a * (1 - share) + b * share;
+    return Math.min(Math.max(value, Math.min(a, b)), Math.max(a, b));
+}
+
+// The state of the flight at time t: {values: one per token, electricalFailure}.
+// At a row's own time, that row's values exactly.
+export function sampleFlight(profile, t) {
+    const after = rowAt(profile.times, t);
+    const row = after === 0 ? 0 : after - 1;
+    const from = profile.values[row];
+    let values = from.slice();
+    if (after !== 0 && after !== profile.times.length && t !== profile.times[row]) {
+        const next = row + 1;
+        // times[row] < t < times[row + 1], so the share lies in (0, 1]; held
+        // there against rounding, and against times too far apart to subtract.
+        let share = (t - profile.times[row]) / (profile.times[next] - profile.times[row]);
+        share = share > 0 ? Math.min(share, 1) : 0;
+        values = from.map((v, i) => interpolate(v, profile.values[next][i], share));
+    }
+    const electricalFailure = profile.electricalFailure.length !== 0 && profile.electricalFailure[row] !== 0;
+    return { values, electricalFailure };
+}

@@ -1,0 +1,85 @@
+// Flies a panel through a flight profile as the desk host does: the host
+// variables and the failure sampled at the panel's update rate, the clicks
+// delivered at their times, one panel update (update, generate, draw) per
+// sample. The schedule is computed by update index, so the page's player and
+// a headless run give the same updates at the same times.
+
+import { endTime, sampleFlight, startTime } from "./flight_profile.js";
+import { kFailureElectrical } from "./records.js";
+
+// What the host passes to gaugeInstall: the gauge's place on the panel.
+export const kInstallWord = 1;
+export const kUpdateRate = 18;  // panel updates per second
+// Times are compared with this much slack, so that a click at 2.5 s falls on the update meant to be at 2.5 s.
+export const kTimeSlack = 1e-9;
+
+// The updates from the profile's first time to its last, both included.
+export function updateCount(profile, rate = kUpdateRate) {
+    return Math.floor((endTime(profile) - startTime(profile)) * rate + kTimeSlack) + 1;
+}
+
+export function updateTime(profile, update, rate = kUpdateRate) {
+    return startTime(profile) + update / rate;
+}
+
+// The profile's clicks in time order, each with its event word, at the middle of the gauge.
+export function sortedClicks(profile, extra = []) {
+    const clicks = [...extra, ...profile.clicks.map((c) => ({ time: c.time, eventWord: c.eventWord, x: -1, y: -1 }))];
+    return clicks.map((c, i) => [c, i]).sort((a, b) => a[0].time - b[0].time || a[1] - b[1]).map(([c]) => c);
+}
+
+export function applySample(host, profile, sample) {
+    profile.tokens.forEach((token, i) => host.setVariable(token, sample.values[i]));
+    host.setFailure(kFailureElectrical, sample.electricalFailure);
+}
+
+// A run of a profile, one update at a time: the player steps it as time
+// passes, a headless run steps it to the end.
+export class FlightRun {
+    constructor(host, profile, { rate = kUpdateRate } = {}) {
+        this.host = host;
+        this.profile = profile;
+        this.rate = rate;
+        this.clicks = sortedClicks(profile);
+        this.count = updateCount(profile, rate);
+        this.next = 0;
+        this.nextClick = 0;
+    }
+
+    // Sets the variables at the start and starts the gauge.
+    start() {
+        applySample(this.host, this.profile, sampleFlight(this.profile, startTime(this.profile)));
+        this.host.start(kInstallWord);
+    }
+
+    done() { return this.next >= this.count; }
+    timeOf(update) { return updateTime(this.profile, update, this.rate); }
+
+    // The next update; returns its report {time, readout, colour, totalFlowWords, textShown, update}.
+    step() {
+        const t = this.timeOf(this.next);
+        applySample(this.host, this.profile, sampleFlight(this.profile, t));
+        // Clicks come between panel updates; the next update shows their effect.
+        for (; this.nextClick < this.clicks.length && this.clicks[this.nextClick].time <= t + kTimeSlack; ++this.nextClick) {
+            const c = this.clicks[this.nextClick];
+            const x = c.x >= 0 ? c.x : Math.trunc(this.host.surface.width / 2);
+            const y = c.y >= 0 ? c.y : Math.trunc(this.host.surface.height / 2);
+            this.host.click(c.eventWord, x, y);
+        }
+        this.host.panelUpdate();
+        const report = {
+            update: this.next, time: t, readout: this.host.readout(), colour: this.host.textColour(),
+            totalFlowWords: this.host.totalFlowWords, textShown: this.host.textShown(),
+        };
+        ++this.next;
+        return report;
+    }
+}
+
+// Runs the gauge's whole life on `host`: start, every update, stop. Calls sink(report) after each update.
+export function flyProfile(host, profile, sink, options = {}) {
+    const run = new FlightRun(host, profile, options);
+    run.start();
+    while (!run.done()) sink(run.step());
+    host.stop();
+}

@@ -1,0 +1,46 @@
+// A profile file opened in the page (from the file picker or dropped on it),
+// checked before it is flown: a file over kMostProfileBytes, one that is not
+// text, or a flight longer than the page plays is refused with one line, as
+// is anything the profile parser refuses.
+
+import { formatShort } from "./c_number.js";
+import { ProfileError, parseFlightProfile } from "./flight_profile.js";
+
+export const kMostProfileBytes = 4 * 1024 * 1024;
+export const kLongestFlightSeconds = 6 * 3600;  // 388,800 updates at the panel's rate
+
+// The file's bytes as text, a character per byte (Latin-1), as the desk host reads them.
+export function textOfBytes(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return text;
+}
+
+function checkSize(bytes, name) {
+    if (bytes > kMostProfileBytes)
+        throw new ProfileError(`${name}: ${bytes} bytes, more than the ${kMostProfileBytes / 1048576} MB (${kMostProfileBytes} bytes) a profile may have`);
+}
+
+// Checks and parses a profile's bytes; `name` names it in messages.
+export function profileOfBytes(bytes, name) {
+    checkSize(bytes.length, name);
+    const zero = bytes.indexOf(0);
+    if (zero >= 0) {
+        let line = 1;
+        for (let i = 0; i < zero; ++i) if (bytes[i] === 0x0a) ++line;
+        throw new ProfileError(`${name}:${line}: not a text file (a zero byte), a profile is CSV text`);
+    }
+    const profile = parseFlightProfile(textOfBytes(bytes), name);
+    const last = profile.times.length - 1;
+    const seconds = profile.times[last] - profile.times[0];
+    if (!(seconds <= kLongestFlightSeconds))
+        throw new ProfileError(`${name}:${profile.lines[last]}: the flight lasts ${formatShort(seconds)} s, the page plays at most ${kLongestFlightSeconds} s`);
+    return profile;
+}
+
+// file: a File or Blob with a name.
+export async function readProfileFile(file) {
+    const name = file.name || "profile";
+    checkSize(file.size, name);
+    return profileOfBytes(new Uint8Array(await file.arrayBuffer()), name);
+}
