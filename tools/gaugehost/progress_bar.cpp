@@ -18,7 +18,9 @@ std::string progressText(int64_t done, int64_t total, int32_t width) {
     const int32_t percent = total > 0 ? static_cast<int32_t>(shown * 100 / total) : 0;
     char tail[8];
     std::snprintf(tail, sizeof tail, " %3d%%", percent);
-    return "[" + std::string(filled, '#') + std::string(width - filled, '-') + "]" + tail;
+    std::string bar = "[";
+    bar.append(static_cast<size_t>(filled), '#').append(static_cast<size_t>(width - filled), '-');
+    return bar.append("]").append(tail);
 }
 
 ProgressBar::ProgressBar(int64_t total) : total_(total), enabled_(total >= kLongRun && isatty(STDERR_FILENO) == 1) {}
