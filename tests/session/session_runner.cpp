@@ -1,20 +1,12 @@
 #include "session/session_runner.h"
 
-#include <cstring>
+#include <bit>
 
 namespace session {
 
-double doubleOfBits(uint64_t bits) {
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+double doubleOfBits(uint64_t bits) { return std::bit_cast<double>(bits); }
 
-uint64_t bitsOfDouble(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+uint64_t bitsOfDouble(double value) { return std::bit_cast<uint64_t>(value); }
 
 double scaledValue(uint32_t word) { return static_cast<double>(static_cast<int32_t>(word)) / 1000.0; }
 

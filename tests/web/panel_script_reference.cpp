@@ -5,7 +5,6 @@
 // Writes the script and the trace it gave; exits 1 on any failure.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <span>
 #include <string>
@@ -17,6 +16,7 @@
 #include "panel_host.h"
 #include "panel_script.h"
 #include "session/session_generator.h"
+#include "session/session_runner.h"
 
 namespace {
 
@@ -28,18 +28,6 @@ std::string hex(uint64_t v, int digits) {
     char text[24];
     std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(v));
     return text;
-}
-
-double doubleOfBits(uint64_t bits) {
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-uint64_t bitsOfDouble(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 // The readout's bytes: printable ones as they are, others as \xx.
@@ -66,14 +54,14 @@ void play(const std::string& modulePath, const std::string& bitmapPath, const st
                 trace += "session " + s.name + "\n";
                 break;
             case webtest::ScriptKind::Install:
-                host.setVariable(kEngineCountToken, doubleOfBits(s.bits));
+                host.setVariable(kEngineCountToken, session::doubleOfBits(s.bits));
                 host.start(kInstallWord);
                 break;
             case webtest::ScriptKind::Kill:
                 host.stop();
                 break;
             case webtest::ScriptKind::Set:
-                host.setVariable(s.token, doubleOfBits(s.bits));
+                host.setVariable(s.token, session::doubleOfBits(s.bits));
                 break;
             case webtest::ScriptKind::Fail:
                 host.setFailure(1, s.bits != 0);
@@ -81,8 +69,8 @@ void play(const std::string& modulePath, const std::string& bitmapPath, const st
             case webtest::ScriptKind::Update:
                 host.panelUpdate();
                 trace += "update " + quoted(host.readout()) + " colour=" + hex(host.textColour(), 8) +
-                         " flow=" + hex(bitsOfDouble(host.totalFlow()), 16) + (host.textShown() ? " shown" : " dark") +
-                         "\n";
+                         " flow=" + hex(session::bitsOfDouble(host.totalFlow()), 16) +
+                         (host.textShown() ? " shown" : " dark") + "\n";
                 break;
             case webtest::ScriptKind::Click: {
                 const bool handled =
