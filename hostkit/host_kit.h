@@ -63,8 +63,10 @@ struct ElementSlot {
 inline ImageElement& asImage(ElementHeader& e) { return reinterpret_cast<ImageElement&>(e); }
 inline TextElement& asText(ElementHeader& e) { return reinterpret_cast<TextElement&>(e); }
 
+// Whether the box holds the point; in 64 bits, as a module's box may lie
+// anywhere in the 32-bit range.
 inline bool boxHolds(int32_t boxX, int32_t boxY, int32_t width, int32_t height, int32_t x, int32_t y) {
-    return x >= boxX && y >= boxY && x < boxX + width && y < boxY + height;
+    return x >= boxX && y >= boxY && int64_t{x} < int64_t{boxX} + width && int64_t{y} < int64_t{boxY} + height;
 }
 
 template <class Host>
