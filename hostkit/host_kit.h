@@ -79,8 +79,14 @@ public:
 
     // Writes the service table into imports; the gauge is the module's first.
     // textBytes: what each text element's buffer offers before its guard.
-    HostKit(LinkageRecord& linkage, ImportList& imports, std::size_t textBytes)
-        : linkage_(&linkage), imports_(&imports), gauge_(linkage.gaugeTable[0]), textBytes_(textBytes) {
+    // staleMark: the byte that fills each text buffer before every update, so
+    // that a test sees what the gauge wrote; 0 for none, as a panel does.
+    HostKit(LinkageRecord& linkage, ImportList& imports, std::size_t textBytes, char staleMark = 0)
+        : linkage_(&linkage),
+          imports_(&imports),
+          gauge_(linkage.gaugeTable[0]),
+          textBytes_(textBytes),
+          staleMark_(staleMark) {
         table_ = Trampolines::table();
         imports_->entries[0].address = &table_;
         current() = static_cast<Host*>(this);
@@ -273,12 +279,12 @@ public:
     static int32_t callClick(ClickHandler handler, void* point, uint32_t flags) { return handler(point, flags); }
 
 protected:
-    // A text element's update: its sources delivered, then a stale mark in
-    // its buffer when the host asks for one (0 for none), then its callback.
-    void updateText(ElementSlot& s, char staleMark = 0) {
+    // A text element's update: its sources delivered, then the stale mark in
+    // its buffer when the host has one, then its callback.
+    void updateText(ElementSlot& s) {
         TextElement& text = asText(*s.element);
         for (HostVariable& source : text.sourceVariables) variables_.deliver(source);
-        if (staleMark != 0) s.text.fill(staleMark);
+        if (staleMark_ != 0) s.text.fill(staleMark_);
         text.textBuffer = s.text.data();
         const TextUpdateCallback callback = text.updateCallback;
         lastTextResult_ = self().callText(callback, text.sourceVariables[0].value);
@@ -402,6 +408,7 @@ private:
     ImportList* imports_;
     GaugeDescriptorRecord* gauge_;
     std::size_t textBytes_;
+    char staleMark_;  // 0: text buffers are left as the gauge wrote them
     HostServices table_{};
     VariableStore variables_;
     ElementSlot slots_[kMaxElements];

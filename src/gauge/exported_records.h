@@ -3,6 +3,8 @@
 // callbacks and by everything that calls a host service.
 #pragma once
 
+#include <cstddef>
+
 #include "abi/module_records.h"
 
 // The two exports, under the names the host looks up.
@@ -19,10 +21,10 @@ OXR_EXPORT extern constinit oxr::ImportList ImportTable;
 
 namespace oxr {
 
-// The gauge's name as the descriptor gives it to the host.
-inline constexpr char kGaugeName[] = "OXR.Frugalyzer";
-// kGaugeName in writable data, where every record the descriptor reaches lies.
-extern constinit char GaugeName[sizeof kGaugeName];
+// "OXR.Frugalyzer", the gauge's name as the descriptor gives it to the host:
+// in writable data, where every record the descriptor reaches lies.
+inline constexpr std::size_t kGaugeNameBytes = 15;  // 14 characters and the terminator
+extern constinit char GaugeName[kGaugeNameBytes];
 
 extern constinit GaugeDescriptorRecord GaugeDescriptor;
 // {BezelImage, null}: the gauge's element list.

@@ -22,7 +22,7 @@ constinit oxr::ImportList ImportTable = {{
 
 namespace oxr {
 
-constinit char GaugeName[sizeof kGaugeName] = "OXR.Frugalyzer";
+constinit char GaugeName[kGaugeNameBytes] = "OXR.Frugalyzer";
 
 constinit ElementHeader* GaugeElementList[2] = {&BezelImage.header, nullptr};
 

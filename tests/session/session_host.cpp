@@ -13,7 +13,8 @@ namespace {
 uint32_t resultOf(Service s) { return kServiceResults[static_cast<int>(s)]; }
 }  // namespace
 
-SessionHost::SessionHost(oxr::LinkageRecord* linkage, oxr::ImportList* imports) : Kit(*linkage, *imports, kTextBytes) {
+SessionHost::SessionHost(oxr::LinkageRecord* linkage, oxr::ImportList* imports)
+    : Kit(*linkage, *imports, kTextBytes, kStale) {
     text_ = firstTextElement();
     // Every variable of the table is delivered from the start, as 0.
     for (int index = 0; index < kVariableCount; ++index) setValue(index, 0.0);
@@ -44,8 +45,7 @@ uint32_t SessionHost::initializeElements(oxr::ElementHeader* root) {
 
 uint32_t SessionHost::updateElements(oxr::ElementHeader* root) {
     log(Service::UpdateElements).first = name(root);
-    for (int i = 0; i < slotCount(); ++i)
-        if (slot(i).element->elementType == oxr::kElementText) updateText(slot(i), kStale);
+    Kit::updateElements(root);
     return resultOf(Service::UpdateElements);
 }
 

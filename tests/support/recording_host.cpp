@@ -4,7 +4,8 @@
 
 namespace oxr::testing {
 
-RecordingHost::RecordingHost(LinkageRecord* linkage, ImportList* imports) : Kit(*linkage, *imports, kTextBytes) {}
+RecordingHost::RecordingHost(LinkageRecord* linkage, ImportList* imports)
+    : Kit(*linkage, *imports, kTextBytes, kStale) {}
 
 uint32_t RecordingHost::queryElements(ElementHeader* root) {
     note("queryElements(" + name(root) + ")");
@@ -26,8 +27,7 @@ uint32_t RecordingHost::initializeElements(ElementHeader* root) {
 
 uint32_t RecordingHost::updateElements(ElementHeader* root) {
     note("updateElements(" + name(root) + ")");
-    for (int i = 0; i < slotCount(); ++i)
-        if (slot(i).element->elementType == kElementText) updateText(slot(i), kStale);
+    Kit::updateElements(root);
     return kUpdateResult;
 }
 
