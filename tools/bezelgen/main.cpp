@@ -17,6 +17,7 @@
 #include "message_text.h"
 #include "output_paths.h"
 #include "png_codec.h"
+#include "standard_streams.h"
 #include "tool_error.h"
 #include "tool_main.h"
 
@@ -121,6 +122,7 @@ void writeOutputs(const Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::openClosedStandardStreams();
     tools::installOutputCleanup();
     return tools::runReportingFailures("bezelgen", [&] {
         const Request request = parseArguments(argc, argv);

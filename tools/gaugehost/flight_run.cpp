@@ -62,6 +62,7 @@ void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSched
     sampleFlight(profile, profile.startTime(), sample);
     applySample(host, profile, sample);
     host.start(kInstallWord);
+    if (schedule.started) schedule.started();
 
     const int64_t count = updateCount(profile, schedule.rate);
     size_t nextClick = 0;
@@ -89,6 +90,7 @@ void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSched
         }
         sink({t, host.readout(), host.textColour(), host.totalFlow(), host.textShown()}, frameDue, update);
     }
+    if (schedule.stopping) schedule.stopping();
     host.stop();
 }
 

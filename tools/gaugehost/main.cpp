@@ -7,9 +7,11 @@
 #include "builtin_profile.h"
 #include "desk_run.h"
 #include "options.h"
+#include "standard_streams.h"
 #include "tool_main.h"
 
 int main(int argc, char** argv) {
+    tools::openClosedStandardStreams();
     tools::installOutputCleanup();
     return tools::runReportingFailures("gaugehost", [&] {
         const gaugehost::Options options = gaugehost::parseOptions(argc, argv);

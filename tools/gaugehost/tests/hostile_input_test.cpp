@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -437,28 +438,48 @@ TEST(HostileInput, AFontWithoutTheFaceOrItsTwinIsTold) {
         << run.err;
 }
 
+// Whether a temporary frames folder in `folder` holds a second frame: the flight is under way.
+bool flightUnderWay(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind(".tmp", 0) == 0 &&
+            std::filesystem::exists(entry.path() / "frame_0001.png", error))
+            return true;
+    return false;
+}
+
 TEST(HostileInput, KilledWhileWritingLeavesNoTemporary) {
-    ScratchDirectory dir;
-    dir.write("p.csv", "time,speed\n0,100\n36000,100\n");
-    for (const int signalNumber : {SIGTERM, SIGINT}) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const std::string profile = dir.file("p.csv"), log = dir.file("log.csv"), frames = dir.file("frames");
-            execl(testing::kGaugehostPath.c_str(), "gaugehost", "--module", testing::kModulePath.c_str(), "--profile",
-                  profile.c_str(), "--log", log.c_str(), "--frames", frames.c_str(), "--every", "1", nullptr);
-            _exit(127);
+    // Every signal whose default action ends the process, into a new frames
+    // folder and into one there already.
+    for (const bool framesThere : {false, true}) {
+        for (const int signalNumber :
+             {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF}) {
+            ScratchDirectory dir;
+            dir.write("p.csv", "time,speed\n0,100\n3600,100\n");
+            if (framesThere) {
+                std::filesystem::create_directory(dir.file("frames"));
+                dir.write("frames/frame_0000.png", "old");
+            }
+            const auto before = snapshot(dir.path());
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const std::string profile = dir.file("p.csv"), log = dir.file("log.csv"), frames = dir.file("frames");
+                execl(testing::kGaugehostPath.c_str(), "gaugehost", "--module", testing::kModulePath.c_str(),
+                      "--profile", profile.c_str(), "--log", log.c_str(), "--frames", frames.c_str(), "--every", "1",
+                      nullptr);
+                _exit(127);
+            }
+            const std::string tempsIn = framesThere ? dir.file("frames") : dir.path();
+            for (int i = 0; i < 400 && !flightUnderWay(tempsIn); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            EXPECT_TRUE(flightUnderWay(tempsIn)) << strsignal(signalNumber);
+            kill(child, signalNumber);
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << strsignal(signalNumber);
+            EXPECT_EQ(snapshot(dir.path()), before) << strsignal(signalNumber);
         }
-        // Until the flight is under way: its first frame is there.
-        for (int i = 0; i < 400 && !std::filesystem::exists(dir.file("frames/frame_0001.png")); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        kill(child, signalNumber);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
-        for (const auto& [name, what] : snapshot(dir.path()))
-            EXPECT_TRUE(name == "p.csv" || name == "frames" || name.rfind("frames/frame_", 0) == 0) << "left " << name;
-        std::filesystem::remove_all(dir.file("frames"));
     }
 }
 
