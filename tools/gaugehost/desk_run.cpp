@@ -45,6 +45,27 @@ void writeOut(std::FILE* out, const std::string& text) {
         throw HostError("cannot write standard output: " + tools::systemReason(errno));
 }
 
+// Update lines gathered and handed on in whole lines: a helper that dies
+// leaves standard output ending at a line's end.
+class WholeLines {
+public:
+    explicit WholeLines(std::FILE* out) : out_(out) {}
+    void add(const std::string& line) {
+        pending_ += line;
+        if (pending_.size() >= kBatchBytes) flush();
+    }
+    void flush() {
+        writeOut(out_, pending_);
+        pending_.clear();
+        if (std::fflush(out_) != 0) throw HostError("cannot write standard output: " + tools::systemReason(errno));
+    }
+
+private:
+    static constexpr size_t kBatchBytes = 1 << 14;
+    std::FILE* out_;
+    std::string pending_;
+};
+
 }  // namespace
 
 std::string defaultModulePath() {
@@ -130,6 +151,7 @@ void runDesk(const Options& options, std::FILE* out) {
         if (log) log->write(kLogHeader);
         std::vector<SheetFrame> sheetFrames;
         int64_t framesWritten = 0;
+        WholeLines lines(out);
         FlightSchedule schedule{options.rate, options.clicks, wantFrames ? options.every : 0.0,
                                 [&] { reporter.phase(HelperPhase::Flying); },
                                 [&] { reporter.phase(HelperPhase::Stopping); }};
@@ -138,12 +160,13 @@ void runDesk(const Options& options, std::FILE* out) {
             if (log)
                 log->write(logRow(report));
             else
-                writeOut(out, displayLine(report));
+                lines.add(displayLine(report));
             if (frameDue && wantFrames) {
                 if (frameFiles) frameFiles->write(framesWritten++, encodePng(enlarge(host.surface(), options.scale)));
                 if (captionFont) sheetFrames.push_back({report.time, host.surface()});
             }
         });
+        lines.flush();
         reporter.phase(HelperPhase::Finishing);
         for (const std::string& complaint : host.complaints()) reporter.warning(complaint);
         for (const std::string& warning : takeFontWarnings()) reporter.warning(warning);

@@ -106,11 +106,11 @@ std::vector<std::string> checkFramesFolder(const std::string& folder, const std:
 void checkClicks(const std::vector<CommandClick>& clicks, const FlightProfile& profile, double lastUpdate,
                  const RgbaImage& gauge) {
     for (const CommandClick& c : clicks) {
-        const std::string at = "--click at " + numberText(c.time) + " s: ";
+        const std::string at = "--click at " + exactNumberText(c.time) + " s: ";
         if (c.time < profile.startTime() - kClickSlack)
             throw UsageError(at + "before the flight, which starts at " + numberText(profile.startTime()) + " s");
         if (c.time > lastUpdate + kClickSlack)
-            throw UsageError(at + "after the last update of the flight, at " + numberText(lastUpdate) + " s");
+            throw UsageError(at + "after the last update of the flight, at " + exactNumberText(lastUpdate) + " s");
         if (c.x >= gauge.width || c.y >= gauge.height)
             throw UsageError(at + std::to_string(c.x) + "," + std::to_string(c.y) + " is off the " +
                              std::to_string(gauge.width) + " x " + std::to_string(gauge.height) + " gauge");
