@@ -114,6 +114,10 @@ void writeOutputs(const Request& request) {
         png->write(tools::encodePng(
             {bezel::kWidth * kReviewScale, bezel::kHeight * kReviewScale, tools::PngChannels::Rgb, samples}));
     }
+    // Every one finished (written out, synced) before any is renamed into place.
+    resource.finish();
+    if (bmpFile) bmpFile->finish();
+    if (png) png->finish();
     resource.commit();
     if (bmpFile) bmpFile->commit();
     if (png) png->commit();

@@ -432,6 +432,10 @@ bool framesFolderWith(const ScratchDirectory& d, const std::function<bool(const 
            writeFiles(d, {{"fr/frame_0000.png", "earlier"}}) && make(d.file("fr/frame_0001.png"));
 }
 
+// The sanitizers' own fault handler kept out of the way (where they are
+// built in), so that the host sees the module's crash as a signal.
+const std::string kFaultsUnhandled = "ASAN_OPTIONS=handle_segv=0";
+
 // A module of the project's own with a fault planted at update 17.
 std::string misbehaving(const char* module) {
     return "--module '" + std::string(module) + "' --bitmap '" + testing::kBezelPath + "'";
@@ -609,8 +613,15 @@ TEST(HostileInput, NothingLostToLinksStreamsOrAFaultyModule) {
         {"a click just past the last update", flightFile, kModule + profile + " --click 2.000000002:left", 2,
          "--click at 2.000000002 s: after the last update of the flight, at 2 s"},
         // A module that crashes, aborts, hangs or ends the process: one line, nothing changed, nothing left.
-        {"a module that crashes", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_CRASH) + profile + allOutputs, 1,
-         "the module " + std::string(MISBEHAVING_GAUGE_CRASH) + " crashed (SIGSEGV) at update 17, 0.944 s"},
+        {"a module that crashes",
+         earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_CRASH) + profile + allOutputs,
+         1,
+         "the module " + std::string(MISBEHAVING_GAUGE_CRASH) + " crashed (SIGSEGV) at update 17, 0.944 s",
+         {},
+         {},
+         {},
+         kFaultsUnhandled},
         {"a module that aborts", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_ABORT) + profile + allOutputs, 1,
          "crashed (SIGABRT) at update 17, 0.944 s"},
         {"a module that hangs", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_HANG) + profile + allOutputs, 1,
@@ -627,7 +638,9 @@ TEST(HostileInput, NothingLostToLinksStreamsOrAFaultyModule) {
              // Whole lines only, none past the crash.
              EXPECT_TRUE(run.out.empty() || run.out.back() == '\n') << run.out;
              EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), 17) << run.out;
-         }},
+         },
+         {},
+         kFaultsUnhandled},
     };
     runHostileCases(cases, "gaugehost", testing::kGaugehostPath);
 }

@@ -1,9 +1,10 @@
 // The gauge with a fault of its own at its 18th update (update 17, counted
 // from 0): a load-time constructor puts a wrapper in place of the gauge's
-// update callback. MISBEHAVIOUR picks the fault: 1 a null write (SIGSEGV),
+// update callback. MISBEHAVIOUR picks the fault: 1 a write to the unmapped first page (SIGSEGV),
 // 2 abort (SIGABRT), 3 an endless wait, 4 exit(3).
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "gauge/exported_records.h"
@@ -17,7 +18,9 @@ int gUpdates = 0;
 uint32_t OXR_CALL misbehavingUpdate() {
     if (gUpdates++ == kFaultyUpdate) {
 #if MISBEHAVIOUR == 1
-        *static_cast<volatile int*>(nullptr) = 0;
+        // A store to the first page, which nothing maps (not null itself,
+        // which a sanitizer would catch before the fault).
+        *reinterpret_cast<volatile int*>(std::uintptr_t{16}) = 0;
 #elif MISBEHAVIOUR == 2
         std::abort();
 #elif MISBEHAVIOUR == 3
