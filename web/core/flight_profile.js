@@ -33,8 +33,33 @@ export const kMostFlightSeconds = 48 * 3600;  // 48 hours: longer than any fligh
 const kQuotedFieldLimit = 60;
 const kByteOrderMark = "\xEF\xBB\xBF";  // its three bytes, a character each
 
+// Blanks off both ends (and CRs off the end), by scanning: no regular
+// expression, whose backtracking would take quadratic time on a long run of
+// blanks that does not reach the end.
 function trimmed(s) {
-    return s.replace(/^[ \t]+/, "").replace(/[ \t\r]+$/, "");
+    let start = 0;
+    let end = s.length;
+    while (start < end && (s[start] === " " || s[start] === "\t")) ++start;
+    while (end > start && (s[end - 1] === " " || s[end - 1] === "\t" || s[end - 1] === "\r")) --end;
+    return start === 0 && end === s.length ? s : s.slice(start, end);
+}
+
+// Finds line ends: the next CR or LF at or after a position, each kind's
+// next place kept until it is passed, so that a text of one kind only is
+// still scanned once.
+function lineEnds(text) {
+    let lf = -1;
+    let cr = -1;
+    const next = (mark, known, from) => {
+        if (known >= from || known === text.length) return known;
+        const found = text.indexOf(mark, from);
+        return found < 0 ? text.length : found;
+    };
+    return (from) => {
+        lf = next("\n", lf, from);
+        cr = next("\r", cr, from);
+        return Math.min(lf, cr);
+    };
 }
 
 // A field as messages show it: control bytes, bytes from 0x7F, quotes and
@@ -81,13 +106,11 @@ export function parseFlightProfile(text, source) {
     let lineNumber = 0;
     const fail = (what) => new ProfileError(`${source}:${lineNumber}: ${what}`);
     let rest = text.startsWith(kByteOrderMark) ? kByteOrderMark.length : 0;
+    const lineEndFrom = lineEnds(text);
     while (rest < text.length) {
-        const lineEnd = /[\r\n]/g;
-        lineEnd.lastIndex = rest;
-        const found = lineEnd.exec(text);
-        const end = found === null ? text.length : found.index;
+        const end = lineEndFrom(rest);
         const line = trimmed(text.slice(rest, end));
-        rest = found === null ? text.length : end + (text[end] === "\r" && text[end + 1] === "\n" ? 2 : 1);
+        rest = end === text.length ? end : end + (text[end] === "\r" && text[end + 1] === "\n" ? 2 : 1);
         ++lineNumber;
         if (line.length === 0 || line[0] === "#") continue;
         const fields = line.split(",").map(trimmed);
