@@ -34,7 +34,7 @@ export function profileOfBytes(bytes, name) {
     const last = profile.times.length - 1;
     const seconds = profile.times[last] - profile.times[0];
     if (!(seconds <= kLongestFlightSeconds))
-        throw new ProfileError(`${name}:${profile.lines[last]}: the flight lasts ${formatShort(seconds)} s, the page plays at most ${kLongestFlightSeconds} s`);
+        throw new ProfileError(`${name}:${profile.lastRowLine}: the flight lasts ${formatShort(seconds)} s, the page plays at most ${kLongestFlightSeconds} s`);
     return profile;
 }
 
