@@ -53,6 +53,8 @@ const kProfiles = [
     ["good, a byte-order mark", "\xEF\xBB\xBFtime,speed\n0,100\n2,120\n"],
     ["a byte-order mark before a bad header", "\xEF\xBB\xBFspeed,time\n0,1\n"],
     ["a byte-order mark on the second line", "time,speed\n\xEF\xBB\xBF0,1\n"],
+    ["good, five rows at one time and runs of clicks", "time,speed,elec_fail,click\n0,100,0,\n1,110,1,left\n" +
+        "1,99,0,left\n1,50,1,left\n1,70,0,right\n1,130,1,right\n2,140,0,\n"],
     ["a tie in a message, to even", "time\n123456.5\n1\n"],
     ["a tie in a message, up to even", "time\n0.0001234565\n0\n"],
 ];

@@ -91,6 +91,7 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
 
     std::vector<std::string_view> fields;
+    std::vector<double> row;  // the variables of the row being read
     while (!text.empty()) {
         const std::string_view line = trimmed(takeLine(text));
         ++lineNumber;
@@ -135,6 +136,7 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
         double time = 0.0;
         uint8_t failure = 0;
         uint32_t click = 0;
+        row.clear();
         for (size_t i = 0; i < fields.size(); ++i) {
             const Column& column = columns[i];
             const std::string_view field = fields[i];
@@ -169,12 +171,24 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
                     throw fail("elec_fail must be 0 or 1, not " + tools::excerpt(field));
                 failure = static_cast<uint8_t>(number);
             } else {
-                profile.values.push_back(number);
+                row.push_back(number);
             }
         }
-        profile.times.push_back(time);
-        if (hasFailureColumn) profile.electricalFailure.push_back(failure);
-        if (click != 0) profile.clicks.push_back({time, click});
+        const size_t n = profile.times.size();
+        if (n >= 2 && profile.times[n - 1] == time && profile.times[n - 2] == time) {
+            // The third row at one time and later ones take the place of the last.
+            std::copy(row.begin(), row.end(), profile.values.end() - static_cast<std::ptrdiff_t>(row.size()));
+            if (hasFailureColumn) profile.electricalFailure.back() = failure;
+        } else {
+            profile.times.push_back(time);
+            profile.values.insert(profile.values.end(), row.begin(), row.end());
+            if (hasFailureColumn) profile.electricalFailure.push_back(failure);
+        }
+        if (click != 0 && !profile.clicks.empty() && profile.clicks.back().time == time &&
+            profile.clicks.back().eventWord == click && profile.clicks.back().count < UINT32_MAX)
+            ++profile.clicks.back().count;
+        else if (click != 0)
+            profile.clicks.push_back({time, click, 1});
         profile.lastRowLine = lineNumber;
     }
     if (columns.empty()) throw HostError(source + ": no header line");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "abi/click_area_records.h"
 #include "host_error.h"
@@ -105,6 +106,31 @@ TEST(FlightProfile, SamplesInterpolateHoldAndStep) {
     EXPECT_EQ(p.clicks[0].eventWord, oxr::LeftClick);
     EXPECT_EQ(p.clicks[1].eventWord, oxr::RightClick);
     EXPECT_EQ(p.clicks[1].time, 10.0);
+}
+
+TEST(FlightProfile, KeepsOfOneTimeWhatSamplingReads) {
+    // Five rows at 1 s: the flight comes up to the first (10) and goes on
+    // from the last (30); the three between are never sampled, nor kept.
+    // Their failures are the last's; their clicks all made, a run as one.
+    const std::string rows =
+        "time,speed,elec_fail,click\n0,0,0,\n1,10,1,left\n1,99,0,left\n1,-5,1,left\n"
+        "1,7,0,right\n1,30,1,right\n2,40,0,\n";
+    const FlightProfile p = parseFlightProfile(rows, "p");
+    EXPECT_EQ(p.times, (std::vector<double>{0, 1, 1, 2}));
+    EXPECT_EQ(p.values, (std::vector<double>{0, 10, 30, 40}));
+    EXPECT_EQ(p.lastRowLine, 8);
+    FlightSample s;
+    for (const auto& [t, speed, failure] :
+         {std::tuple{0.5, 5.0, false}, {1.0, 30.0, true}, {1.5, 35.0, true}, {0.999, 9.99, false}}) {
+        sampleFlight(p, t, s);
+        EXPECT_DOUBLE_EQ(s.values[0], speed) << t;
+        EXPECT_EQ(s.electricalFailure, failure) << t;
+    }
+    ASSERT_EQ(p.clicks.size(), 2u);
+    EXPECT_EQ(p.clicks[0].eventWord, oxr::LeftClick);
+    EXPECT_EQ(p.clicks[0].count, 3u);
+    EXPECT_EQ(p.clicks[1].eventWord, oxr::RightClick);
+    EXPECT_EQ(p.clicks[1].count, 2u);
 }
 
 TEST(FlightProfile, ReadsDecimalNumbersAndSubnormals) {
