@@ -43,10 +43,13 @@ fuzz: build-fuzz
 	@./build/fuzz/session_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
 		-artifact_prefix=build/fuzz/faults/ build/fuzz/corpus-new tests/fuzz/corpus
 
-# Times and counts updateReadout in every mode and speed source.
+# Times and counts updateReadout in every mode and speed source; the desk
+# host's helper process and peak memory; the page's start-up and profile reader.
 bench: build build-wasm
 	@./build/linux/bench/readout_bench
 	@./bench/count-instructions build/linux
+	@./build/linux/bench/flight_helper_bench
+	@./bench/desk-host-memory build/linux
 	@node tests/web/page_bench.mjs build/wasm
 	@node tests/web/profile_bench.mjs
 
