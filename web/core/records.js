@@ -2,7 +2,10 @@
 // out with 4-byte addresses (the Windows module's layout; a WebAssembly
 // module's addresses are 4 bytes too). Words are 32-bit little-endian; an
 // address is a byte offset into the module's memory, and the address of a
-// routine is its index in the module's function table.
+// routine is its index in the module's function table. A test compares every
+// number here with the records of src/abi as a WebAssembly build lays them out.
+
+export const kAddressBytes = 4;
 
 // Linkage: how the host finds the module's routines and its gauges.
 export const Linkage = { moduleId: 0, init: 4, deinit: 8, gaugeTable: 24 };
@@ -11,10 +14,10 @@ export const Linkage = { moduleId: 0, init: 4, deinit: 8, gaugeTable: 24 };
 export const ImportTable = { firstId: 0, firstAddress: 4 };
 export const kServicesImportId = 15;
 
-// GaugeDescriptor: the gauge's name, element list and its seven callbacks.
+// GaugeDescriptor: the gauge's name, element list, its seven callbacks and a word constant at 40.
 export const Descriptor = {
     layoutVersion: 0, name: 4, elementList: 8,
-    query: 12, install: 16, initialize: 20, update: 24, generate: 28, draw: 32, kill: 36,
+    query: 12, install: 16, initialize: 20, update: 24, generate: 28, draw: 32, kill: 36, reserved44: 44,
 };
 
 // The first 60 bytes of every element record.

@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import { LoadedGauge, ModuleError, compileGauge } from "../../../web/core/gauge_module.js";
-import { Descriptor, Linkage, ImportTable, Services } from "../../../web/core/records.js";
+import { Descriptor, ImportTable, Linkage, Services, kAddressBytes } from "../../../web/core/records.js";
 import { doubleCallerModuleBytes, serviceModuleBytes } from "../../../web/core/wasm_bytes.js";
 import { compiled, wasmBytes } from "./support.mjs";
 
@@ -18,10 +18,10 @@ test("the records as loaded: 4-byte addresses, routines as table indices", () =>
     const g = new LoadedGauge(compiled);
     assert.equal(g.u32(g.linkage + Linkage.moduleId), 19);
     const descriptor = g.u32(g.linkage + Linkage.gaugeTable);
-    assert.equal(g.u32(g.linkage + Linkage.gaugeTable + 4), 0);
+    assert.equal(g.u32(g.linkage + Linkage.gaugeTable + kAddressBytes), 0);
     assert.equal(g.u32(descriptor + Descriptor.layoutVersion), 610);
     assert.equal(g.text(g.u32(descriptor + Descriptor.name), 32), "OXR.Frugalyzer");
-    assert.equal(g.u32(descriptor + 44), 40);
+    assert.equal(g.u32(descriptor + Descriptor.reserved44), 40);
     assert.equal(g.u32(g.importTable + ImportTable.firstId), 15);
     assert.equal(g.u32(g.importTable + ImportTable.firstAddress), 0);
     for (const field of ["query", "install", "initialize", "update", "generate", "draw", "kill"]) {
