@@ -5,10 +5,11 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { test } from "node:test";
+import {test} from "node:test";
 
 import * as records from "../../../web/core/records.js";
-import { build } from "./support.mjs";
+
+import {build} from "./support.mjs";
 
 // The {name, value} entries of the module's RecordLayout table, up to its null name.
 function layoutTable(wasmBytes) {
@@ -43,12 +44,14 @@ function flatten(value, name, into) {
 
 test("every number of records.js is the one src/abi lays out, and src/abi's table has no other", () => {
     const cpp = layoutTable(fs.readFileSync(path.join(build, "record_layout.wasm")));
-    const js = flatten({ ...records }, "", new Map());
+    const js = flatten({...records }, "", new Map());
     assert.ok(cpp.size > 0);
     const differences = [];
     for (const [name, value] of js) {
-        if (!cpp.has(name)) differences.push(`${name} = ${value}: not in src/abi's table`);
-        else if (cpp.get(name) !== value) differences.push(`${name} = ${value}: src/abi has ${cpp.get(name)}`);
+        if (!cpp.has(name))
+            differences.push(`${name} = ${value}: not in src/abi's table`);
+        else if (cpp.get(name) !== value)
+            differences.push(`${name} = ${value}: src/abi has ${cpp.get(name)}`);
     }
     for (const [name, value] of cpp) {
         if (!js.has(name)) differences.push(`${name}: missing from records.js (src/abi has ${value})`);
