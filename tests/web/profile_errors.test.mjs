@@ -45,7 +45,8 @@ const kProfiles = [
     [
         "good, every column",
         "time,engines,flow1,flow2,flow3,flow4,speed,speed2,fuel1,fuel2,fuel3,elec_fail,click\n" +
-            "0,4,1,2,3,4,100,110,10,10,10,0,\n5,4,1.5,2.5,3.5,4.5,120,130,9,9,9,0,left\n5,4,1.5,2.5,3.5,4.5,120,130,9,9,9,1,right\n" +
+            "0,4,1,2,3,4,100,110,10,10,10,0,\n5,4,1.5,2.5,3.5,4.5,120,130,9,9,9,0,left\n" +
+            "5,4,1.5,2.5,3.5,4.5,120,130,9,9,9,1,right\n" +
             "8,4,2,3,4,5,140,150,8,8,8,0,left\n"
     ],
     ["good, hexadecimal and signs", "time,engines,flow1,speed\n0x0,+1,0x1.8p1,-.5e2\n1.,1,5.,+3e1\n"],
