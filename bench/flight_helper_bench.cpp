@@ -62,8 +62,9 @@ int main() {
     });
     std::filesystem::remove_all(folder);
     const double share = 100.0 * helper / (flight - helper);
-    std::printf("desk host: the built-in flight (%lld updates, logged) in %.1f ms; its helper process alone %.2f ms, "
-                "%.1f %% of the flight (goal: at most 10 %%)\n",
-                static_cast<long long>(updates), flight * 1e3, helper * 1e3, share);
+    std::printf(
+        "desk host: the built-in flight (%lld updates, logged) in %.1f ms; its helper process alone %.2f ms, "
+        "%.1f %% of the flight (goal: at most 10 %%)\n",
+        static_cast<long long>(updates), flight * 1e3, helper * 1e3, share);
     return share <= 10.0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

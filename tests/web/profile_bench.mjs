@@ -4,14 +4,15 @@
 // memory a read profile keeps, as a multiple of its file's size; the goal is
 // at most 4.
 //   node tests/web/profile_bench.mjs
-import { spawnSync } from "node:child_process";
-import { performance } from "node:perf_hooks";
-import { fileURLToPath } from "node:url";
+import {spawnSync} from "node:child_process";
+import {performance} from "node:perf_hooks";
+import {fileURLToPath} from "node:url";
 
-import { parseFlightProfile } from "../../web/core/flight_profile.js";
+import {parseFlightProfile} from "../../web/core/flight_profile.js";
 
 const kBytes = 4 << 20;
-const fill = (head, unit, tail = "") => head + unit.repeat(Math.floor((kBytes - head.length - tail.length) / unit.length)) + tail;
+const fill = (head, unit, tail = "") =>
+    head + unit.repeat(Math.floor((kBytes - head.length - tail.length) / unit.length)) + tail;
 
 const hostile = [
     ["a field of digits that ends badly", () => fill("time,speed\n0,", "9", "x\n")],
@@ -26,16 +27,22 @@ const hostile = [
 const kept = [
     ["rows of one time", () => fill("time\n", "0\n")],
     ["rows of one time and a click", () => fill("time,click\n", "0,left\n")],
-    ["rows of rising times", () => {
-        let text = "time,speed\n";
-        for (let t = 0; text.length < kBytes; ++t) text += `${(t / 1000).toFixed(3)},1\n`;
-        return text;
-    }],
-    ["rows of five columns", () => {
-        let text = "time,flow1,speed,fuel1,fuel2\n";
-        for (let t = 0; text.length < kBytes; ++t) text += `${(t / 10).toFixed(1)},1,2,3,4\n`;
-        return text;
-    }],
+    [
+        "rows of rising times",
+        () => {
+            let text = "time,speed\n";
+            for (let t = 0; text.length < kBytes; ++t) text += `${(t / 1000).toFixed(3)},1\n`;
+            return text;
+        }
+    ],
+    [
+        "rows of five columns",
+        () => {
+            let text = "time,flow1,speed,fuel1,fuel2\n";
+            for (let t = 0; text.length < kBytes; ++t) text += `${(t / 10).toFixed(1)},1,2,3,4\n`;
+            return text;
+        }
+    ],
 ];
 // Each kept profile measured in a process of its own, so that no other's
 // garbage counts: the heap and array buffers after the read, less before.
@@ -75,11 +82,12 @@ for (const [name, make] of hostile) {
 let largest = 0;
 console.log("profile reader, what a read 4 MiB profile keeps (goal: at most 4 times the file):");
 kept.forEach(([name], i) => {
-    const run = spawnSync(process.execPath, ["--expose-gc", fileURLToPath(import.meta.url), "--keep", String(i)],
-        { encoding: "utf8" });
+    const run = spawnSync(
+        process.execPath, ["--expose-gc", fileURLToPath(import.meta.url), "--keep", String(i)], { encoding: "utf8" });
     const { held, rows, bytes } = JSON.parse(run.stdout);
     const ratio = held / bytes;
     largest = Math.max(largest, ratio);
-    console.log(`  ${name.padEnd(44)} ${(held / 2 ** 20).toFixed(1)} MiB, ${ratio.toFixed(2)} times the file (${rows} rows kept)`);
+    console.log(`  ${name.padEnd(44)} ${(held / 2 ** 20).toFixed(1)} MiB, ${ratio.toFixed(2)} times the file (${
+        rows} rows kept)`);
 });
 console.log(`profile reader: slowest ${slowest.toFixed(3)} s, most memory ${largest.toFixed(2)} times the file`);

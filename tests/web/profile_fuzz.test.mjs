@@ -3,18 +3,18 @@
 // flight (which shows the samples through the gauge). Seeded, so a failure
 // names a profile that can be made again.
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
+import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { test } from "node:test";
+import {test} from "node:test";
 
-import { compileGauge, LoadedGauge } from "../../web/core/gauge_module.js";
-import { decodeDib } from "../../web/core/dib.js";
-import { parseFlightProfile } from "../../web/core/flight_profile.js";
-import { flyProfile } from "../../web/core/flight_run.js";
-import { PanelHost } from "../../web/core/panel_host.js";
-import { kLogHeader, logRow } from "../../web/core/update_report.js";
+import {decodeDib} from "../../web/core/dib.js";
+import {parseFlightProfile} from "../../web/core/flight_profile.js";
+import {flyProfile} from "../../web/core/flight_run.js";
+import {compileGauge, LoadedGauge} from "../../web/core/gauge_module.js";
+import {PanelHost} from "../../web/core/panel_host.js";
+import {kLogHeader, logRow} from "../../web/core/update_report.js";
 
 const build = process.env.OXR_WEB_BUILD;
 const gaugehost = path.join(build, "gaugehost");
@@ -37,13 +37,19 @@ function generator(seed) {
     return { next, pick: (list) => list[Math.floor(next() * list.length)], chance: (p) => next() < p };
 }
 
-const kColumns = ["engines", "flow1", "flow2", "flow3", "flow4", "speed", "speed2", "fuel1", "fuel2", "fuel3",
-    "var137", "var61", "elec_fail", "click"];
+const kColumns = [
+    "engines", "flow1", "flow2", "flow3", "flow4", "speed", "speed2", "fuel1", "fuel2", "fuel3", "var137", "var61",
+    "elec_fail", "click"
+];
 const kOddColumns = ["sped", "var", "var12345678901", "time", "Speed", " speed", "speed\t", "", "flow1"];
-const kGoodNumbers = ["0", "1", "2", "100", "-3", "+4", ".5", "7.", "1e2", "2.5E-1", "1e-310", "4.9e-324",
-    "1e308", "123456.5", "0.0001234565", "99999.95", "-0", "00012", "3.14159265358979"];
-const kBadNumbers = ["", "x", "0x10", "inf", "nan", "1e999", "-1e400", "1,5", "1 2", "\"1\"", "1e", ".", "+",
-    "e5", "1..2", "\x00", "\xff", "\x1b[31m", "12kt"];
+const kGoodNumbers = [
+    "0", "1", "2", "100", "-3", "+4", ".5", "7.", "1e2", "2.5E-1", "1e-310", "4.9e-324", "1e308", "123456.5",
+    "0.0001234565", "99999.95", "-0", "00012", "3.14159265358979"
+];
+const kBadNumbers = [
+    "", "x", "0x10", "inf", "nan", "1e999", "-1e400", "1,5", "1 2", "\"1\"", "1e", ".", "+", "e5", "1..2", "\x00",
+    "\xff", "\x1b[31m", "12kt"
+];
 const kClicks = ["", "left", "right", "middle", "Left"];
 const kLineEnds = ["\n", "\r\n", "\r"];
 
@@ -91,8 +97,8 @@ const kAdversarial = [
 ];
 
 function desk(profileFile, logFile) {
-    const run = spawnSync(gaugehost, ["--profile", profileFile, "--log", logFile, "--rate", "4"],
-        { encoding: "latin1" });
+    const run =
+        spawnSync(gaugehost, ["--profile", profileFile, "--log", logFile, "--rate", "4"], { encoding: "latin1" });
     return { status: run.status, stderr: run.stderr.trim() };
 }
 
@@ -102,7 +108,9 @@ function page(text, source) {
         const host = new PanelHost(new LoadedGauge(compiled));
         host.addBitmapResource(4096, bitmap);
         let log = kLogHeader;
-        flyProfile(host, profile, (report) => { log += logRow(report); }, { rate: 4 });
+        flyProfile(host, profile, (report) => {
+            log += logRow(report);
+        }, { rate: 4 });
         return { status: 0, log };
     } catch (error) {
         return { status: 1, stderr: `gaugehost: ${error.message}` };
@@ -124,8 +132,10 @@ test("profile readers agree on random and adversarial profiles", () => {
             const got = page(text, profileFile);
             const shown = JSON.stringify(text.length > 300 ? `${text.slice(0, 300)}...` : text);
             assert.equal(got.status, expected.status, `profile ${i} ${shown}: gaugehost said ${expected.stderr}`);
-            if (expected.status === 0) assert.equal(got.log, fs.readFileSync(logFile, "latin1"), `profile ${i} ${shown}`);
-            else assert.equal(got.stderr, expected.stderr, `profile ${i} ${shown}`);
+            if (expected.status === 0)
+                assert.equal(got.log, fs.readFileSync(logFile, "latin1"), `profile ${i} ${shown}`);
+            else
+                assert.equal(got.stderr, expected.stderr, `profile ${i} ${shown}`);
         });
     } finally {
         fs.rmSync(folder, { recursive: true, force: true });

@@ -5,24 +5,29 @@
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import {fileURLToPath} from "node:url";
 
 const kTypes = {
-    ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".mjs": "text/javascript; charset=utf-8",
-    ".css": "text/css; charset=utf-8", ".wasm": "application/wasm", ".ttf": "font/ttf", ".txt": "text/plain; charset=utf-8",
-    ".png": "image/png", ".csv": "text/csv; charset=utf-8", ".zip": "application/zip",
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".mjs": "text/javascript; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".ttf": "font/ttf",
+    ".txt": "text/plain; charset=utf-8",
+    ".png": "image/png",
+    ".csv": "text/csv; charset=utf-8",
+    ".zip": "application/zip",
 };
 
 // One line on stderr for a request the server could not answer with the file.
-function defaultLog(line) {
-    console.error(`serve: ${line}`);
-}
+function defaultLog(line) { console.error(`serve: ${line}`); }
 
 // Starts serving `folder`; resolves to the server once it listens on
 // 127.0.0.1. A file that vanishes, cannot be read or changes while it is
 // sent is answered 404 or 500 (or its response cut short, when its head has
 // gone), told in one line through `log`, and the server keeps serving.
-export function serveFolder(folder, port = 0, { log = defaultLog } = {}) {
+export function serveFolder(folder, port = 0, {log = defaultLog} = {}) {
     const root = fs.realpathSync(folder);
     const server = http.createServer((request, response) => {
         const fail = (status, text, headers = {}) => {
@@ -71,7 +76,8 @@ export function serveFolder(folder, port = 0, { log = defaultLog } = {}) {
         }
         const headers = {
             "content-type": kTypes[path.extname(real).toLowerCase()] ?? "application/octet-stream",
-            "content-length": stat.size, "cache-control": "no-cache",
+            "content-length": stat.size,
+            "cache-control": "no-cache",
         };
         if (request.method === "HEAD" || stat.size === 0) {
             fs.closeSync(fd);
@@ -84,8 +90,10 @@ export function serveFolder(folder, port = 0, { log = defaultLog } = {}) {
         let sent = 0;
         stream.on("error", (error) => {
             log(`${relative}: ${error.message}`);
-            if (!response.headersSent) fail(500, "cannot read the file");
-            else response.destroy();
+            if (!response.headersSent)
+                fail(500, "cannot read the file");
+            else
+                response.destroy();
         });
         stream.on("data", (chunk) => {
             if (!response.headersSent) response.writeHead(200, headers);

@@ -26,8 +26,8 @@ const std::string kModuleOption = "--module '" + testing::kModulePath + "' ";
 
 // Whether strace can trace a child here (it may lack the right to).
 bool straceWorks(const ScratchDirectory& dir) {
-    const std::string command = "strace -f -o '" + dir.file("probe.trace") + "' true >'" + dir.file("probe.out") +
-                                "' 2>&1";
+    const std::string command =
+        "strace -f -o '" + dir.file("probe.trace") + "' true >'" + dir.file("probe.out") + "' 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
