@@ -3,6 +3,7 @@
 // its exit status, leaves its inputs and every special file as they were,
 // and leaves no temporary file behind. Every fixture, device nodes too, is
 // made in the test's own scratch folder.
+#include <elf.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -643,6 +645,67 @@ TEST(HostileInput, NothingLostToLinksStreamsOrAFaultyModule) {
          kFaultsUnhandled},
     };
     runHostileCases(cases, "gaugehost", testing::kGaugehostPath);
+}
+
+// The built module's .text section: where it starts and how long it is.
+std::pair<size_t, size_t> textSection(const std::string& module) {
+    Elf64_Ehdr header;
+    std::memcpy(&header, module.data(), sizeof header);
+    Elf64_Shdr names;
+    std::memcpy(&names, module.data() + header.e_shoff + header.e_shstrndx * sizeof(Elf64_Shdr), sizeof names);
+    for (uint16_t i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr section;
+        std::memcpy(&section, module.data() + header.e_shoff + i * sizeof(Elf64_Shdr), sizeof section);
+        if (std::strcmp(module.data() + names.sh_offset + section.sh_name, ".text") == 0)
+            return {section.sh_offset, section.sh_size};
+    }
+    return {0, 0};
+}
+
+TEST(HostileInput, MutatedModulesEndInOneLineAndChangeNothing) {
+    // The module with its code all breakpoints, and with small random
+    // mutations (seeded: the same ones every run): however each one fails,
+    // loading, starting, crashing or hanging, the host ends with one line
+    // and leaves every output as it was and no temporary behind.
+    const std::string built = testing::readText(testing::kModulePath);
+    std::vector<std::string> modules;
+    const auto [textStart, textSize] = textSection(built);
+    ASSERT_GT(textSize, 0u);
+    std::string trapped = built;
+    std::fill(trapped.begin() + static_cast<std::ptrdiff_t>(textStart),
+              trapped.begin() + static_cast<std::ptrdiff_t>(textStart + textSize), '\xCC');
+    modules.push_back(trapped);
+    std::mt19937 random(20261216);
+    for (int i = 0; i < 60; ++i) {
+        // Every other one in the first 8 KiB: the headers, the dynamic
+        // section and the code, where the loader and the flight look.
+        std::string mutated = built;
+        const size_t at = random() % (i % 2 == 0 ? mutated.size() : std::min<size_t>(mutated.size(), 8192));
+        const size_t length = 1 + random() % 8;
+        for (size_t k = at; k < std::min(mutated.size(), at + length); ++k) mutated[k] = static_cast<char>(random());
+        modules.push_back(mutated);
+    }
+    for (size_t i = 0; i < modules.size(); ++i) {
+        ScratchDirectory dir;
+        dir.write("m.so", modules[i]);
+        dir.write("p.csv", kFlight);
+        dir.write("log.csv", "old");
+        std::filesystem::create_directory(dir.file("fr"));
+        dir.write("fr/frame_0000.png", "earlier");
+        const auto before = snapshot(dir.path());
+        const RunResult run =
+            runCommand(kFaultsUnhandled + " '" + testing::kGaugehostPath + "' --module " + dir.file("m.so") +
+                       " --bitmap '" + testing::kBezelPath + "' --profile " + dir.file("p.csv") + " --log " +
+                       dir.file("log.csv") + " --frames " + dir.file("fr") + " --png " + dir.file("x.png"));
+        const std::string name = "mutation " + std::to_string(i);
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << name << ": exit " << run.exitCode << " " << run.err;
+        if (run.exitCode == 1) {
+            expectOneLine(run.err, "gaugehost", name);
+            EXPECT_EQ(snapshot(dir.path()), before) << name << ": " << run.err;
+        }
+        for (const auto& [entry, what] : snapshot(dir.path()))
+            EXPECT_EQ(entry.find(".tmp"), std::string::npos) << name << ": left " << entry;
+    }
 }
 
 TEST(HostileInput, UpdatesStayOneWholeLineWithFiniteValues) {
