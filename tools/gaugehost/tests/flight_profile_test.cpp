@@ -7,6 +7,7 @@
 
 #include "abi/click_area_records.h"
 #include "host_error.h"
+#include "test_support.h"
 
 namespace gaugehost {
 namespace {
@@ -190,6 +191,37 @@ TEST(FlightProfile, MissingFileIsNamed) {
         FAIL();
     } catch (const HostError& e) {
         EXPECT_STREQ(e.what(), "cannot read profile /no/such/flight.csv: No such file or directory");
+    }
+}
+
+TEST(FlightProfile, AFileReadInPiecesReadsAsTheWholeText) {
+    // The file is read a MiB at a time: a CR LF split between two pieces, a
+    // lone CR at a piece's end, a long line across pieces, and a line without
+    // its end at the file's end, each read as the whole text is.
+    const std::string header = "time,speed\r\n#";
+    const size_t piece = size_t{1} << 20;
+    std::vector<std::string> texts;
+    texts.push_back(header + std::string(piece - 1 - header.size(), 'x') + "\r\n0,1\r\n1,fast\r\n");
+    texts.push_back(header + std::string(piece - 1 - header.size(), 'x') + "\r0,1\r1,fast\r");
+    texts.push_back("\xEF\xBB\xBFtime,speed\n0," + std::string(3 * piece, '7') + "\n1,2\n2,fast");
+    texts.push_back("time,speed\n0,1\n2,2");
+    testing::ScratchDirectory dir;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string path = dir.write("p" + std::to_string(i) + ".csv", texts[i]);
+        std::string whole, pieces;
+        try {
+            const FlightProfile p = parseFlightProfile(texts[i], path);
+            whole = std::to_string(p.rowCount()) + " rows to line " + std::to_string(p.lastRowLine);
+        } catch (const HostError& e) {
+            whole = e.what();
+        }
+        try {
+            const FlightProfile p = loadFlightProfile(path);
+            pieces = std::to_string(p.rowCount()) + " rows to line " + std::to_string(p.lastRowLine);
+        } catch (const HostError& e) {
+            pieces = e.what();
+        }
+        EXPECT_EQ(pieces, whole) << i;
     }
 }
 
