@@ -36,10 +36,11 @@ TEST(DurableOutput, EachTemporaryIsSyncedBeforeItsRename) {
     if (!straceWorks(dir)) GTEST_SKIP() << "strace cannot trace here";
     dir.write("p.csv", "time,speed\n0,100\n2,100\n");
     const std::string trace = dir.file("run.trace");
-    const std::string command = "strace -f -e trace=openat,fsync,rename,renameat,renameat2 -o '" + trace + "' '" +
-                                testing::kGaugehostPath + "' " + kModuleOption + "--profile " + dir.file("p.csv") +
-                                " --log " + dir.file("l.csv") + " --png " + dir.file("x.png") + " >'" +
-                                dir.file("out") + "' 2>&1";
+    // The leak check of a sanitizer build cannot run under ptrace: left out.
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,fsync,rename,renameat,renameat2 -o '" + trace + "' '" +
+        testing::kGaugehostPath + "' " + kModuleOption + "--profile " + dir.file("p.csv") + " --log " +
+        dir.file("l.csv") + " --png " + dir.file("x.png") + " >'" + dir.file("out") + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << testing::readText(dir.file("out"));
 
     // openat(..., ".tmpXXXXXXXX", ...O_CREAT...) = FD; fsync(FD); renameat(..., ".tmpXXXXXXXX", ..., "l.csv").
