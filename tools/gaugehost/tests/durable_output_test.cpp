@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "test_support.h"
 
@@ -68,31 +70,51 @@ TEST(DurableOutput, EachTemporaryIsSyncedBeforeItsRename) {
 }
 
 TEST(DurableOutput, AFolderMovedAwayDuringTheFlightIsToldAndLeftClean) {
-    ScratchDirectory dir;
-    dir.write("p.csv", "time,speed\n0,100\n36000,100\n");
-    std::filesystem::create_directory(dir.file("s"));
-    const std::string command = "'" + testing::kGaugehostPath + "' " + kModuleOption + "--profile " +
-                                dir.file("p.csv") + " --log " + dir.file("s/l.csv") + " >'" + dir.file("out") +
-                                "' 2>'" + dir.file("err") + "'";
-    std::thread run([&] { std::system(command.c_str()); });
-    // Once the log's temporary is there, the folder is moved away.
-    const auto hasTemporary = [&] {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.file("s"), error))
-            if (entry.path().filename().string().rfind(".tmp", 0) == 0) return true;
-        return false;
+    struct Case {
+        std::string outputs;  // "%D" the scratch folder
+        std::string watched;  // the folder where the first temporary shows the flight under way
+        std::string message;
     };
-    for (int i = 0; i < 400 && !hasTemporary(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(hasTemporary());
-    std::filesystem::rename(dir.file("s"), dir.file("moved"));
-    run.join();
-    EXPECT_NE(testing::readText(dir.file("err"))
-                  .find("gaugehost: cannot write " + dir.file("s/l.csv") + ": its folder " + dir.file("s") +
-                        " was moved or removed while it was written"),
-              std::string::npos)
-        << testing::readText(dir.file("err"));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.file("moved")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("s")));
+    const Case cases[] = {
+        {"--log %D/s/l.csv --frames %D/s/fr", "s",
+         "cannot write %D/s/l.csv: its folder %D/s was moved or removed while it was written"},
+        {"--frames %D/s/fr", "s/fr", "cannot write --frames %D/s/fr: %D/s/fr was moved or removed during the flight"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir;
+        const auto inDir = [&](std::string text) {
+            for (size_t at; (at = text.find("%D")) != std::string::npos;) text.replace(at, 2, dir.path());
+            return text;
+        };
+        dir.write("p.csv", "time,speed\n0,100\n36000,100\n");
+        std::filesystem::create_directories(dir.file("s/fr"));
+        dir.write("s/fr/frame_0000.png", "earlier");
+        const std::string command = "'" + testing::kGaugehostPath + "' " + kModuleOption + "--profile " +
+                                    dir.file("p.csv") + " " + inDir(c.outputs) + " --every 600 >'" + dir.file("out") +
+                                    "' 2>'" + dir.file("err") + "'";
+        std::thread run([&] { std::system(command.c_str()); });
+        // Once a temporary is there, the folder is moved away.
+        const auto hasTemporary = [&] {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.file(c.watched), error))
+                if (entry.path().filename().string().rfind(".tmp", 0) == 0) return true;
+            return false;
+        };
+        for (int i = 0; i < 400 && !hasTemporary(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(hasTemporary()) << c.outputs;
+        std::filesystem::rename(dir.file("s"), dir.file("moved"));
+        run.join();
+        const std::string err = testing::readText(dir.file("err"));
+        EXPECT_EQ(err, "gaugehost: " + inDir(c.message) + "\n") << c.outputs;
+        // Nothing of the run in the moved folder: no temporary, the earlier frame as it was.
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("moved")))
+            left.push_back(std::filesystem::relative(entry.path(), dir.file("moved")).string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"fr", "fr/frame_0000.png"})) << c.outputs;
+        EXPECT_EQ(testing::readText(dir.file("moved/fr/frame_0000.png")), "earlier");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("s")));
+    }
 }
 
 }  // namespace
