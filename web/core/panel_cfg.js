@@ -52,6 +52,9 @@ function splitLines(bytes) {
     return { lines, lineEnd: lineEnd ?? kCrLf };
 }
 
+// A line of the file as people read it.
+export const shownLine = (cfg, index) => shownText(cfg.bytes, cfg.lines[index].start, cfg.lines[index].end);
+
 const isComment = (text) => /^\s*(\/\/|;)/.test(text);
 // A value without a comment after it and without the spaces around it.
 const valueOf = (text) => text.replace(/\s*(\/\/|;).*$/, "").trim();

@@ -12,6 +12,7 @@ import { canvasRasteriser, loadReadoutFont } from "./canvas_font.js";
 import { Controls } from "./controls.js";
 import { drawChart } from "./chart.js";
 import { GaugeView } from "./gauge_view.js";
+import { PanelPlace } from "./panel_place.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
@@ -35,6 +36,7 @@ async function start() {
     const builtin = parseFlightProfile(assets.builtinProfile, kBuiltinName);
     const view = new GaugeView($("gauge"), live);
     const controls = new Controls($("controls"), $("control-message"), live);
+    const panelPlace = new PanelPlace($("panel-place"), live);
     const slider = $("time-slider");
     const profileMessage = $("profile-message");
     let flightName = "";
@@ -149,7 +151,7 @@ async function start() {
 
     // For tests and the curious: the live flight and what the page shows.
     globalThis.oxrPage = {
-        live, view, controls,
+        live, view, controls, panelPlace,
         state: () => ({
             readout: live.host.readout(), colour: live.host.textColour(), shown: live.host.textShown(),
             time: live.now(), playing: live.playing, scale: view.scale, updates: live.rows.length,
