@@ -96,6 +96,16 @@ test("dropped panel.cfg and bitmap, the gauge dragged and keyed into place, save
     await page.waitForTimeout(300);
     await page.locator("#panel-place").screenshot({ path: path.join(build, "panel-placing.png") });
 
+    // Zoomed to fit the section: a press still lands on the bitmap's pixel.
+    await page.check("#panel-fit");
+    const fitted = await page.locator("#panel-canvas").boundingBox();
+    const stage = await page.locator(".panel-stage").boundingBox();
+    assert.ok(Math.abs(fitted.width - stage.width) < 1 && fitted.width > kSampleSize.width, `${fitted.width} in ${stage.width}`);
+    const zoom = fitted.width / kSampleSize.width;
+    await page.mouse.click(fitted.x + (176 + 76) * zoom, fitted.y + (164 + 30) * zoom);
+    assert.deepEqual([await page.inputValue("#panel-x"), await page.inputValue("#panel-y")], ["176", "164"]);
+    await page.uncheck("#panel-fit");
+
     const first = await saved(page);
     assert.equal(first.name, "panel.cfg");
     assert.deepEqual(first.bytes, withLine("gauge03=OXR.Frugalyzer, 176, 164"));
@@ -138,6 +148,11 @@ test("opened from the file system, a window without a bitmap: typed X and Y, a n
     await page.fill("#panel-y", "3");
     const { bytes } = await saved(page);
     assert.deepEqual(bytes, latin1(samplePanelCfg.replace("size_mm=200\r\n", "size_mm=200\r\ngauge00=OXR.Frugalyzer, 12, 3\r\n")));
+    // A window's gap and doubled number told, and the lines left alone.
+    const faulty = samplePanelCfg.replace("gauge01=Sample.Attitude", "gauge02=Sample.Attitude").replace("gauge00=", "gauge01=");
+    await page.setInputFiles("#panel-cfg-file", { name: "panel.cfg", mimeType: "text/plain", buffer: latin1(faulty) });
+    await waitForText(page, "windows", /\[Window00\]: no gauge00: a gap in the numbers; gauge02 used twice \(lines 13, 14\)\. The page leaves those lines as they are\./);
+    assert.deepEqual((await saved(page)).bytes, latin1(faulty.replace(lastGauge, `${lastGauge}gauge03=OXR.Frugalyzer, 0, 0\r\n`)));
     assert.deepEqual(errors, []);
     await page.close();
 });

@@ -216,10 +216,10 @@ export function removeGauge(cfg, entry) {
 export function moveGauge(cfg, entry, windowNumber, x, y) {
     const inWindow = windowNumbered(cfg, windowNumber);
     if (inWindow.gauges.includes(entry)) {
+        entryText(entry.number, x, y);  // refuses what is not whole numbers
         const line = cfg.lines[entry.line];
         const span = valueSpan(line.text);
         const value = asciiBytes(`${kGaugeName}, ${x}, ${y}`);
-        entryText(entry.number, x, y);  // refuses what is not whole numbers
         return splice(cfg.bytes, line.start + span.from, line.start + span.to, value);
     }
     return addGauge(readPanelCfg(removeGauge(cfg, entry), cfg.fileName), windowNumber, x, y);

@@ -102,10 +102,10 @@ export class PanelCanvas {
     }
 
     draw() {
+        if (!this.scene) return;  // no panel.cfg open: nothing shown
         const ctx = this.canvas.getContext("2d");
         ctx.imageSmoothingEnabled = false;
         ctx.drawImage(this.background, 0, 0);
-        if (!this.scene) return;
         const { window, position, ownEntry } = this.scene;
         const size = this.gaugeSize();
         ctx.font = "bold 11px system-ui, sans-serif";
