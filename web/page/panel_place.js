@@ -80,7 +80,7 @@ export class PanelPlace {
         const kinds = await Promise.all(files.map(isBitmapFile));
         const cfgs = files.filter((_, i) => !kinds[i]);
         const bitmaps = files.filter((_, i) => kinds[i]);
-        for (const file of cfgs) await this.openCfg(file);
+        for (const file of cfgs) if (!(await this.openCfg(file))) return;  // its line stays the last said
         for (const file of bitmaps) await this.openBitmap(file);
     }
 
@@ -97,8 +97,10 @@ export class PanelPlace {
             this.$("editor").hidden = false;
             this.say(`${file.name}: ${cfg.windows.length} window${cfg.windows.length === 1 ? "" : "s"}, ${cfg.lines.length} lines.`, true);
             this.showCfg();
+            return true;
         } catch (error) {
             this.say(error instanceof PanelCfgError ? error.message : `${file.name}: cannot be read (${error.message})`);
+            return false;
         }
     }
 
@@ -108,8 +110,8 @@ export class PanelPlace {
             if (file.size > kMaxBitmapFileBytes) throw new PanelBitmapError(`${file.name}: ${file.size} bytes, too big for a bitmap of 4096 pixels a side.`);
             const bitmap = readPanelBitmap(new Uint8Array(await file.arrayBuffer()), file.name);
             this.canvas.setBitmap(bitmap);
-            const named = this.window().file;
-            const other = named && named.toLowerCase() !== file.name.toLowerCase() ? ` The window's file= names ${named}: is this the right bitmap?` : "";
+            const named = this.window().file;  // may hold a folder: compare the file's own name
+            const other = named && named.split(/[\\/]/).pop().toLowerCase() !== file.name.toLowerCase() ? ` The window's file= names ${named}: is this the right bitmap?` : "";
             this.say(`${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${this.window().name}].${other}`, other === "");
             this.showPlace();
         } catch (error) {
