@@ -73,7 +73,8 @@ function sectionName(text) {
 }
 
 function gaugeEntry(line, index) {
-    const match = /^\s*(gauge(\d+))\s*=(.*)$/i.exec(line.text);
+    // Nine digits at the most: a number any reader holds in 32 bits.
+    const match = /^\s*(gauge(\d{1,9}))\s*=(.*)$/i.exec(line.text);
     if (!match) return null;
     const fields = valueOf(match[3]).split(",").map((field) => field.trim());
     const number = (field) => (/^[+-]?\d+$/.test(field ?? "") ? Number(field) : null);
@@ -91,13 +92,28 @@ function gaugeEntry(line, index) {
 
 const isThisGauge = (entry) => entry.name.toLowerCase() === kGaugeName.toLowerCase();
 
-// Numbers a window skips below its highest, and numbers it uses twice.
+// The greatest of some numbers, -1 for none. A loop: a 1 MB file can hold
+// more entries than a call can take arguments.
+function greatest(numbers) {
+    let found = -1;
+    for (const number of numbers) found = Math.max(found, number);
+    return found;
+}
+
+// The numbers a window skips below its highest, and those it uses twice.
 function numberFaults(gauges) {
     const lines = new Map();
-    for (const gauge of gauges) lines.set(gauge.number, [...(lines.get(gauge.number) ?? []), gauge.lineNumber]);
-    const highest = Math.max(-1, ...lines.keys());
+    for (const gauge of gauges) {
+        if (!lines.has(gauge.number)) lines.set(gauge.number, []);
+        lines.get(gauge.number).push(gauge.lineNumber);
+    }
+    // Each gap as the first and last number it lacks.
     const gaps = [];
-    for (let number = 0; number < highest; ++number) if (!lines.has(number)) gaps.push(number);
+    let expected = 0;
+    for (const number of [...lines.keys()].sort((a, b) => a - b)) {
+        if (number > expected) gaps.push([expected, number - 1]);
+        expected = number + 1;
+    }
     const doubled = [...lines].filter(([, at]) => at.length > 1).map(([number, at]) => ({ number, lines: at }));
     return { gaps, doubled };
 }
@@ -161,7 +177,7 @@ export function entryText(number, x, y) {
 }
 
 // The number a new entry of a window takes: one past its highest.
-export const nextNumber = (window) => Math.max(-1, ...window.gauges.map((gauge) => gauge.number)) + 1;
+export const nextNumber = (window) => greatest(window.gauges.map((gauge) => gauge.number)) + 1;
 
 const asciiBytes = (text) => Uint8Array.from(text, (character) => character.charCodeAt(0));
 
@@ -182,7 +198,7 @@ function windowNumbered(cfg, number) {
 // Where a new entry goes: after the window's last gauge line, or after the
 // section's last line that is neither blank nor a comment.
 export function insertionLine(window) {
-    return window.gauges.length > 0 ? Math.max(...window.gauges.map((gauge) => gauge.line)) : window.last;
+    return window.gauges.length > 0 ? greatest(window.gauges.map((gauge) => gauge.line)) : window.last;
 }
 
 // A new entry in a window, in the file's own line end. After a last line

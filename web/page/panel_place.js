@@ -135,8 +135,8 @@ export class PanelPlace {
             const about = [window.title ? `"${window.title}"` : "no title", window.file ? `file=${window.file}` : "no bitmap",
                 `${window.gauges.length} gauge${window.gauges.length === 1 ? "" : "s"}`];
             const faults = [
-                ...window.gaps.map((number) => `no gauge${two(number)}: a gap in the numbers`),
-                ...window.doubled.map(({ number, lines }) => `gauge${two(number)} used twice (lines ${lines.join(", ")})`),
+                ...window.gaps.map(([first, last]) => `no gauge${two(first)}${last > first ? ` to gauge${two(last)}` : ""}: a gap in the numbers`),
+                ...window.doubled.map(({ number, lines }) => `gauge${two(number)} used ${lines.length === 2 ? "twice" : `${lines.length} times`} (lines ${lines.slice(0, 6).join(", ")}${lines.length > 6 ? ", …" : ""})`),
             ];
             const item = element("div", { className: "panel-window" },
                 element("label", {}, radio, ` [${window.name}] ${about.join(", ")}`));

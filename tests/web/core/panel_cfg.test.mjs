@@ -111,9 +111,14 @@ test("windows, titles, bitmaps and gauge entries as listed", () => {
 
 test("gaps and numbers used twice are told with their lines", () => {
     const cfg = readPanelCfg(bytes(crlf("[Window00]", "gauge00=A, 0, 0", "gauge03=B, 0, 0", "gauge03=C, 0, 0", "gauge05=D, 0, 0")));
-    assert.deepEqual(cfg.windows[0].gaps, [1, 2, 4]);
+    assert.deepEqual(cfg.windows[0].gaps, [[1, 2], [4, 4]]);
     assert.deepEqual(cfg.windows[0].doubled, [{ number: 3, lines: [3, 4] }]);
-    assert.deepEqual(readPanelCfg(bytes(crlf("[Window00]", "gauge01=A, 0, 0"))).windows[0].gaps, [0]);
+    assert.deepEqual(readPanelCfg(bytes(crlf("[Window00]", "gauge01=A, 0, 0"))).windows[0].gaps, [[0, 0]]);
+    // A typed number far too high: one gap, told at once; the next number one past it.
+    const high = readPanelCfg(bytes(crlf("[Window00]", "gauge00=A, 0, 0", "gauge999999999=B, 0, 0", "gauge1234567890=C, 0, 0")));
+    assert.deepEqual(high.windows[0].gaps, [[1, 999999998]]);
+    assert.deepEqual(high.windows[0].gauges.map((g) => g.key), ["gauge00", "gauge999999999"], "ten digits are no entry");
+    assert.ok(shown(addGauge(high, 0, 1, 1)).endsWith("gauge999999999=B, 0, 0\r\ngauge1000000000=OXR.Frugalyzer, 1, 1\r\ngauge1234567890=C, 0, 0\r\n"));
 });
 
 // The gauge there already, in another case, with a comment after it; and a
@@ -169,4 +174,12 @@ test("what is not a panel.cfg is refused in one line, naming the file", () => {
     assert.equal(readPanelCfg(biggest).windows.length, 1, "1 MB itself is read");
     assert.throws(() => addGauge(readPanelCfg(bytes(cockpit)), 0, 1.5, 2), PanelCfgError);
     assert.throws(() => addGauge(readPanelCfg(bytes(cockpit)), 7, 1, 2), /no \[Window07\]/);
+});
+
+test("a window of as many entries as 1 MB holds, more than a call takes arguments", () => {
+    const cfg = readPanelCfg(bytes(`[Window00]\n${"gauge0=\n".repeat(130000)}gauge2=\n`));
+    assert.equal(cfg.windows[0].gauges.length, 130001);
+    assert.deepEqual(cfg.windows[0].gaps, [[1, 1]]);
+    assert.equal(cfg.windows[0].doubled[0].lines.length, 130000);
+    assert.ok(shown(addGauge(cfg, 0, 1, 2)).endsWith("gauge0=\ngauge2=\ngauge03=OXR.Frugalyzer, 1, 2\n"));
 });
