@@ -4,17 +4,16 @@
 // not for a file refused. The gauge runs, and the sample panel's panel.cfg
 // gets the gauge's line.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { test } from "node:test";
-import { pathToFileURL } from "node:url";
+import {test} from "node:test";
+import {pathToFileURL} from "node:url";
+import {chromium} from "playwright-core";
 
-import { chromium } from "playwright-core";
-
-import { launchOptions } from "../web/browser_launch.mjs";
-import { samplePanelCfg } from "../web/panel/sample_panel.mjs";
+import {launchOptions} from "../web/browser_launch.mjs";
+import {samplePanelCfg} from "../web/panel/sample_panel.mjs";
 
 const zip = process.env.OXR_RELEASE_ZIP;
 
@@ -37,12 +36,15 @@ test("Preview/index.html from the unzipped zip works with no network", async () 
         await page.goto(pathToFileURL(path.join(folder, "Preview", "index.html")).href);
         await page.waitForFunction(() => document.body.dataset.firstReadout !== undefined, null, { timeout: 15000 });
         assert.equal(await page.evaluate(() => document.body.dataset.firstReadout), "0.00 GPH");
-        await page.setInputFiles("#panel-cfg-file", { name: "panel.cfg", mimeType: "text/plain", buffer: Buffer.from(samplePanelCfg, "latin1") });
+        await page.setInputFiles(
+            "#panel-cfg-file",
+            { name: "panel.cfg", mimeType: "text/plain", buffer: Buffer.from(samplePanelCfg, "latin1") });
         await page.fill("#panel-x", "176");
         await page.fill("#panel-y", "164");
         const [download] = await Promise.all([page.waitForEvent("download"), page.click("#panel-save")]);
         const last = "gauge02=Sample.Altimeter, 376, 24\r\n";
-        assert.deepEqual(fs.readFileSync(await download.path()),
+        assert.deepEqual(
+            fs.readFileSync(await download.path()),
             Buffer.from(samplePanelCfg.replace(last, `${last}gauge03=OXR.Frugalyzer, 176, 164\r\n`), "latin1"));
         assert.deepEqual(refused, [], "nothing fetched from a network");
         assert.deepEqual(errors, []);

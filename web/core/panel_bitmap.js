@@ -20,12 +20,17 @@ function channel(word, mask) {
     return Math.round((((word & mask) >>> shift) * 255) / top);
 }
 
-const kDefaultMasks = { 16: [0x7c00, 0x03e0, 0x001f], 32: [0xff0000, 0x00ff00, 0x0000ff] };
+const kDefaultMasks = {
+    16: [0x7c00, 0x03e0, 0x001f],
+    32: [0xff0000, 0x00ff00, 0x0000ff]
+};
 
 // Reads a .bmp file's bytes; what the panel would not draw is refused with
 // one line naming the file.
 export function readPanelBitmap(bytes, fileName = "the bitmap") {
-    const refuse = (why) => { throw new PanelBitmapError(`${fileName}: ${why}.`); };
+    const refuse = (why) => {
+        throw new PanelBitmapError(`${fileName}: ${why}.`);
+    };
     if (bytes.length < kFileHeaderBytes + 40 || bytes[0] !== 0x42 || bytes[1] !== 0x4d) refuse("not a BMP file");
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const rowsOffset = view.getUint32(10, true);
@@ -54,7 +59,8 @@ export function readPanelBitmap(bytes, fileName = "the bitmap") {
     if (paletteAt + paletteEntries * 4 > bytes.length) refuse("cut short in its palette");
     const rowBytes = Math.ceil((width * bits) / 32) * 4;
     if (rowsOffset + rowBytes * height > bytes.length)
-        refuse(`cut short: ${width} x ${height} pixels need ${rowsOffset + rowBytes * height} bytes, the file has ${bytes.length}`);
+        refuse(`cut short: ${width} x ${height} pixels need ${rowsOffset + rowBytes * height} bytes, the file has ${
+            bytes.length}`);
     const pixels = new Uint8ClampedArray(width * height * 4);
     for (let y = 0; y < height; ++y) {
         const rowAt = rowsOffset + (storedHeight > 0 ? height - 1 - y : y) * rowBytes;
@@ -63,7 +69,8 @@ export function readPanelBitmap(bytes, fileName = "the bitmap") {
             if (bits === 8) {
                 const index = bytes[rowAt + x];
                 const entry = paletteAt + index * 4;
-                if (index < paletteEntries) [pixels[out + 2], pixels[out + 1], pixels[out]] = bytes.subarray(entry, entry + 3);
+                if (index < paletteEntries)
+                    [pixels[out + 2], pixels[out + 1], pixels[out]] = bytes.subarray(entry, entry + 3);
             } else if (bits === 24) {
                 const at = rowAt + x * 3;
                 [pixels[out + 2], pixels[out + 1], pixels[out]] = bytes.subarray(at, at + 3);

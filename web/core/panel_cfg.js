@@ -137,7 +137,8 @@ export function readPanelCfg(bytes, fileName = "panel.cfg") {
         if (name !== null) {
             const window = /^window(\d+)$/i.exec(name);
             inTitles = /^window\s+titles$/i.test(name);
-            section = window ? { number: Number(window[1]), name, header: index, last: index, file: null, gauges: [] } : null;
+            section =
+                window ? { number: Number(window[1]), name, header: index, last: index, file: null, gauges: [] } : null;
             if (section) windows.push(section);
             return;
         }
@@ -153,7 +154,8 @@ export function readPanelCfg(bytes, fileName = "panel.cfg") {
         if (!section) return;
         section.last = index;
         const gauge = gaugeEntry(line, index);
-        if (gauge) section.gauges.push(gauge);
+        if (gauge)
+            section.gauges.push(gauge);
         else if (/^\s*file\s*=/i.test(line.text)) {
             const span = valueSpan(line.text);
             section.file = shownText(bytes, line.start + span.from, line.start + span.to);

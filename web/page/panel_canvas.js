@@ -5,7 +5,10 @@
 // holds the bitmap's own pixels, so a pointer's place is a bitmap pixel.
 
 // Where no bitmap is open: a plain area to drag the gauge on.
-const kPlainArea = { width: 640, height: 480 };
+const kPlainArea = {
+    width: 640,
+    height: 480
+};
 const kMarkColour = "#f5b942";
 
 export class PanelCanvas {
@@ -21,7 +24,10 @@ export class PanelCanvas {
         this.setBitmap(null);
         canvas.addEventListener("pointerdown", (event) => this.pointerDown(event));
         canvas.addEventListener("pointermove", (event) => this.pointerMove(event));
-        for (const name of ["pointerup", "pointercancel"]) canvas.addEventListener(name, () => { this.grab = null; });
+        for (const name of ["pointerup", "pointercancel"])
+            canvas.addEventListener(name, () => {
+                this.grab = null;
+            });
         canvas.addEventListener("keydown", (event) => this.key(event));
         const frame = () => {
             this.draw();
@@ -61,9 +67,7 @@ export class PanelCanvas {
 
     // What to draw: the window's entries, the gauge's place, and its own
     // entry in this window, if any, which the place replaces.
-    show(window, cfg, position, ownEntry) {
-        this.scene = { window, cfg, position, ownEntry };
-    }
+    show(window, cfg, position, ownEntry) { this.scene = { window, cfg, position, ownEntry }; }
 
     pixelAt(event) {
         const box = this.canvas.getBoundingClientRect();
@@ -130,7 +134,8 @@ export class PanelCanvas {
                 this.gauge.width = surface.width;
                 this.gauge.height = surface.height;
             }
-            this.gauge.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(surface.pixels), surface.width, surface.height), 0, 0);
+            this.gauge.getContext("2d").putImageData(
+                new ImageData(new Uint8ClampedArray(surface.pixels), surface.width, surface.height), 0, 0);
             ctx.drawImage(this.gauge, position.x, position.y);
         }
         ctx.strokeStyle = document.activeElement === this.canvas ? kMarkColour : "rgba(245, 185, 66, 0.6)";

@@ -3,12 +3,21 @@
 // edited panel.cfg. The files stay in the browser; the editing itself is
 // web/core/panel_cfg.js, which changes nothing but the gauge's line.
 
-import { readPanelBitmap, PanelBitmapError } from "../core/panel_bitmap.js";
+import {PanelBitmapError, readPanelBitmap} from "../core/panel_bitmap.js";
 import {
-    entryText, insertionLine, kGaugeName, kMaxPanelCfgBytes, nextNumber, PanelCfgError, placeGauge, readPanelCfg,
-    removeGauge, shownLine,
+    entryText,
+    insertionLine,
+    kGaugeName,
+    kMaxPanelCfgBytes,
+    nextNumber,
+    PanelCfgError,
+    placeGauge,
+    readPanelCfg,
+    removeGauge,
+    shownLine,
 } from "../core/panel_cfg.js";
-import { PanelCanvas } from "./panel_canvas.js";
+
+import {PanelCanvas} from "./panel_canvas.js";
 
 // Beyond this a file cannot be a bitmap of 4096 x 4096 pixels at 32 bits.
 const kMaxBitmapFileBytes = 4096 * 4096 * 4 + 65536;
@@ -30,20 +39,21 @@ function download(bytes, fileName) {
     setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
-const isBitmapFile = async (file) =>
-    /\.bmp$/i.test(file.name) || new Uint8Array(await file.slice(0, 2).arrayBuffer()).every((b, i) => b === [0x42, 0x4d][i]);
+const isBitmapFile = async (file) => /\.bmp$/i.test(file.name) ||
+    new Uint8Array(await file.slice(0, 2).arrayBuffer()).every((b, i) => b === [0x42, 0x4d][i]);
 
 export class PanelPlace {
     constructor(root, live) {
         this.root = root;
         this.$ = (name) => root.querySelector(`#panel-${name}`);
-        this.cfg = null;        // the working copy, with any removals
-        this.opened = null;     // the bytes as opened
+        this.cfg = null;     // the working copy, with any removals
+        this.opened = null;  // the bytes as opened
         this.windowNumber = null;
         this.position = { x: 0, y: 0 };
         this.canvas = new PanelCanvas(this.$("canvas"), live, (x, y) => this.moveTo(x, y));
         this.$("cfg-file").addEventListener("change", (event) => this.openPicked(event, (file) => this.openCfg(file)));
-        this.$("bitmap-file").addEventListener("change", (event) => this.openPicked(event, (file) => this.openBitmap(file)));
+        this.$("bitmap-file")
+            .addEventListener("change", (event) => this.openPicked(event, (file) => this.openBitmap(file)));
         this.$("fit").addEventListener("change", () => this.canvas.setFit(this.$("fit").checked));
         for (const axis of ["x", "y"]) this.$(axis).addEventListener("input", () => this.typed());
         this.$("save").addEventListener("click", () => this.save());
@@ -80,48 +90,64 @@ export class PanelPlace {
         const kinds = await Promise.all(files.map(isBitmapFile));
         const cfgs = files.filter((_, i) => !kinds[i]);
         const bitmaps = files.filter((_, i) => kinds[i]);
-        for (const file of cfgs) if (!(await this.openCfg(file))) return;  // its line stays the last said
+        for (const file of cfgs)
+            if (!(await this.openCfg(file))) return;  // its line stays the last said
         for (const file of bitmaps) await this.openBitmap(file);
     }
 
     async openCfg(file) {
         try {
-            if (file.size > kMaxPanelCfgBytes) throw new PanelCfgError(`${file.name} is ${file.size} bytes, over 1 MB: not a panel.cfg.`);
+            if (file.size > kMaxPanelCfgBytes)
+                throw new PanelCfgError(`${file.name} is ${file.size} bytes, over 1 MB: not a panel.cfg.`);
             const cfg = readPanelCfg(new Uint8Array(await file.arrayBuffer()), file.name);
             this.cfg = cfg;
             this.opened = cfg.bytes;
             const here = cfg.present[0];
             this.windowNumber = here ? here.window.number : cfg.windows[0].number;
-            this.position = here && here.gauge.x !== null && here.gauge.y !== null ? { x: here.gauge.x, y: here.gauge.y } : { x: 0, y: 0 };
+            this.position = here && here.gauge.x !== null && here.gauge.y !== null ?
+                { x: here.gauge.x, y: here.gauge.y } :
+                { x: 0, y: 0 };
             this.canvas.setBitmap(null);
             this.$("editor").hidden = false;
-            this.say(`${file.name}: ${cfg.windows.length} window${cfg.windows.length === 1 ? "" : "s"}, ${cfg.lines.length} lines.`, true);
+            this.say(
+                `${file.name}: ${cfg.windows.length} window${cfg.windows.length === 1 ? "" : "s"}, ${
+                    cfg.lines.length} lines.`,
+                true);
             this.showCfg();
             return true;
         } catch (error) {
-            this.say(error instanceof PanelCfgError ? error.message : `${file.name}: cannot be read (${error.message})`);
+            this.say(
+                error instanceof PanelCfgError ? error.message : `${file.name}: cannot be read (${error.message})`);
             return false;
         }
     }
 
     async openBitmap(file) {
-        if (!this.cfg) return this.say(`${file.name}: open the panel.cfg first, then the bitmap of the window that is to show the gauge.`);
+        if (!this.cfg)
+            return this.say(
+                `${file.name}: open the panel.cfg first, then the bitmap of the window that is to show the gauge.`);
         try {
-            if (file.size > kMaxBitmapFileBytes) throw new PanelBitmapError(`${file.name}: ${file.size} bytes, too big for a bitmap of 4096 pixels a side.`);
+            if (file.size > kMaxBitmapFileBytes)
+                throw new PanelBitmapError(
+                    `${file.name}: ${file.size} bytes, too big for a bitmap of 4096 pixels a side.`);
             const bitmap = readPanelBitmap(new Uint8Array(await file.arrayBuffer()), file.name);
             this.canvas.setBitmap(bitmap);
             const named = this.window().file;  // may hold a folder: compare the file's own name
-            const other = named && named.split(/[\\/]/).pop().toLowerCase() !== file.name.toLowerCase() ? ` The window's file= names ${named}: is this the right bitmap?` : "";
-            this.say(`${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${this.window().name}].${other}`, other === "");
+            const other = named && named.split(/[\\/]/).pop().toLowerCase() !== file.name.toLowerCase() ?
+                ` The window's file= names ${named}: is this the right bitmap?` :
+                "";
+            this.say(
+                `${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${this.window().name}].${
+                    other}`,
+                other === "");
             this.showPlace();
         } catch (error) {
-            this.say(error instanceof PanelBitmapError ? error.message : `${file.name}: cannot be read (${error.message})`);
+            this.say(
+                error instanceof PanelBitmapError ? error.message : `${file.name}: cannot be read (${error.message})`);
         }
     }
 
-    window() {
-        return this.cfg.windows.find((window) => window.number === this.windowNumber);
-    }
+    window() { return this.cfg.windows.find((window) => window.number === this.windowNumber); }
 
     // The windows with their titles, bitmaps and gauge entries; which one
     // shows the gauge; the gauge where the panel has it already.
@@ -130,27 +156,52 @@ export class PanelPlace {
         const list = this.$("windows");
         list.replaceChildren(list.querySelector("legend"));
         for (const window of cfg.windows) {
-            const radio = element("input", { type: "radio", name: "panel-window", value: String(window.number), checked: window.number === this.windowNumber });
+            const radio = element("input", {
+                type: "radio",
+                name: "panel-window",
+                value: String(window.number),
+                checked: window.number === this.windowNumber
+            });
             radio.addEventListener("change", () => this.chooseWindow(window.number));
-            const about = [window.title ? `"${window.title}"` : "no title", window.file ? `file=${window.file}` : "no bitmap",
-                `${window.gauges.length} gauge${window.gauges.length === 1 ? "" : "s"}`];
-            const faults = [
-                ...window.gaps.map(([first, last]) => `no gauge${two(first)}${last > first ? ` to gauge${two(last)}` : ""}: a gap in the numbers`),
-                ...window.doubled.map(({ number, lines }) => `gauge${two(number)} used ${lines.length === 2 ? "twice" : `${lines.length} times`} (lines ${lines.slice(0, 6).join(", ")}${lines.length > 6 ? ", …" : ""})`),
+            const about = [
+                window.title ? `"${window.title}"` : "no title", window.file ? `file=${window.file}` : "no bitmap",
+                `${window.gauges.length} gauge${window.gauges.length === 1 ? "" : "s"}`
             ];
-            const item = element("div", { className: "panel-window" },
+            const faults = [
+                ...window.gaps.map(
+                    ([first, last]) =>
+                        `no gauge${two(first)}${last > first ? ` to gauge${two(last)}` : ""}: a gap in the numbers`),
+                ...window.doubled.map(
+                    ({ number, lines }) =>
+                        `gauge${two(number)} used ${lines.length === 2 ? "twice" : `${lines.length} times`} (lines ${
+                            lines.slice(0, 6).join(", ")}${lines.length > 6 ? ", …" : ""})`),
+            ];
+            const item = element(
+                "div", { className: "panel-window" },
                 element("label", {}, radio, ` [${window.name}] ${about.join(", ")}`));
-            if (faults.length > 0) item.append(element("p", { className: "message" }, `[${window.name}]: ${faults.join("; ")}. The page leaves those lines as they are.`));
-            item.append(element("ul", {}, ...window.gauges.map((gauge) => element("li", {}, `line ${gauge.lineNumber}: ${shownLine(cfg, gauge.line)}`))));
+            if (faults.length > 0)
+                item.append(element(
+                    "p", { className: "message" },
+                    `[${window.name}]: ${faults.join("; ")}. The page leaves those lines as they are.`));
+            item.append(element(
+                "ul", {},
+                ...window.gauges.map(
+                    (gauge) => element("li", {}, `line ${gauge.lineNumber}: ${shownLine(cfg, gauge.line)}`))));
             list.append(item);
         }
         const present = this.$("present");
         present.replaceChildren(...cfg.present.map(({ window, gauge }) => {
             const remove = element("button", { type: "button", textContent: "Remove" });
             remove.addEventListener("click", () => this.remove(window, gauge));
-            return element("p", {}, `${kGaugeName} is in this panel already: [${window.name}], line ${gauge.lineNumber}, ${shownLine(cfg, gauge.line)}. `, remove);
+            return element(
+                "p", {},
+                `${kGaugeName} is in this panel already: [${window.name}], line ${gauge.lineNumber}, ${
+                    shownLine(cfg, gauge.line)}. `,
+                remove);
         }));
-        if (cfg.present.length > 1) present.append(element("p", { className: "message" }, `${kGaugeName} may stand once in a panel: remove all but one.`));
+        if (cfg.present.length > 1)
+            present.append(
+                element("p", { className: "message" }, `${kGaugeName} may stand once in a panel: remove all but one.`));
         this.$("save-without").hidden = this.cfg.bytes === this.opened;
         this.chooseWindow(this.windowNumber);
     }
@@ -159,9 +210,10 @@ export class PanelPlace {
         if (number !== this.windowNumber) this.canvas.setBitmap(null);
         this.windowNumber = number;
         const window = this.window();
-        this.$("bitmap-hint").textContent = window.file
-            ? `[${window.name}] shows file=${window.file}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.`
-            : `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
+        this.$("bitmap-hint").textContent = window.file ?
+            `[${window.name}] shows file=${
+                window.file}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
+            `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
         this.showPlace();
     }
 
@@ -206,21 +258,29 @@ export class PanelPlace {
         const size = this.canvas.gaugeSize();
         const area = this.canvas.bitmap;
         this.$("warning").textContent =
-            area && (x < 0 || y < 0 || x + size.width > area.width || y + size.height > area.height)
-                ? `At ${x}, ${y} the gauge stands ${x >= area.width || y >= area.height || x + size.width <= 0 || y + size.height <= 0 ? "" : "partly "}outside the ${area.width} x ${area.height} bitmap. The panel allows it; that part of the gauge may not show.`
-                : "";
+            area && (x < 0 || y < 0 || x + size.width > area.width || y + size.height > area.height) ?
+            `At ${x}, ${y} the gauge stands ${
+                x >= area.width || y >= area.height || x + size.width <= 0 || y + size.height <= 0 ?
+                    "" :
+                    "partly "}outside the ${area.width} x ${
+                area.height} bitmap. The panel allows it; that part of the gauge may not show.` :
+            "";
         const after = this.cfg.lines.length > 0 ? ` after line ${insertionLine(window) + 1}` : "";
-        this.$("plan").textContent = !moving
-            ? `Save panel.cfg adds ${line} to [${window.name}]${after}.`
-            : inPlace
-                ? `Save panel.cfg moves the gauge's line ${moving.gauge.lineNumber} of [${window.name}] here: ${line}.`
-                : `Save panel.cfg moves the gauge from [${moving.window.name}] line ${moving.gauge.lineNumber} to [${window.name}]: ${line}.`;
+        this.$("plan").textContent = !moving ?
+            `Save panel.cfg adds ${line} to [${window.name}]${after}.` :
+            inPlace ?
+            `Save panel.cfg moves the gauge's line ${moving.gauge.lineNumber} of [${window.name}] here: ${line}.` :
+            `Save panel.cfg moves the gauge from [${moving.window.name}] line ${moving.gauge.lineNumber} to [${
+                window.name}]: ${line}.`;
         this.canvas.show(window, this.cfg, this.position, moving && moving.window === window ? moving.gauge : null);
     }
 
     remove(window, gauge) {
         this.cfg = readPanelCfg(removeGauge(this.cfg, gauge), this.cfg.fileName);
-        this.say(`Took out [${window.name}] line ${gauge.lineNumber}. Save panel.cfg to keep it; nothing is written until you save.`, true);
+        this.say(
+            `Took out [${window.name}] line ${
+                gauge.lineNumber}. Save panel.cfg to keep it; nothing is written until you save.`,
+            true);
         this.showCfg();
     }
 
@@ -230,7 +290,11 @@ export class PanelPlace {
         download(bytes, this.cfg.fileName);
         this.cfg = readPanelCfg(bytes, this.cfg.fileName);
         this.opened = bytes;
-        this.say(`Saved ${this.cfg.fileName} with ${line} in [${this.window().name}]. Put it in the aircraft's panel folder in place of the old one (keep a copy of that).`, true);
+        this.say(
+            `Saved ${this.cfg.fileName} with ${line} in [${
+                this.window()
+                    .name}]. Put it in the aircraft's panel folder in place of the old one (keep a copy of that).`,
+            true);
         this.showCfg();
     }
 

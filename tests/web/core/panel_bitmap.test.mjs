@@ -1,10 +1,10 @@
 // Window bitmaps as the panel draws them: every depth it draws gives the same
 // picture, and what it does not draw is refused in one line.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import {test} from "node:test";
 
-import { PanelBitmapError, readPanelBitmap } from "../../../web/core/panel_bitmap.js";
-import { bmpFile } from "../panel/bmp_file.mjs";
+import {PanelBitmapError, readPanelBitmap} from "../../../web/core/panel_bitmap.js";
+import {bmpFile} from "../panel/bmp_file.mjs";
 
 // Seven columns of colours over three rows, odd sizes so that rows pad.
 const colours = [[0, 0, 0], [255, 255, 255], [255, 0, 0], [0, 255, 0], [0, 0, 255], [200, 120, 40], [8, 64, 248]];
@@ -21,7 +21,9 @@ test("8, 16, 24 and 32 bits, bottom-up and top-down, give the picture", () => {
                 for (let x = 0; x < width; ++x) {
                     const want = picture(x, y).map((v) => (bits === 16 ? five(v) : v));
                     const at = (y * width + x) * 4;
-                    assert.deepEqual([...read.pixels.subarray(at, at + 4)], [...want, 255], `${bits} bits, top-down ${topDown}, ${x},${y}`);
+                    assert.deepEqual(
+                        [...read.pixels.subarray(at, at + 4)], [...want, 255],
+                        `${bits} bits, top-down ${topDown}, ${x},${y}`);
                 }
             }
         }
@@ -43,10 +45,20 @@ test("a 16-bit bitmap of 5-6-5 bit-field masks", () => {
 
 test("what the panel does not draw is refused in one line naming the file", () => {
     const good = () => bmpFile(width, height, picture, { bits: 24 });
-    const bent = (change) => { const b = good(); change(new DataView(b.buffer), b); return b; };
+    const bent = (change) => {
+        const b = good();
+        change(new DataView(b.buffer), b);
+        return b;
+    };
     const refused = [
         [new Uint8Array(0), /not a BMP file/],
-        [Uint8Array.from(Buffer.from("\x89PNG\r\n\x1a\n" + " ".repeat(60), "latin1")), /not a BMP file/],
+        [
+            Uint8Array.from(Buffer.from(
+                "\x89PNG\r\n\x1a\n" +
+                    " ".repeat(60),
+                "latin1")),
+            /not a BMP file/
+        ],
         [bent((v) => v.setUint16(28, 4, true)), /4-bit pixels/],
         [bent((v) => v.setUint32(30, 1, true)), /compressed \(compression 1\)/],
         [bent((v) => v.setUint32(30, 3, true)), /compressed \(compression 3\)/],
@@ -57,8 +69,10 @@ test("what the panel does not draw is refused in one line naming the file", () =
         [good().subarray(0, 80), /cut short/],
     ];
     for (const [bytes, message] of refused) {
-        assert.throws(() => readPanelBitmap(bytes, "w.bmp"),
-            (error) => error instanceof PanelBitmapError && error.message.startsWith("w.bmp: ") && message.test(error.message) && !error.message.includes("\n"),
+        assert.throws(
+            () => readPanelBitmap(bytes, "w.bmp"),
+            (error) => error instanceof PanelBitmapError && error.message.startsWith("w.bmp: ") &&
+                message.test(error.message) && !error.message.includes("\n"),
             String(message));
     }
     const side = readPanelBitmap(bmpFile(4096, 1, () => [1, 2, 3]));

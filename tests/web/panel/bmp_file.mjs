@@ -1,7 +1,7 @@
 // Writes .bmp files for the panel tests: a picture given as a function of
 // x, y giving [r, g, b], stored at 8 (a palette of the picture's colours),
 // 16 (5-5-5), 24 or 32 bits, bottom-up or top-down.
-export function bmpFile(width, height, colourAt, { bits = 24, topDown = false } = {}) {
+export function bmpFile(width, height, colourAt, {bits = 24, topDown = false} = {}) {
     const palette = [];
     const paletteIndex = new Map();
     if (bits === 8) {
@@ -34,9 +34,12 @@ export function bmpFile(width, height, colourAt, { bits = 24, topDown = false } 
         const rowAt = rowsAt + (topDown ? y : height - 1 - y) * rowBytes;
         for (let x = 0; x < width; ++x) {
             const [r, g, b] = colourAt(x, y);
-            if (bits === 8) bytes[rowAt + x] = paletteIndex.get(`${r},${g},${b}`);
-            else if (bits === 16) view.setUint16(rowAt + x * 2, ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3), true);
-            else bytes.set([b, g, r], rowAt + (x * bits) / 8);
+            if (bits === 8)
+                bytes[rowAt + x] = paletteIndex.get(`${r},${g},${b}`);
+            else if (bits === 16)
+                view.setUint16(rowAt + x * 2, ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3), true);
+            else
+                bytes.set([b, g, r], rowAt + (x * bits) / 8);
         }
     }
     return bytes;

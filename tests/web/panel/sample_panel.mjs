@@ -2,7 +2,7 @@
 // panel.cfg (Windows text: CRLF, comments, window titles, a window without
 // gauges) and the main window's background bitmap, drawn here: a grey panel
 // with three round instruments at the entries' positions and a radio strip.
-import { bmpFile } from "./bmp_file.mjs";
+import {bmpFile} from "./bmp_file.mjs";
 
 export const samplePanelCfg = [
     "// Sample single-engine panel",
@@ -26,7 +26,10 @@ export const samplePanelCfg = [
     "",
 ].join("\r\n");
 
-export const kSampleSize = { width: 512, height: 232 };
+export const kSampleSize = {
+    width: 512,
+    height: 232
+};
 const kDials = [[24, 24], [200, 24], [376, 24]];
 const kDialSide = 112;
 
@@ -47,4 +50,4 @@ function colourAt(x, y) {
     return [shade, shade + 2, shade + 6];
 }
 
-export const samplePanelBitmap = () => bmpFile(kSampleSize.width, kSampleSize.height, colourAt, { bits: 24 });
+export const samplePanelBitmap = () => bmpFile(kSampleSize.width, kSampleSize.height, colourAt, {bits: 24});
