@@ -151,6 +151,26 @@ test(
         await page.close();
     });
 
+test("a finger drags the gauge", async () => {
+    const page = await browser.newPage({ viewport: { width: 800, height: 900 }, hasTouch: true });
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.waitForFunction(() => globalThis.oxrPage !== undefined);
+    await drop(page, [["panel.cfg", latin1(samplePanelCfg)]]);
+    await waitForText(page, "message", /^panel\.cfg: 2 windows/);
+    await page.locator("#panel-canvas").scrollIntoViewIfNeeded();
+    const canvas = await page.locator("#panel-canvas").boundingBox();
+    const touch = await page.context().newCDPSession(page);
+    const at = (x, y) => [{ x: canvas.x + x, y: canvas.y + y }];
+    await touch.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(10, 10) });
+    for (const step of [1, 2, 3, 4]) {
+        await touch.send(
+            "Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(10 + 25 * step, 10 + 20 * step) });
+    }
+    await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    assert.deepEqual([await page.inputValue("#panel-x"), await page.inputValue("#panel-y")], ["100", "80"]);
+    await page.close();
+});
+
 test("opened from the file system, a window without a bitmap: typed X and Y, a new window's first entry", async () => {
     const { page, errors } = await pageAt(pathToFileURL(path.join(site, "index.html")).href);
     await page.setInputFiles(

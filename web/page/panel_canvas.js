@@ -82,7 +82,11 @@ export class PanelCanvas {
         if (!this.scene || (event.pointerType === "mouse" && event.button !== 0)) return;
         event.preventDefault();
         this.canvas.focus();
-        this.canvas.setPointerCapture?.(event.pointerId);
+        try {
+            this.canvas.setPointerCapture(event.pointerId);  // the drag goes on outside the canvas
+        } catch {
+            // a pointer the browser no longer tracks: the drag ends with it
+        }
         const at = this.pixelAt(event);
         const { x, y } = this.scene.position;
         const size = this.gaugeSize();
