@@ -141,6 +141,8 @@ test(
         const line = await text(page, "line");
         await drop(page, [["panel.cfg", latin1("[Window00]\r\ngauge00=A,\x000,0\r\n")]]);
         await waitForText(page, "message", /^panel\.cfg is not text \(it holds zero bytes\): not a panel\.cfg\.$/);
+        await drop(page, [["panel.cfg", new Uint8Array(0)]]);
+        await waitForText(page, "message", /^panel\.cfg is empty: not a panel\.cfg\.$/);
         await drop(page, [["panel.cfg", latin1("[Views]\r\n")]]);
         await waitForText(page, "message", /^panel\.cfg has no \[WindowNN\] section/);
         await drop(page, [["four.bmp", bmpFile(4100, 1, () => [0, 0, 0], { bits: 8 })]]);

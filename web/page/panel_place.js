@@ -39,8 +39,11 @@ function download(bytes, fileName) {
     setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
-const isBitmapFile = async (file) => /\.bmp$/i.test(file.name) ||
-    new Uint8Array(await file.slice(0, 2).arrayBuffer()).every((b, i) => b === [0x42, 0x4d][i]);
+// A dropped file by its name, else by its first bytes ("BM").
+const isBitmapFile = async (file) => {
+    const start = new Uint8Array(await file.slice(0, 2).arrayBuffer());
+    return /\.bmp$/i.test(file.name) || (start.length === 2 && start[0] === 0x42 && start[1] === 0x4d);
+};
 
 export class PanelPlace {
     constructor(root, live) {
