@@ -45,6 +45,36 @@ const isBitmapFile = async (file) => {
     return /\.bmp$/i.test(file.name) || (start.length === 2 && start[0] === 0x42 && start[1] === 0x4d);
 };
 
+// A warning when the gauge stands outside the window's bitmap: the panel
+// allows it, and draws what stands inside.
+function outsideWarning({ x, y }, size, area) {
+    if (!area || (x >= 0 && y >= 0 && x + size.width <= area.width && y + size.height <= area.height)) return "";
+    const apart = x >= area.width || y >= area.height || x + size.width <= 0 || y + size.height <= 0;
+    return `At ${x}, ${y} the gauge stands ${apart ? "outside" : "partly outside"} the ${area.width} x ` +
+        `${area.height} bitmap. The panel allows it; that part of the gauge may not show.`;
+}
+
+// What Save will do: add the line, or move the gauge's own line.
+function savePlan(window, moving, line, afterLine) {
+    if (!moving) return `Save panel.cfg adds ${line} to [${window.name}] after line ${afterLine}.`;
+    const from = moving.gauge.lineNumber;
+    if (moving.window === window)
+        return `Save panel.cfg moves the gauge's line ${from} of [${window.name}] here: ${line}.`;
+    return `Save panel.cfg moves the gauge from [${moving.window.name}] line ${from} to [${window.name}]: ${line}.`;
+}
+
+// What a window's numbers lack or use twice; the page leaves those lines.
+function numberFaults(window) {
+    const gap = ([first, last]) =>
+        `no gauge${two(first)}${last > first ? ` to gauge${two(last)}` : ""}: a gap in the numbers`;
+    const doubled = ({ number, lines }) => {
+        const times = lines.length === 2 ? "twice" : `${lines.length} times`;
+        const shown = lines.slice(0, 6).join(", ") + (lines.length > 6 ? ", …" : "");
+        return `gauge${two(number)} used ${times} (lines ${shown})`;
+    };
+    return [...window.gaps.map(gap), ...window.doubled.map(doubled)];
+}
+
 export class PanelPlace {
     constructor(root, live) {
         this.root = root;
@@ -170,15 +200,7 @@ export class PanelPlace {
                 window.title ? `"${window.title}"` : "no title", window.file ? `file=${window.file}` : "no bitmap",
                 `${window.gauges.length} gauge${window.gauges.length === 1 ? "" : "s"}`
             ];
-            const faults = [
-                ...window.gaps.map(
-                    ([first, last]) =>
-                        `no gauge${two(first)}${last > first ? ` to gauge${two(last)}` : ""}: a gap in the numbers`),
-                ...window.doubled.map(
-                    ({ number, lines }) =>
-                        `gauge${two(number)} used ${lines.length === 2 ? "twice" : `${lines.length} times`} (lines ${
-                            lines.slice(0, 6).join(", ")}${lines.length > 6 ? ", …" : ""})`),
-            ];
+            const faults = numberFaults(window);
             const item = element(
                 "div", { className: "panel-window" },
                 element("label", {}, radio, ` [${window.name}] ${about.join(", ")}`));
@@ -213,9 +235,9 @@ export class PanelPlace {
         if (number !== this.windowNumber) this.canvas.setBitmap(null);
         this.windowNumber = number;
         const window = this.window();
+        const named = `[${window.name}] shows file=${window.file}`;
         this.$("bitmap-hint").textContent = window.file ?
-            `[${window.name}] shows file=${
-                window.file}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
+            `${named}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
             `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
         this.showPlace();
     }
@@ -258,32 +280,15 @@ export class PanelPlace {
         }
         this.$("line").textContent = line;
         this.$("save").disabled = false;
-        const size = this.canvas.gaugeSize();
-        const area = this.canvas.bitmap;
-        this.$("warning").textContent =
-            area && (x < 0 || y < 0 || x + size.width > area.width || y + size.height > area.height) ?
-            `At ${x}, ${y} the gauge stands ${
-                x >= area.width || y >= area.height || x + size.width <= 0 || y + size.height <= 0 ?
-                    "" :
-                    "partly "}outside the ${area.width} x ${
-                area.height} bitmap. The panel allows it; that part of the gauge may not show.` :
-            "";
-        const after = this.cfg.lines.length > 0 ? ` after line ${insertionLine(window) + 1}` : "";
-        this.$("plan").textContent = !moving ?
-            `Save panel.cfg adds ${line} to [${window.name}]${after}.` :
-            inPlace ?
-            `Save panel.cfg moves the gauge's line ${moving.gauge.lineNumber} of [${window.name}] here: ${line}.` :
-            `Save panel.cfg moves the gauge from [${moving.window.name}] line ${moving.gauge.lineNumber} to [${
-                window.name}]: ${line}.`;
-        this.canvas.show(window, this.cfg, this.position, moving && moving.window === window ? moving.gauge : null);
+        this.$("warning").textContent = outsideWarning(this.position, this.canvas.gaugeSize(), this.canvas.bitmap);
+        this.$("plan").textContent = savePlan(window, moving, line, insertionLine(window) + 1);
+        this.canvas.show(window, this.cfg, this.position, inPlace ? moving.gauge : null);
     }
 
     remove(window, gauge) {
         this.cfg = readPanelCfg(removeGauge(this.cfg, gauge), this.cfg.fileName);
-        this.say(
-            `Took out [${window.name}] line ${
-                gauge.lineNumber}. Save panel.cfg to keep it; nothing is written until you save.`,
-            true);
+        const kept = "Save panel.cfg to keep it; nothing is written until you save.";
+        this.say(`Took out [${window.name}] line ${gauge.lineNumber}. ${kept}`, true);
         this.showCfg();
     }
 
