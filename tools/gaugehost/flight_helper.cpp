@@ -220,9 +220,14 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
     if (WIFSIGNALED(status)) throw HostError(module + " crashed (" + signalName(WTERMSIG(status)) + ") " + where);
     if (failureKind == kUsageFailure) throw UsageError(failure);
     if (failureKind == kFailure) throw HostError(failure);
-    if (!done || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw HostError(module + " ended the flight (exit status " +
-                        std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ") " + where);
+    if (!done || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const std::string exitStatus = std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        // The dynamic loader ends the process itself on some bent modules.
+        if (phase == HelperPhase::Loading)
+            throw HostError("cannot load module " + tools::pathText(context.moduleName) +
+                            ": the loader stopped (exit status " + exitStatus + ")");
+        throw HostError(module + " ended the flight (exit status " + exitStatus + ") " + where);
+    }
     return outcome;
 }
 
