@@ -58,7 +58,6 @@ void send(int channel, char kind, const std::string& text) {
 // The child: fly, send the outcome, and leave without running destructors,
 // which would remove the temporaries that the watcher still holds.
 [[noreturn]] void runChild(Progress* progress, int channel, const std::function<void(HelperReporter&)>& flight) {
-    tools::forgetOutputCleanup();
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The faults' default actions, so that the watcher sees the signal itself.
     for (const int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) signal(s, SIG_DFL);
@@ -130,7 +129,15 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
     if (pipe2(channel, O_CLOEXEC) != 0) throw HostError("cannot start the flight: " + tools::systemReason(errno));
     std::fflush(stdout);  // nothing buffered for the child to write twice
     std::fflush(stderr);
-    const pid_t child = fork();
+    // Signals held across the fork, so that none finds the child with the
+    // parent's cleanup, nor the parent without the child to stop.
+    const pid_t child = [] {
+        tools::CleanupSignalsHeld held;
+        const pid_t forked = fork();
+        if (forked == 0) tools::forgetOutputCleanup();
+        if (forked > 0) tools::setHelperProcess(forked);
+        return forked;
+    }();
     if (child < 0) {
         const int error = errno;
         close(channel[0]);
@@ -142,7 +149,6 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
         runChild(progress, channel[1], flight);
     }
     close(channel[1]);
-    tools::setHelperProcess(child);
 
     // Watch: read what the child sends, and mark when it last moved.
     std::string received;
