@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -150,23 +152,40 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
     }
     close(channel[1]);
 
-    // Watch: read what the child sends, and mark when it last moved.
+    // Watch: read what the child sends, mark when it last moved, and see it
+    // end (by itself: a child that closed the channel, or left a process of
+    // its own holding it, is still waited for, with the same patience).
     std::string received;
-    bool hung = false;
+    bool hung = false, ended = false, channelOpen = true;
+    int status = 0;
     using Clock = std::chrono::steady_clock;
     auto lastMove = Clock::now();
     int64_t seenUpdates = -1;
     int32_t seenPhase = -1;
-    for (;;) {
-        pollfd watched{channel[0], POLLIN, 0};
-        const int ready = poll(&watched, 1, kPollMilliseconds);
-        if (ready < 0 && errno != EINTR) break;
-        if (ready > 0) {
-            char chunk[4096];
-            const ssize_t got = read(channel[0], chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;  // the child is gone
-            if (received.size() < kMostChannelBytes) received.append(chunk, static_cast<size_t>(got));
+    // The child's end is seen at once through a descriptor of the process
+    // (where the kernel has them), else within a short sleep.
+    const int childFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    const auto readChannel = [&](int timeout) {
+        pollfd watched[2] = {{channelOpen ? channel[0] : -1, POLLIN, 0}, {childFd, POLLIN, 0}};
+        const int ready = poll(watched, 2, channelOpen || childFd >= 0 ? timeout : std::min(timeout, 2));
+        if (ready <= 0 || !channelOpen || watched[0].revents == 0) return false;
+        char chunk[4096];
+        const ssize_t got = read(channel[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) return true;
+        if (got <= 0) {
+            channelOpen = false;
+            return false;
+        }
+        if (received.size() < kMostChannelBytes) received.append(chunk, static_cast<size_t>(got));
+        return true;
+    };
+    while (!ended) {
+        readChannel(kPollMilliseconds);
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+            while (readChannel(0)) {
+            }
+            break;
         }
         const int64_t updates = progress->updates.load(std::memory_order_relaxed);
         const int32_t phase = progress->phase.load();
@@ -179,13 +198,13 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
                    Clock::now() - lastMove > std::chrono::seconds(kPatienceSeconds)) {
             hung = true;
             kill(child, SIGKILL);
-            break;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            ended = true;
         }
     }
     close(channel[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (childFd >= 0) close(childFd);
     tools::setHelperProcess(0);
 
     HelperOutcome outcome;
