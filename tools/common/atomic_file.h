@@ -4,8 +4,8 @@
 // exclusively in the same folder (no symbolic link followed, a short name of
 // its own), synced and renamed over the target when complete, keeping the
 // mode of a target that was there. Anything else (a device such as
-// /dev/null, a FIFO, the file that is standard output) is written in place
-// as a stream, since renaming over it would replace it. Temporary files are
+// /dev/null, a FIFO) is written in place as a stream, since renaming over it
+// would replace it; a socket is refused. Temporary files are
 // removed on every error, when an OutputFile is dropped uncommitted, and on
 // the signals of installOutputCleanup.
 //
