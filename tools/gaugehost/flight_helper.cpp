@@ -63,9 +63,15 @@ void send(int channel, char kind, const std::string& text) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The faults' default actions, so that the watcher sees the signal itself.
     for (const int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) signal(s, SIG_DFL);
-    // What the loader or the module writes to stderr stays out of the host's one line.
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) dup2(null, STDERR_FILENO);
+    // What the loader or the module writes to stderr stays out of the host's
+    // one line: stderr becomes a pipe that nothing reads, closed at its far
+    // end, so such a write fails (SIGPIPE is ignored) and harms nothing.
+    int discard[2];
+    if (pipe(discard) == 0) {
+        dup2(discard[1], STDERR_FILENO);
+        close(discard[0]);
+        if (discard[1] != STDERR_FILENO) close(discard[1]);
+    }
     HelperReporter reporter = HelperAccess::make(progress, channel);
     int status = 0;
     try {
