@@ -221,6 +221,53 @@ export class PanelHost {
     clearFlag(element, flag) { this.gauge.setU32(element + Element.imageFlags, this.imageFlags(element) & ~flag); }
     setFlag(element, flag) { this.gauge.setU32(element + Element.imageFlags, this.imageFlags(element) | flag); }
 
+    // The panel's own part of the gauge's state, between two calls into the
+    // gauge: with the module's memory, all a later panel needs to go on from
+    // here as this one would. Pictures are not kept; repaint() draws them.
+    saveState() {
+        return {
+            values: [...this.values].map(([token, w]) => [token, w.low, w.high]),
+            registered: [...this.registered], failures: [...this.activeFailures],
+            states: [...this.states].map(([e, s]) => [e, s.shown, s.drawnText, s.drawnColour]),
+            textBuffers: [...this.textBuffers], bitmapRecords: [...this.bitmapRecords],
+            root: this.root, text: this.text, clickList: this.clickList, clicksRegistered: this.clicksRegistered,
+            width: this.surface.width, height: this.surface.height, totalFlowWords: { ...this.totalFlowWords },
+            textFontDescription: this.textFontDescription, memoryNext: this.memory.next,
+        };
+    }
+
+    // Takes up a state saveState gave, of a panel over the same module in the
+    // same memory layout; the module's memory is restored by the caller.
+    loadState(saved) {
+        const g = this.gauge;
+        this.values = new Map(saved.values.map(([token, low, high]) => [token, { low, high }]));
+        this.registered = new Set(saved.registered);
+        this.activeFailures = new Set(saved.failures);
+        this.textBuffers = new Map(saved.textBuffers);
+        this.bitmapRecords = new Map(saved.bitmapRecords);
+        this.root = saved.root;
+        this.text = saved.text;
+        this.clickList = saved.clickList;
+        this.clicksRegistered = saved.clicksRegistered;
+        this.totalFlowWords = { ...saved.totalFlowWords };
+        this.textFontDescription = saved.textFontDescription;
+        this.memory.next = saved.memoryNext;
+        this.states = new Map(saved.states.map(([e, shown, drawnText, drawnColour]) => {
+            const type = g.u32(e + Element.elementType);
+            const bitmap = type === kElementStaticImage ? this.bitmaps.get(g.i32(e + Element.resourceId)) ?? null : null;
+            const font = type === kElementText ? this.fontOf(e) : null;
+            return [e, { bitmap, font, shown, drawnText, drawnColour }];
+        }));
+        if (this.surface.width !== saved.width || this.surface.height !== saved.height) this.surface = new Surface(saved.width, saved.height);
+        this.pending = null;
+    }
+
+    // Draws the whole picture again as the elements stand: after loadState,
+    // or for a new scale. The gauge's flags end as a draw leaves them.
+    repaint() {
+        if (this.root !== 0 && this.states.has(this.root)) this.drawElement(this.root, true, 0);
+    }
+
     // --- the twelve services ---
 
     queryElements() { return 0; }
@@ -328,13 +375,7 @@ export class PanelHost {
                 g.bytes.fill(0, buffer, buffer + kTextBufferBytes);
                 g.setU32(e + TextElement.textBuffer, buffer);
                 for (let i = 0; i < kSourceVariables; ++i) this.registered.add(e + TextElement.sourceVariables + i * HostVariable.bytes);
-                if (!this.fonts.has(e)) {
-                    const face = g.text(e + TextElement.fontFace, kFontFaceBytes);
-                    this.fonts.set(e, this.rasteriser.open({
-                        face, weight: g.i32(e + TextElement.fontWeight), charset: g.u32(e + TextElement.fontCharset),
-                    }));
-                }
-                state.font = this.fonts.get(e);
+                state.font = this.fontOf(e);
                 const box = this.textBox(e);
                 const size = pixelSizeFilling(state.font, g.i32(e + TextElement.characterCount), box.width, box.height);
                 if (e === this.text) this.textFontDescription = `${state.font.family} ${size} px`;
@@ -343,6 +384,18 @@ export class PanelHost {
             }
         });
         this.surface = new Surface(width, height);
+    }
+
+    // The font a text element asks for, opened once.
+    fontOf(e) {
+        if (!this.fonts.has(e)) {
+            const g = this.gauge;
+            const face = g.text(e + TextElement.fontFace, kFontFaceBytes);
+            this.fonts.set(e, this.rasteriser.open({
+                face, weight: g.i32(e + TextElement.fontWeight), charset: g.u32(e + TextElement.fontCharset),
+            }));
+        }
+        return this.fonts.get(e);
     }
 
     refreshText(text, state) {
