@@ -78,7 +78,7 @@ async function start() {
 
     live.onUpdate((report) => {
         if (report !== null) chartDue = true;
-        else wake();  // a change while paused
+        wake();  // drawn in the frame under way while playing, in one of its own while not
         if (firstReadout === null && report !== null) {
             firstReadout = report.readout;
             view.render();
