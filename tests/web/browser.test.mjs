@@ -15,6 +15,7 @@ import { chromium } from "playwright-core";
 import { decodeDib } from "../../web/core/dib.js";
 import { serveFolder } from "../../web/tools/serve.mjs";
 import { launchOptions } from "./browser_launch.mjs";
+import { openGaugePage } from "./page_open.mjs";
 
 const site = process.env.OXR_WEB_SITE;
 const build = process.env.OXR_WEB_BUILD;
@@ -38,15 +39,7 @@ after(async () => {
 });
 
 // A new page on the site, its console errors and uncaught errors collected.
-async function openPage(url = base) {
-    const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
-    const errors = [];
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    page.on("pageerror", (e) => errors.push(e.message));
-    await page.goto(url);
-    await page.waitForFunction(() => document.body.dataset.firstReadout !== undefined, null, { timeout: 15000 });
-    return { page, errors };
-}
+const openPage = (url = base) => openGaugePage(browser, url, { width: 1100, height: 900 });
 
 const state = (page) => page.evaluate(() => globalThis.oxrPage.state());
 

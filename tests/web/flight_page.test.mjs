@@ -14,6 +14,7 @@ import { chromium } from "playwright-core";
 
 import { serveFolder } from "../../web/tools/serve.mjs";
 import { launchOptions } from "./browser_launch.mjs";
+import { openGaugePage } from "./page_open.mjs";
 
 const site = process.env.OXR_WEB_SITE;
 const build = process.env.OXR_WEB_BUILD;
@@ -38,15 +39,7 @@ after(async () => {
     fs.rmSync(folder, { recursive: true, force: true });
 });
 
-async function openPage(viewport) {
-    const page = await browser.newPage({ viewport: { width: viewport.width, height: viewport.height } });
-    const errors = [];
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
-    page.on("pageerror", (e) => errors.push(e.message));
-    await page.goto(base);
-    await page.waitForFunction(() => document.body.dataset.firstReadout !== undefined, null, { timeout: 15000 });
-    return { page, errors };
-}
+const openPage = (viewport) => openGaugePage(browser, base, { width: viewport.width, height: viewport.height });
 
 const state = (page) => page.evaluate(() => globalThis.oxrPage.state());
 
