@@ -8,19 +8,19 @@
 import { LoadedGauge } from "./gauge_module.js";
 import { PanelHost } from "./panel_host.js";
 import { FlightRun, clickTimeAt, sortedClicks } from "./flight_run.js";
-import { baseImage, restoreSnapshot, takeSnapshot } from "./gauge_snapshot.js";
+import { baseImage, restoreSnapshot, snapshotBytes, takeSnapshot } from "./gauge_snapshot.js";
 import { Token, kLeftClick } from "./records.js";
 import { kLogHeader, logRow, modeOfReadout } from "./update_report.js";
 
-export const kSnapshotEvery = 256;  // updates: a seek replays at most this many
+export const kSnapshotEvery = 512;  // updates: a seek replays at most this many
 const kGreen = 0x00f54b;
 const kChartPoints = 2000;  // points a chart line needs at most
 
 export class FlightTimeline {
-    // bitmaps: Map of resource id to RGBA picture. Text is measured, never drawn.
+    // bitmaps: Map of resource id to RGBA picture. Nothing is drawn: the player draws.
     constructor({ compiled, bitmaps, profile }) {
         this.profile = profile;
-        this.host = new PanelHost(new LoadedGauge(compiled));
+        this.host = new PanelHost(new LoadedGauge(compiled), { pictures: false });
         for (const [id, bitmap] of bitmaps) this.host.addBitmapResource(id, bitmap);
         this.userClicks = [];  // {time, eventWord, x, y, update}, in the order they were made
         this.run = new FlightRun(this.host, profile);
@@ -148,6 +148,13 @@ export class FlightTimeline {
             samples.push({ time: this.run.timeOf(i), flow: words.getFloat64(0, true), speed: this.speedOf[i], mode, shown: this.shownOf[i] === 1 });
         }
         return samples;
+    }
+
+    // Bytes of typed arrays the timeline holds: its columns, its snapshots and its gauge's memory.
+    bytesHeld() {
+        const columns = [this.readoutOf, this.colourOf, this.shownOf, this.flowWordsOf, this.speedOf].reduce((n, c) => n + c.byteLength, 0);
+        const snapshots = this.snapshots.reduce((n, s) => n + snapshotBytes(s), 0);
+        return columns + snapshots + this.base.byteLength + this.host.gauge.memory.buffer.byteLength;
     }
 
     // The pilot's clicks as gaugehost's arguments, in the order they were made

@@ -52,9 +52,12 @@ export function numberOfWords(words) {
 
 export class PanelHost {
     // gauge: a LoadedGauge. Writes the service table into its ImportTable.
-    constructor(gauge, { rasteriser = metricsOnlyRasteriser } = {}) {
+    // pictures: false for a panel whose picture nobody sees: it keeps every
+    // state and flag a drawing panel keeps, and puts no pixel down.
+    constructor(gauge, { rasteriser = metricsOnlyRasteriser, pictures = true } = {}) {
         this.gauge = gauge;
         this.rasteriser = rasteriser;
+        this.pictures = pictures;
         this.memory = new HostMemory(gauge);
         this.bitmaps = new Map();         // resourceId -> {width, height, pixels}
         this.values = new Map();          // token -> {low, high}
@@ -447,12 +450,12 @@ export class PanelHost {
             const type = g.u32(e + Element.elementType);
             const flags = this.imageFlags(e);
             if (type === kElementStaticImage && state.bitmap !== null) {
-                if (e === this.root) this.surface.clear();
-                this.surface.blit(state.bitmap, g.i32(e + Element.positionX), g.i32(e + Element.positionY), (flags & kImageTransparent) !== 0);
+                if (this.pictures && e === this.root) this.surface.clear();
+                if (this.pictures) this.surface.blit(state.bitmap, g.i32(e + Element.positionX), g.i32(e + Element.positionY), (flags & kImageTransparent) !== 0);
             } else if (type === kElementText && state.font !== null) {
                 state.drawnText = g.text(this.textBuffers.get(e), kTextBufferBytes);
                 state.drawnColour = g.u32(e + TextElement.foregroundColor);
-                this.paintText(e, state.drawnText, state.font);
+                if (this.pictures) this.paintText(e, state.drawnText, state.font);
                 ++this.textDraws;
             }
             this.setFlag(e, kImageOnScreen);

@@ -12,6 +12,7 @@ import { test } from "node:test";
 
 import { parseFlightProfile } from "../../../web/core/flight_profile.js";
 import { FlightRun } from "../../../web/core/flight_run.js";
+import { kSnapshotEvery } from "../../../web/core/flight_timeline.js";
 import { LiveFlight } from "../../../web/core/live_flight.js";
 import { kLeftClick, kRightClick, Token } from "../../../web/core/records.js";
 import { kLogHeader, logRow } from "../../../web/core/update_report.js";
@@ -118,14 +119,16 @@ test("a seek anywhere leaves the gauge as a straight run leaves it at that updat
     const straight = freshPanel();
     const run = new FlightRun(straight, builtin);
     run.start();
-    const wanted = new Map([[0, null], [1, null], [255, null], [256, null], [257, null], [2000, null], [4095, null], [6120, null]]);
+    const every = kSnapshotEvery;
+    const updates = [6120, 0, 2000, every + 1, 4095, 1, every, every - 1, 2 * every];
+    const wanted = new Map(updates.map((u) => [u, null]));
     while (!run.done()) {
         const report = run.step();
         if (wanted.has(report.update)) wanted.set(report.update, { report, pixels: straight.surface.pixels.slice(), textDraws: straight.textDraws });
     }
     const flight = live();
     flight.load(builtin);
-    for (const update of [6120, 0, 2000, 257, 4095, 1, 256, 255]) {
+    for (const update of updates) {
         flight.seek(builtin.times[0] + update / 18);
         const { report, pixels } = wanted.get(update);
         assert.equal(flight.flown(), update + 1);
