@@ -6,12 +6,12 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import {chromium} from "playwright-core";
 
-import { chromium } from "playwright-core";
+import {serveFolder} from "../../web/tools/serve.mjs";
 
-import { serveFolder } from "../../web/tools/serve.mjs";
-import { launchOptions } from "./browser_launch.mjs";
-import { openGaugePage } from "./page_open.mjs";
+import {launchOptions} from "./browser_launch.mjs";
+import {openGaugePage} from "./page_open.mjs";
 
 const kSeeks = 40;
 const kPlaySeconds = 5;
@@ -29,14 +29,16 @@ function sixHourProfile() {
     let text = "time,engines,flow1,flow2,speed,speed2,fuel1,click\n";
     for (let t = 0; t <= 21600; t += 30) {
         const click = t % 1800 === 900 ? "left" : t % 1800 === 1200 ? "right" : "";
-        text += `${t},2,${(9 + Math.sin(t / 500) * 3).toFixed(3)},${(8 + Math.cos(t / 700)).toFixed(3)},${(140 + Math.sin(t / 300) * 40).toFixed(2)},150,${(900 - t / 30).toFixed(2)},${click}\n`;
+        text += `${t},2,${(9 + Math.sin(t / 500) * 3).toFixed(3)},${(8 + Math.cos(t / 700)).toFixed(3)},${
+            (140 + Math.sin(t / 300) * 40).toFixed(2)},150,${(900 - t / 30).toFixed(2)},${click}\n`;
     }
     return text;
 }
 
 // The main thread's busy share (tasks over wall time) in `seconds` of the page as it stands.
 async function busyShare(cdp, page, seconds) {
-    const taskTime = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+    const taskTime = async () =>
+        (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
     const before = await taskTime();
     const start = Date.now();
     await page.waitForTimeout(seconds * 1000);
@@ -44,22 +46,31 @@ async function busyShare(cdp, page, seconds) {
 }
 
 const empty = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-flight-bench-"));
-fs.writeFileSync(path.join(empty, "index.html"), "<!doctype html><title>a static page</title><p>Nothing moves here.</p>\n");
+fs.writeFileSync(
+    path.join(empty, "index.html"), "<!doctype html><title>a static page</title><p>Nothing moves here.</p>\n");
 const pageServer = await serveFolder(path.join(build, "site"));
 const emptyServer = await serveFolder(empty);
 const browser = await chromium.launch(launchOptions());
 try {
-    const { page } = await openGaugePage(browser, `http://127.0.0.1:${pageServer.address().port}/`, { width: 1280, height: 800 });
+    const { page } =
+        await openGaugePage(browser, `http://127.0.0.1:${pageServer.address().port}/`, { width: 1280, height: 800 });
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Performance.enable");
     const heap = async () => (await cdp.send("Runtime.getHeapUsage")).usedSize;
     let peakHeap = await heap();
-    const sampler = setInterval(async () => { try { peakHeap = Math.max(peakHeap, await heap()); } catch { /* the page is closing */ } }, 50);
+    const sampler = setInterval(async () => {
+        try {
+            peakHeap = Math.max(peakHeap, await heap());
+        } catch { /* the page is closing */
+        }
+    }, 50);
 
     // Opened, paused, and worked out ahead.
     await page.click("#play");
     const opened = await page.evaluate(() => performance.now());
-    await page.setInputFiles("#profile-file", { name: "six-hours.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
+    await page.setInputFiles(
+        "#profile-file",
+        { name: "six-hours.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
     await page.waitForFunction(() => document.getElementById("flight-name").textContent === "six-hours.csv");
     await page.click("#play");
     await page.waitForFunction(() => globalThis.oxrPage.state().ahead, null, { polling: 10, timeout: 60000 });
@@ -90,7 +101,11 @@ try {
     await page.click("#play");
     const before = await page.evaluate(() => ({ frames: globalThis.oxrPage.state().frames, at: performance.now() }));
     await page.waitForTimeout(kPlaySeconds * 1000);
-    const after = await page.evaluate(() => ({ frames: globalThis.oxrPage.state().frames, at: performance.now(), time: globalThis.oxrPage.state().time }));
+    const after = await page.evaluate(() => ({
+                                          frames: globalThis.oxrPage.state().frames,
+                                          at: performance.now(),
+                                          time: globalThis.oxrPage.state().time
+                                      }));
     const fps = (after.frames - before.frames) / ((after.at - before.at) / 1000);
     const playingBusy = await busyShare(cdp, page, 2);
     await page.click("#play");
@@ -99,7 +114,8 @@ try {
     await page.waitForTimeout(300);
     const pausedBusy = await busyShare(cdp, page, kIdleSeconds);
     // Opened again, and a seek to the end at once, before the flight is worked out ahead.
-    await page.setInputFiles("#profile-file", { name: "again.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
+    await page.setInputFiles(
+        "#profile-file", { name: "again.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
     await page.waitForFunction(() => document.getElementById("flight-name").textContent === "again.csv");
     const coldSeekMs = await page.evaluate(() => {
         const start = performance.now();
@@ -108,7 +124,8 @@ try {
         return performance.now() - start;
     });
     const heapAfterFlight = await heap();
-    const typedBytes = await page.evaluate(() => globalThis.oxrPage.live.timeline.bytesHeld() + globalThis.oxrPage.live.gauge.memory.buffer.byteLength);
+    const typedBytes = await page.evaluate(
+        () => globalThis.oxrPage.live.timeline.bytesHeld() + globalThis.oxrPage.live.gauge.memory.buffer.byteLength);
     await page.close();
 
     const blank = await browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -122,11 +139,15 @@ try {
     const percent = (share) => `${(share * 100).toFixed(1)} %`;
     console.log("The live flight on a six-hour profile (headless chromium):");
     console.log(`  the flight worked out ahead (388,801 updates) ${aheadMs.toFixed(0)} ms after it was opened`);
-    console.log(`  a seek from the slider to the readout drawn: median ${median(seekMs).toFixed(2)} ms, at most ${Math.max(...seekMs).toFixed(2)} ms (${kSeeks} seeks)`);
+    console.log(`  a seek from the slider to the readout drawn: median ${median(seekMs).toFixed(2)} ms, at most ${
+        Math.max(...seekMs).toFixed(2)} ms (${kSeeks} seeks)`);
     console.log(`  a seek to the end at once on opening, before it is worked out ahead: ${coldSeekMs.toFixed(0)} ms`);
-    console.log(`  at 60x: ${fps.toFixed(1)} frames per second over ${kPlaySeconds} s (reached ${after.time.toFixed(0)} s); main thread busy ${percent(playingBusy)}`);
-    console.log(`  JavaScript heap: at most ${megabytes(peakHeap)} MB while opening, seeking and playing; ${megabytes(heapAfterFlight)} MB at the end;`);
-    console.log(`    besides it, in typed arrays: ${megabytes(typedBytes)} MB (the flight's columns and snapshots, the two gauges' memories)`);
+    console.log(`  at 60x: ${fps.toFixed(1)} frames per second over ${kPlaySeconds} s (reached ${
+        after.time.toFixed(0)} s); main thread busy ${percent(playingBusy)}`);
+    console.log(`  JavaScript heap: at most ${megabytes(peakHeap)} MB while opening, seeking and playing; ${
+        megabytes(heapAfterFlight)} MB at the end;`);
+    console.log(`    besides it, in typed arrays: ${
+        megabytes(typedBytes)} MB (the flight's columns and snapshots, the two gauges' memories)`);
     console.log(`  paused: main thread busy ${percent(pausedBusy)}; a static page ${percent(staticBusy)}`);
 } finally {
     await browser.close();

@@ -4,17 +4,17 @@
 // drawn while paused, seeks in a six-hour profile, the slider's keys and the
 // messages. Served by the test itself on 127.0.0.1; gaugehost is this build's.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import {after, before, test} from "node:test";
+import {chromium} from "playwright-core";
 
-import { chromium } from "playwright-core";
+import {serveFolder} from "../../web/tools/serve.mjs";
 
-import { serveFolder } from "../../web/tools/serve.mjs";
-import { launchOptions } from "./browser_launch.mjs";
-import { openGaugePage } from "./page_open.mjs";
+import {launchOptions} from "./browser_launch.mjs";
+import {openGaugePage} from "./page_open.mjs";
 
 const site = process.env.OXR_WEB_SITE;
 const build = process.env.OXR_WEB_BUILD;
@@ -70,7 +70,7 @@ function gaugehostLog(profileText, args = []) {
 }
 
 // The readout of a log line: `time,"readout",colour,...`.
-const readoutOf = (line) => line.split('"')[1];
+const readoutOf = (line) => line.split("\"")[1];
 
 async function savedLog(page) {
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save-log")]);
@@ -78,57 +78,61 @@ async function savedLog(page) {
 }
 
 for (const viewport of viewports) {
-    test(`${viewport.name}: clicks are kept across a seek back and forth, and the saved log is gaugehost's with them`, async () => {
-        const { page, errors } = await openPage(viewport);
-        await pause(page);
-        await slideTo(page, 100.9);
-        await page.click("#right-click");
-        await page.click("#left-click");
-        await page.waitForFunction(() => globalThis.oxrPage.state().clicks === 2);
-        assert.equal(await page.isVisible("#clear-clicks"), true);
-        const args = await page.evaluate(() => globalThis.oxrPage.live.clickArguments());
-        const expected = gaugehostLog(null, args).split("\n");
-        for (const t of [101, 40, 250, 101]) {
-            await slideTo(page, t);
+    test(
+        `${viewport.name}: clicks are kept across a seek back and forth, and the saved log is gaugehost's with them`,
+        async () => {
+            const { page, errors } = await openPage(viewport);
+            await pause(page);
+            await slideTo(page, 100.9);
+            await page.click("#right-click");
+            await page.click("#left-click");
+            await page.waitForFunction(() => globalThis.oxrPage.state().clicks === 2);
+            assert.equal(await page.isVisible("#clear-clicks"), true);
+            const args = await page.evaluate(() => globalThis.oxrPage.live.clickArguments());
+            const expected = gaugehostLog(null, args).split("\n");
+            for (const t of [101, 40, 250, 101]) {
+                await slideTo(page, t);
+                const now = await state(page);
+                assert.equal(now.readout, readoutOf(expected[now.updates]), `after a seek to ${t} s`);
+            }
+            const log = await savedLog(page);
+            assert.equal(log.name, "built-in-flight-log.csv");
+            assert.equal(log.text, expected.slice(0, (await state(page)).updates + 1).join("\n") + "\n");
+            // Cleared, the flight is its own again.
+            await page.click("#clear-clicks");
+            await page.waitForFunction(() => globalThis.oxrPage.state().clicks === 0);
+            const own = gaugehostLog(null).split("\n");
             const now = await state(page);
-            assert.equal(now.readout, readoutOf(expected[now.updates]), `after a seek to ${t} s`);
-        }
-        const log = await savedLog(page);
-        assert.equal(log.name, "built-in-flight-log.csv");
-        assert.equal(log.text, expected.slice(0, (await state(page)).updates + 1).join("\n") + "\n");
-        // Cleared, the flight is its own again.
-        await page.click("#clear-clicks");
-        await page.waitForFunction(() => globalThis.oxrPage.state().clicks === 0);
-        const own = gaugehostLog(null).split("\n");
-        const now = await state(page);
-        assert.equal(now.readout, readoutOf(own[now.updates]));
-        assert.equal(await page.isVisible("#clear-clicks"), false);
-        assert.deepEqual(errors, []);
-        await page.close();
-    });
+            assert.equal(now.readout, readoutOf(own[now.updates]));
+            assert.equal(await page.isVisible("#clear-clicks"), false);
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
 
-    test(`${viewport.name}: Play after values set by hand goes on with the flight's own values and clears the note`, async () => {
-        const { page, errors } = await openPage(viewport);
-        await pause(page);
-        await slideTo(page, 130);
-        for (const [id, value] of [["#control-267", "4"], ["#control-207", "100"]]) {
-            await page.fill(id, value);
-            await page.press(id, "Enter");
-        }
-        assert.match(await page.textContent("#control-message"), /flying on your values/);
-        const own = (await state(page)).readout;
-        await page.click("#play");
-        await page.click("#play");
-        await page.waitForFunction(() => !globalThis.oxrPage.state().playing);
-        const now = await state(page);
-        const expected = gaugehostLog(null).split("\n");
-        assert.equal(now.readout, readoutOf(expected[now.updates]));
-        assert.notEqual(now.readout, own);
-        assert.equal(await page.textContent("#control-message"), "");
-        assert.equal(await page.inputValue("#control-267"), "2", "the flight's engine count");
-        assert.deepEqual(errors, []);
-        await page.close();
-    });
+    test(
+        `${viewport.name}: Play after values set by hand goes on with the flight's own values and clears the note`,
+        async () => {
+            const { page, errors } = await openPage(viewport);
+            await pause(page);
+            await slideTo(page, 130);
+            for (const [id, value] of [["#control-267", "4"], ["#control-207", "100"]]) {
+                await page.fill(id, value);
+                await page.press(id, "Enter");
+            }
+            assert.match(await page.textContent("#control-message"), /flying on your values/);
+            const own = (await state(page)).readout;
+            await page.click("#play");
+            await page.click("#play");
+            await page.waitForFunction(() => !globalThis.oxrPage.state().playing);
+            const now = await state(page);
+            const expected = gaugehostLog(null).split("\n");
+            assert.equal(now.readout, readoutOf(expected[now.updates]));
+            assert.notEqual(now.readout, own);
+            assert.equal(await page.textContent("#control-message"), "");
+            assert.equal(await page.inputValue("#control-267"), "2", "the flight's engine count");
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
 
     test(`${viewport.name}: paused or ended, the page draws only when something changes`, async () => {
         const { page, errors } = await openPage(viewport);
@@ -138,7 +142,8 @@ for (const viewport of viewports) {
         const idle = await state(page);
         await page.waitForTimeout(1000);
         const later = await state(page);
-        assert.deepEqual([later.draws, later.frames], [idle.draws, idle.frames], "no frame and no drawing in a second paused");
+        assert.deepEqual(
+            [later.draws, later.frames], [idle.draws, idle.frames], "no frame and no drawing in a second paused");
         await page.click("#left-click");
         await page.waitForFunction((n) => globalThis.oxrPage.state().draws > n, idle.draws);
         await page.selectOption("#scale", "3");
@@ -167,11 +172,13 @@ test("a six-hour profile: seeks anywhere show gaugehost's readout there; arrow k
     let text = "time,engines,flow1,flow2,speed,speed2,fuel1,click\n";
     for (let t = 0; t <= 21600; t += 30) {
         const click = t % 1800 === 900 ? "left" : t % 1800 === 1200 ? "right" : "";
-        text += `${t},2,${(9 + Math.sin(t / 500) * 3).toFixed(3)},${(8 + Math.cos(t / 700)).toFixed(3)},${(140 + Math.sin(t / 300) * 40).toFixed(2)},150,${(900 - t / 30).toFixed(2)},${click}\n`;
+        text += `${t},2,${(9 + Math.sin(t / 500) * 3).toFixed(3)},${(8 + Math.cos(t / 700)).toFixed(3)},${
+            (140 + Math.sin(t / 300) * 40).toFixed(2)},150,${(900 - t / 30).toFixed(2)},${click}\n`;
     }
     const expected = gaugehostLog(text).split("\n");
     const { page, errors } = await openPage(viewports[0]);
-    await page.setInputFiles("#profile-file", { name: "six hours.csv", mimeType: "text/csv", buffer: Buffer.from(text, "latin1") });
+    await page.setInputFiles(
+        "#profile-file", { name: "six hours.csv", mimeType: "text/csv", buffer: Buffer.from(text, "latin1") });
     await page.waitForFunction(() => document.getElementById("flight-name").textContent === "six hours.csv");
     assert.match(await page.textContent("#profile-message"), /^Flying six hours\.csv: 721 rows, 6:00:00\.$/);
     await pause(page);
@@ -183,7 +190,8 @@ test("a six-hour profile: seeks anywhere show gaugehost's readout there; arrow k
     }
     await slideTo(page, 7200);
     await page.focus("#time-slider");
-    for (const [key, time] of [["ArrowRight", 7201], ["ArrowRight", 7202], ["ArrowLeft", 7201], ["PageUp", 7261], ["ArrowDown", 7260]]) {
+    for (const [key, time] of [
+             ["ArrowRight", 7201], ["ArrowRight", 7202], ["ArrowLeft", 7201], ["PageUp", 7261], ["ArrowDown", 7260]]) {
         await page.keyboard.press(key);
         assert.equal((await state(page)).time, time, key);
     }
@@ -195,29 +203,34 @@ test("a six-hour profile: seeks anywhere show gaugehost's readout there; arrow k
     await page.close();
 });
 
-test("messages: several files dropped at once are told; a long refused value is cut with …; 1e-310 is not shown as 0", async () => {
-    const { page, errors } = await openPage(viewports[1]);
-    const dropped = await page.evaluateHandle(() => {
-        const transfer = new DataTransfer();
-        transfer.items.add(new File(["time,engines,flow1,speed\n0,1,3,100\n10,1,3,100\n"], "first.csv"));
-        transfer.items.add(new File(["time\n0\n"], "second.csv"));
-        transfer.items.add(new File(["time\n0\n"], "third.csv"));
-        return transfer;
+test(
+    "messages: several files dropped at once are told; a long refused value is cut with …; 1e-310 is not shown as 0",
+    async () => {
+        const { page, errors } = await openPage(viewports[1]);
+        const dropped = await page.evaluateHandle(() => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File(["time,engines,flow1,speed\n0,1,3,100\n10,1,3,100\n"], "first.csv"));
+            transfer.items.add(new File(["time\n0\n"], "second.csv"));
+            transfer.items.add(new File(["time\n0\n"], "third.csv"));
+            return transfer;
+        });
+        await page.dispatchEvent("body", "drop", { dataTransfer: dropped });
+        await page.waitForFunction(() => document.getElementById("flight-name").textContent === "first.csv");
+        assert.equal(
+            await page.textContent("#profile-message"),
+            "Flying first.csv: 2 rows, 0:00:10. 2 more files were dropped and not opened: one profile at a time.");
+        await pause(page);
+        const long = "9".repeat(30) + "x".repeat(30);
+        await page.fill("#control-137", long);
+        await page.press("#control-137", "Enter");
+        assert.equal(
+            await page.textContent("#control-message"),
+            `Engine 1 flow: "${long.slice(0, 40)}…" is not a number; keeping 3.`);
+        await page.fill("#control-137", "1e-310");
+        await page.press("#control-137", "Enter");
+        assert.equal(await page.inputValue("#control-137"), "1e-310");
+        await page.click("#gauge");  // the field loses the focus and shows the value the gauge is given
+        assert.equal(await page.inputValue("#control-137"), "1e-310");
+        assert.deepEqual(errors, []);
+        await page.close();
     });
-    await page.dispatchEvent("body", "drop", { dataTransfer: dropped });
-    await page.waitForFunction(() => document.getElementById("flight-name").textContent === "first.csv");
-    assert.equal(await page.textContent("#profile-message"),
-        "Flying first.csv: 2 rows, 0:00:10. 2 more files were dropped and not opened: one profile at a time.");
-    await pause(page);
-    const long = "9".repeat(30) + "x".repeat(30);
-    await page.fill("#control-137", long);
-    await page.press("#control-137", "Enter");
-    assert.equal(await page.textContent("#control-message"), `Engine 1 flow: "${long.slice(0, 40)}…" is not a number; keeping 3.`);
-    await page.fill("#control-137", "1e-310");
-    await page.press("#control-137", "Enter");
-    assert.equal(await page.inputValue("#control-137"), "1e-310");
-    await page.click("#gauge");  // the field loses the focus and shows the value the gauge is given
-    assert.equal(await page.inputValue("#control-137"), "1e-310");
-    assert.deepEqual(errors, []);
-    await page.close();
-});

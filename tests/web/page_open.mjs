@@ -3,7 +3,9 @@
 export async function openGaugePage(browser, url, viewport) {
     const page = await browser.newPage({ viewport });
     const errors = [];
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+    page.on("console", (m) => {
+        if (m.type() === "error") errors.push(m.text());
+    });
     page.on("pageerror", (e) => errors.push(e.message));
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.firstReadout !== undefined, null, { timeout: 15000 });

@@ -5,12 +5,12 @@
 // are part of the flight: each is kept at its flight time, as gaugehost's
 // --click option would give it, and what came after it is worked out again.
 
-import { LoadedGauge } from "./gauge_module.js";
-import { PanelHost } from "./panel_host.js";
-import { FlightRun, clickTimeAt, sortedClicks } from "./flight_run.js";
-import { baseImage, restoreSnapshot, snapshotBytes, takeSnapshot } from "./gauge_snapshot.js";
-import { Token, kLeftClick } from "./records.js";
-import { kLogHeader, logRow, modeOfReadout } from "./update_report.js";
+import {clickTimeAt, FlightRun, sortedClicks} from "./flight_run.js";
+import {LoadedGauge} from "./gauge_module.js";
+import {baseImage, restoreSnapshot, snapshotBytes, takeSnapshot} from "./gauge_snapshot.js";
+import {PanelHost} from "./panel_host.js";
+import {kLeftClick, Token} from "./records.js";
+import {kLogHeader, logRow, modeOfReadout} from "./update_report.js";
 
 export const kSnapshotEvery = 512;  // updates: a seek replays at most this many
 const kGreen = 0x00f54b;
@@ -33,9 +33,9 @@ export class FlightTimeline {
         this.shownOf = new Uint8Array(this.count);
         this.flowWordsOf = new Uint32Array(this.count * 2);
         this.speedOf = new Float64Array(this.count);
-        this.readouts = [];          // the distinct readouts, by id
-        this.readoutModes = [];      // the mode each shows, by id
-        this.readoutIds = new Map();  // readout -> id
+        this.readouts = [];                                     // the distinct readouts, by id
+        this.readoutModes = [];                                 // the mode each shows, by id
+        this.readoutIds = new Map();                            // readout -> id
         this.snapshots = [takeSnapshot(this.host, this.base)];  // snapshots[j]: before update j * kSnapshotEvery
         this.frontier = 0;
     }
@@ -76,7 +76,8 @@ export class FlightTimeline {
         this.flowWordsOf[2 * i + 1] = report.totalFlowWords.high;
         this.speedOf[i] = this.host.variable(report.colour === kGreen ? Token.alternateSpeed : Token.primarySpeed);
         this.frontier = i + 1;
-        if (this.frontier % kSnapshotEvery === 0 && !this.complete()) this.snapshots[this.frontier / kSnapshotEvery] = takeSnapshot(this.host, this.base);
+        if (this.frontier % kSnapshotEvery === 0 && !this.complete())
+            this.snapshots[this.frontier / kSnapshotEvery] = takeSnapshot(this.host, this.base);
     }
 
     // The latest snapshot before update `next` that is known: {next, snapshot}.
@@ -121,8 +122,12 @@ export class FlightTimeline {
     // Update i's report, as FlightRun.step gave it.
     report(i) {
         return {
-            update: i, time: this.run.timeOf(i), readout: this.readouts[this.readoutOf[i]], colour: this.colourOf[i],
-            totalFlowWords: { low: this.flowWordsOf[2 * i], high: this.flowWordsOf[2 * i + 1] }, textShown: this.shownOf[i] === 1,
+            update: i,
+            time: this.run.timeOf(i),
+            readout: this.readouts[this.readoutOf[i]],
+            colour: this.colourOf[i],
+            totalFlowWords: { low: this.flowWordsOf[2 * i], high: this.flowWordsOf[2 * i + 1] },
+            textShown: this.shownOf[i] === 1,
         };
     }
 
@@ -142,17 +147,25 @@ export class FlightTimeline {
         const words = new DataView(new ArrayBuffer(8));
         for (let i = 0; i <= end; ++i) {
             const mode = this.readoutModes[this.readoutOf[i]];
-            if (i % stride !== 0 && i !== end && (i === 0 || mode === this.readoutModes[this.readoutOf[i - 1]])) continue;
+            if (i % stride !== 0 && i !== end && (i === 0 || mode === this.readoutModes[this.readoutOf[i - 1]]))
+                continue;
             words.setUint32(0, this.flowWordsOf[2 * i], true);
             words.setUint32(4, this.flowWordsOf[2 * i + 1], true);
-            samples.push({ time: this.run.timeOf(i), flow: words.getFloat64(0, true), speed: this.speedOf[i], mode, shown: this.shownOf[i] === 1 });
+            samples.push({
+                time: this.run.timeOf(i),
+                flow: words.getFloat64(0, true),
+                speed: this.speedOf[i],
+                mode,
+                shown: this.shownOf[i] === 1
+            });
         }
         return samples;
     }
 
     // Bytes of typed arrays the timeline holds: its columns, its snapshots and its gauge's memory.
     bytesHeld() {
-        const columns = [this.readoutOf, this.colourOf, this.shownOf, this.flowWordsOf, this.speedOf].reduce((n, c) => n + c.byteLength, 0);
+        const columns = [this.readoutOf, this.colourOf, this.shownOf, this.flowWordsOf, this.speedOf].reduce(
+            (n, c) => n + c.byteLength, 0);
         const snapshots = this.snapshots.reduce((n, s) => n + snapshotBytes(s), 0);
         return columns + snapshots + this.base.byteLength + this.host.gauge.memory.buffer.byteLength;
     }
@@ -160,6 +173,7 @@ export class FlightTimeline {
     // The pilot's clicks as gaugehost's arguments, in the order they were made
     // (gaugehost keeps that order among clicks at the same time).
     clickArguments() {
-        return this.userClicks.flatMap((c) => ["--click", `${String(c.time)}:${c.eventWord === kLeftClick ? "left" : "right"}@${c.x},${c.y}`]);
+        return this.userClicks.flatMap(
+            (c) => ["--click", `${String(c.time)}:${c.eventWord === kLeftClick ? "left" : "right"}@${c.x},${c.y}`]);
     }
 }

@@ -7,9 +7,7 @@
 const kBlockWords = 64;  // 256 bytes
 
 // The memory as it is now, whole: the base the snapshots of a flight are taken against.
-export function baseImage(gauge) {
-    return new Uint32Array(gauge.memory.buffer.slice(0));
-}
+export function baseImage(gauge) { return new Uint32Array(gauge.memory.buffer.slice(0)); }
 
 // The blocks of the memory that differ from `base`: {length, starts, words}.
 function changedBlocks(memory, base) {
@@ -45,7 +43,8 @@ export function restoreSnapshot(host, snapshot, base) {
     const { length, starts, words } = snapshot.memory;
     const gauge = host.gauge;
     const now = new Uint32Array(gauge.memory.buffer);
-    if (now.length !== length || base.length !== length) throw new RangeError("the snapshot is of a gauge with another memory size");
+    if (now.length !== length || base.length !== length)
+        throw new RangeError("the snapshot is of a gauge with another memory size");
     now.set(base);
     let at = 0;
     for (const start of starts) {
@@ -59,6 +58,4 @@ export function restoreSnapshot(host, snapshot, base) {
 }
 
 // Bytes a snapshot's memory part holds, for the figures of the page's bench.
-export function snapshotBytes(snapshot) {
-    return snapshot.memory.words.byteLength + snapshot.memory.starts.byteLength;
-}
+export function snapshotBytes(snapshot) { return snapshot.memory.words.byteLength + snapshot.memory.starts.byteLength; }

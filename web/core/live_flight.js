@@ -8,13 +8,13 @@
 // changed: each change makes one panel update, unlogged. No browser is
 // needed: the page draws what this holds.
 
-import { LoadedGauge } from "./gauge_module.js";
-import { PanelHost } from "./panel_host.js";
-import { FlightRun, kInstallWord, kTimeSlack, kUpdateRate } from "./flight_run.js";
-import { FlightTimeline } from "./flight_timeline.js";
-import { restoreSnapshot } from "./gauge_snapshot.js";
-import { endTime, sampleFlight, startTime } from "./flight_profile.js";
-import { Token, kFailureElectrical } from "./records.js";
+import {endTime, sampleFlight, startTime} from "./flight_profile.js";
+import {FlightRun, kInstallWord, kTimeSlack, kUpdateRate} from "./flight_run.js";
+import {FlightTimeline} from "./flight_timeline.js";
+import {LoadedGauge} from "./gauge_module.js";
+import {restoreSnapshot} from "./gauge_snapshot.js";
+import {PanelHost} from "./panel_host.js";
+import {kFailureElectrical, Token} from "./records.js";
 
 export const kSpeeds = [1, 10, 60];
 const kMostUpdatesPerAdvance = 20000;  // a long pause of the page's timer is not made up at once
@@ -43,7 +43,7 @@ export class LiveFlight {
         this.run = new FlightRun(this.host, profile);
         this.run.start();
         this.clock = startTime(profile);  // flight time reached, seconds
-        this.manual = new Map();  // token -> value set by hand while paused
+        this.manual = new Map();          // token -> value set by hand while paused
         this.manualFailure = null;
         this.lastReport = null;
         this.playing = true;
@@ -114,7 +114,9 @@ export class LiveFlight {
         if (!this.playing || this.finished()) return 0;
         this.clock = Math.min(this.clock + seconds * this.speed, this.end() + 1);
         let last = this.run.next - 1;
-        while (last + 1 < this.run.count && last + 1 - this.run.next < kMostUpdatesPerAdvance && this.run.timeOf(last + 1) <= this.clock + kTimeSlack) ++last;
+        while (last + 1 < this.run.count && last + 1 - this.run.next < kMostUpdatesPerAdvance &&
+               this.run.timeOf(last + 1) <= this.clock + kTimeSlack)
+            ++last;
         this.timeline.extendTo(last);
         let ran = 0;
         while (this.run.next <= last) {
@@ -134,7 +136,9 @@ export class LiveFlight {
         this.notify(report);
     }
 
-    notify(report) { for (const listener of this.listeners) listener(report); }
+    notify(report) {
+        for (const listener of this.listeners) listener(report);
+    }
 
     // While paused: one panel update on the values of the moment, unlogged, to show a change.
     showChange() {
@@ -147,7 +151,9 @@ export class LiveFlight {
     // The values of the moment while paused: the flight's at its time, then the pilot's own.
     applyHeldValues() {
         const sample = sampleFlight(this.profile, this.now());
-        this.profile.tokens.forEach((token, i) => { if (!this.manual.has(token)) this.host.setVariable(token, sample.values[i]); });
+        this.profile.tokens.forEach((token, i) => {
+            if (!this.manual.has(token)) this.host.setVariable(token, sample.values[i]);
+        });
         for (const [token, value] of this.manual) this.host.setVariable(token, value);
         this.host.setFailure(kFailureElectrical, this.manualFailure ?? sample.electricalFailure);
     }

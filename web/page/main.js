@@ -2,17 +2,18 @@
 // assets.js, flies the flight live and ties the controls to it.
 
 import * as assets from "../assets.js";
-import { compileGauge } from "../core/gauge_module.js";
-import { decodeDib } from "../core/dib.js";
-import { LiveFlight } from "../core/live_flight.js";
-import { readProfileFile } from "../core/profile_file.js";
-import { parseFlightProfile, ProfileError } from "../core/flight_profile.js";
-import { colourName, logFileName } from "../core/update_report.js";
-import { clockText } from "../core/clock_text.js";
-import { canvasRasteriser, loadReadoutFont } from "./canvas_font.js";
-import { Controls } from "./controls.js";
-import { drawChart } from "./chart.js";
-import { GaugeView } from "./gauge_view.js";
+import {clockText} from "../core/clock_text.js";
+import {decodeDib} from "../core/dib.js";
+import {parseFlightProfile, ProfileError} from "../core/flight_profile.js";
+import {compileGauge} from "../core/gauge_module.js";
+import {LiveFlight} from "../core/live_flight.js";
+import {readProfileFile} from "../core/profile_file.js";
+import {colourName, logFileName} from "../core/update_report.js";
+
+import {canvasRasteriser, loadReadoutFont} from "./canvas_font.js";
+import {drawChart} from "./chart.js";
+import {Controls} from "./controls.js";
+import {GaugeView} from "./gauge_view.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
@@ -67,7 +68,10 @@ async function start() {
         $("readout").textContent = shown ? readout : "(dark: electrical failure)";
         $("speed-source").textContent = shown ? `in ${colourName(live.host.textColour())}` : "";
         $("flight-name").textContent = flightName;
-        $("flight-time").textContent = `${clockText(live.now())} of ${clockText(live.end())}${live.playing ? "" : live.finished() ? ", ended" : ", paused"}`;
+        $("flight-time").textContent = `${clockText(live.now())} of ${clockText(live.end())}${
+            live.playing        ? "" :
+                live.finished() ? ", ended" :
+                                  ", paused"}`;
         $("play").textContent = live.playing ? "Pause" : "Play";
         slider.value = String(live.now());
         slider.setAttribute("aria-valuetext", clockText(live.now()));
@@ -117,8 +121,10 @@ async function start() {
                 chartDue = false;
             }
         }
-        if (live.playing) requestAnimationFrame(frame);
-        else framePending = false;
+        if (live.playing)
+            requestAnimationFrame(frame);
+        else
+            framePending = false;
     };
     // Something changed: one frame, and frames on while playing.
     function wake() {
@@ -140,7 +146,8 @@ async function start() {
     });
     $("clear-clicks").addEventListener("click", () => {
         const clicks = live.recordedClicks().length;
-        if (live.clearClicks()) say(`${clicks === 1 ? "Your click is" : `Your ${clicks} clicks are`} taken out of the flight.`, true);
+        if (live.clearClicks())
+            say(`${clicks === 1 ? "Your click is" : `Your ${clicks} clicks are`} taken out of the flight.`, true);
         chartDue = true;
         wake();
     });
@@ -183,13 +190,20 @@ async function start() {
     // refused with one line, and the flight that was playing goes on.
     // others: how many more files came with it, left unopened.
     const openProfile = async (file, others = 0) => {
-        const unopened = others === 0 ? "" : ` ${others === 1 ? "One more file was" : `${others} more files were`} dropped and not opened: one profile at a time.`;
+        const unopened = others === 0 ?
+            "" :
+            ` ${
+                others === 1 ? "One more file was" :
+                               `${others} more files were`} dropped and not opened: one profile at a time.`;
         try {
             const profile = await readProfileFile(file);
             fly(profile, file.name);
-            say(`Flying ${file.name}: ${profile.times.length} rows, ${clockText(live.end() - live.start())}.${unopened}`, true);
+            say(`Flying ${file.name}: ${profile.times.length} rows, ${clockText(live.end() - live.start())}.${
+                    unopened}`,
+                true);
         } catch (error) {
-            say((error instanceof ProfileError ? error.message : `${file.name}: cannot be read (${error.message})`) + unopened);
+            say((error instanceof ProfileError ? error.message : `${file.name}: cannot be read (${error.message})`) +
+                unopened);
         }
     };
     $("profile-file").addEventListener("change", (event) => {
@@ -227,11 +241,21 @@ async function start() {
 
     // For tests and the curious: the live flight and what the page shows.
     globalThis.oxrPage = {
-        live, view, controls,
+        live,
+        view,
+        controls,
         state: () => ({
-            readout: live.host.readout(), colour: live.host.textColour(), shown: live.host.textShown(),
-            time: live.now(), playing: live.playing, scale: view.scale, updates: live.flown(),
-            box: live.host.textBox(), draws: view.draws, frames, clicks: live.recordedClicks().length,
+            readout: live.host.readout(),
+            colour: live.host.textColour(),
+            shown: live.host.textShown(),
+            time: live.now(),
+            playing: live.playing,
+            scale: view.scale,
+            updates: live.flown(),
+            box: live.host.textBox(),
+            draws: view.draws,
+            frames,
+            clicks: live.recordedClicks().length,
             ahead: live.timeline.complete(),
         }),
     };

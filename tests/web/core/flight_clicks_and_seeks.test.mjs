@@ -4,19 +4,20 @@
 // is a restore and a short replay that leaves the gauge as a straight run
 // leaves it; Play after values set by hand goes on with the flight's own.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { test } from "node:test";
+import {test} from "node:test";
 
-import { parseFlightProfile } from "../../../web/core/flight_profile.js";
-import { FlightRun } from "../../../web/core/flight_run.js";
-import { kSnapshotEvery } from "../../../web/core/flight_timeline.js";
-import { LiveFlight } from "../../../web/core/live_flight.js";
-import { kLeftClick, kRightClick, Token } from "../../../web/core/records.js";
-import { kLogHeader, logRow } from "../../../web/core/update_report.js";
-import { bezel, build, compiled, freshPanel } from "./support.mjs";
+import {parseFlightProfile} from "../../../web/core/flight_profile.js";
+import {FlightRun} from "../../../web/core/flight_run.js";
+import {kSnapshotEvery} from "../../../web/core/flight_timeline.js";
+import {LiveFlight} from "../../../web/core/live_flight.js";
+import {kLeftClick, kRightClick, Token} from "../../../web/core/records.js";
+import {kLogHeader, logRow} from "../../../web/core/update_report.js";
+
+import {bezel, build, compiled, freshPanel} from "./support.mjs";
 
 const gaugehost = path.join(build, "gaugehost");
 const builtinText = execFileSync(gaugehost, ["--print-profile"]).toString("latin1");
@@ -34,7 +35,9 @@ function gaugehostLog(profileText, args) {
         const profileFile = path.join(folder, "profile.csv");
         const logFile = path.join(folder, "log.csv");
         fs.writeFileSync(profileFile, profileText, "latin1");
-        execFileSync(gaugehost, ["--profile", profileFile, "--log", logFile, ...args], { stdio: ["ignore", "ignore", "inherit"] });
+        execFileSync(
+            gaugehost, ["--profile", profileFile, "--log", logFile, ...args],
+            { stdio: ["ignore", "ignore", "inherit"] });
         return fs.readFileSync(logFile, "latin1");
     } finally {
         fs.rmSync(folder, { recursive: true, force: true });
@@ -56,7 +59,8 @@ function playUntil(flight, t) {
 function firstDifference(expected, actual) {
     const a = expected.split("\n");
     const b = actual.split("\n");
-    for (let i = 0; i < Math.max(a.length, b.length); ++i) if (a[i] !== b[i]) return `line ${i + 1}: ${a[i]} | ${b[i]}`;
+    for (let i = 0; i < Math.max(a.length, b.length); ++i)
+        if (a[i] !== b[i]) return `line ${i + 1}: ${a[i]} | ${b[i]}`;
     return "none";
 }
 
@@ -67,7 +71,7 @@ test("clicks made while flying and while paused, kept across seeks back and fort
     assert.equal(flight.click(kRightClick, 76, 29), true, "the gauge takes a right click");
     playUntil(flight, 101.5);
     const readout = flight.host.readout();
-    flight.seek(40);  // back, before the click
+    flight.seek(40);     // back, before the click
     flight.seek(101.5);  // and forward again: the click is replayed
     assert.equal(flight.host.readout(), readout);
     flight.pause();
@@ -92,7 +96,8 @@ test("clicks made while flying and while paused, kept across seeks back and fort
 
 test("a click at an update where the profile clicks too comes before the profile's, as on the panel", () => {
     // The profile's clicks at 2.51 s and 2.52 s fall on the update at 2.5556 s, after the pilot's.
-    const text = "time,engines,flow1,speed,speed2,click\n0,1,8,100,90,\n2.51,1,8,100,90,right\n2.52,1,8,100,90,left\n6,1,8,100,90,\n";
+    const text =
+        "time,engines,flow1,speed,speed2,click\n0,1,8,100,90,\n2.51,1,8,100,90,right\n2.52,1,8,100,90,left\n6,1,8,100,90,\n";
     const profile = parseFlightProfile(text, "p.csv");
     const flight = live();
     flight.load(profile);
@@ -124,7 +129,9 @@ test("a seek anywhere leaves the gauge as a straight run leaves it at that updat
     const wanted = new Map(updates.map((u) => [u, null]));
     while (!run.done()) {
         const report = run.step();
-        if (wanted.has(report.update)) wanted.set(report.update, { report, pixels: straight.surface.pixels.slice(), textDraws: straight.textDraws });
+        if (wanted.has(report.update))
+            wanted.set(
+                report.update, { report, pixels: straight.surface.pixels.slice(), textDraws: straight.textDraws });
     }
     const flight = live();
     flight.load(builtin);
