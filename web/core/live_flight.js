@@ -36,7 +36,7 @@ export class LiveFlight {
     // A new flight: a fresh load of the module, the gauge installed at the profile's start.
     load(profile) {
         this.profile = profile;
-        this.timeline = new FlightTimeline({ compiled: this.compiled, bitmaps: this.bitmaps, profile });
+        this.worked = null;  // the FlightTimeline, made when first needed: not on the way to the first readout
         this.gauge = new LoadedGauge(this.compiled);
         this.host = new PanelHost(this.gauge, { rasteriser: this.rasteriser });
         for (const [id, bitmap] of this.bitmaps) this.host.addBitmapResource(id, bitmap);
@@ -47,6 +47,13 @@ export class LiveFlight {
         this.manualFailure = null;
         this.lastReport = null;
         this.playing = true;
+    }
+
+    // The flight worked out ahead, on a gauge of its own.
+    get timeline() {
+        if (this.worked === null)
+            this.worked = new FlightTimeline({ compiled: this.compiled, bitmaps: this.bitmaps, profile: this.profile });
+        return this.worked;
     }
 
     start() { return startTime(this.profile); }
@@ -113,13 +120,9 @@ export class LiveFlight {
     advance(seconds) {
         if (!this.playing || this.finished()) return 0;
         this.clock = Math.min(this.clock + seconds * this.speed, this.end() + 1);
-        let last = this.run.next - 1;
-        while (last + 1 < this.run.count && last + 1 - this.run.next < kMostUpdatesPerAdvance &&
-               this.run.timeOf(last + 1) <= this.clock + kTimeSlack)
-            ++last;
-        this.timeline.extendTo(last);
         let ran = 0;
-        while (this.run.next <= last) {
+        while (!this.finished() && ran < kMostUpdatesPerAdvance &&
+               this.run.timeOf(this.run.next) <= this.clock + kTimeSlack) {
             this.record(this.run.step());
             ++ran;
         }
@@ -187,7 +190,8 @@ export class LiveFlight {
     // before the flight's end goes into the flight, before its next update.
     click(eventWord, x, y) {
         const taken = this.host.click(eventWord, x, y);
-        if (taken && !this.finished()) {
+        const onGauge = x >= 0 && y >= 0 && x < this.host.surface.width && y < this.host.surface.height;
+        if (taken && onGauge && !this.finished()) {
             const click = this.timeline.addClick(eventWord, x, y, this.run.next);
             this.run.clicks = this.timeline.clicks;
             this.run.nextClick = this.run.clicks.indexOf(click) + 1;  // delivered just now
@@ -197,7 +201,7 @@ export class LiveFlight {
     }
 
     // The pilot's clicks kept in the flight, in the order they were made.
-    recordedClicks() { return this.timeline.userClicks; }
+    recordedClicks() { return this.worked?.userClicks ?? []; }
     clickArguments() { return this.timeline.clickArguments(); }
 
     // Takes the pilot's clicks out of the flight; the gauge goes back to the flight as it is without them.
@@ -207,9 +211,18 @@ export class LiveFlight {
         return true;
     }
 
+    // Whether the whole flight is worked out ahead.
+    workedAhead() { return this.worked !== null && this.worked.complete(); }
     // Works the flight out ahead for about `milliseconds`; returns whether some is left.
     workAhead(milliseconds) { return this.timeline.extendFor(milliseconds); }
 
-    logText() { return this.timeline.logText(this.run.next - 1); }
-    chartSamples() { return this.timeline.chartSamples(this.run.next - 1); }
+    // The log and the chart of the updates flown so far, worked out up to there if not yet.
+    logText() {
+        this.timeline.extendTo(this.run.next - 1);
+        return this.timeline.logText(this.run.next - 1);
+    }
+    chartSamples() {
+        this.timeline.extendTo(this.run.next - 1);
+        return this.timeline.chartSamples(this.run.next - 1);
+    }
 }

@@ -103,7 +103,7 @@ async function start() {
         if (live.workAhead(8)) scheduleWork();
     };
     const scheduleWork = () => {
-        if (workPending || live.timeline.complete()) return;
+        if (workPending || live.workedAhead()) return;
         workPending = true;
         setTimeout(workAhead, 0);
     };
@@ -256,7 +256,7 @@ async function start() {
             draws: view.draws,
             frames,
             clicks: live.recordedClicks().length,
-            ahead: live.timeline.complete(),
+            ahead: live.workedAhead(),
         }),
     };
 
