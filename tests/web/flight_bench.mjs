@@ -65,16 +65,17 @@ try {
         }
     }, 50);
 
-    // Opened, paused, and worked out ahead.
-    await page.click("#play");
-    const opened = await page.evaluate(() => performance.now());
+    // Opened and played at 60x while it is worked out ahead, then paused.
+    await page.click("input[name=speed][value='60']");
+    const opened = await page.evaluate(() => ({ at: performance.now(), frames: globalThis.oxrPage.state().frames }));
     await page.setInputFiles(
         "#profile-file",
         { name: "six-hours.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
-    await page.waitForFunction(() => document.getElementById("flight-name").textContent === "six-hours.csv");
-    await page.click("#play");
     await page.waitForFunction(() => globalThis.oxrPage.state().ahead, null, { polling: 10, timeout: 60000 });
-    const aheadMs = (await page.evaluate(() => performance.now())) - opened;
+    const worked = await page.evaluate(() => ({ at: performance.now(), frames: globalThis.oxrPage.state().frames }));
+    const aheadMs = worked.at - opened.at;
+    const aheadFps = (worked.frames - opened.frames) / (aheadMs / 1000);
+    await page.click("#play");
 
     // Seeks from the slider to the readout on the canvas, at random times.
     const seekMs = await page.evaluate((count) => {
@@ -138,7 +139,9 @@ try {
 
     const percent = (share) => `${(share * 100).toFixed(1)} %`;
     console.log("The live flight on a six-hour profile (headless chromium):");
-    console.log(`  the flight worked out ahead (388,801 updates) ${aheadMs.toFixed(0)} ms after it was opened`);
+    console.log(
+        `  the flight worked out ahead (388,801 updates) ${aheadMs.toFixed(0)} ms after it was opened, ` +
+        `playing at 60x meanwhile at ${aheadFps.toFixed(1)} frames per second`);
     console.log(`  a seek from the slider to the readout drawn: median ${median(seekMs).toFixed(2)} ms, at most ${
         Math.max(...seekMs).toFixed(2)} ms (${kSeeks} seeks)`);
     console.log(`  a seek to the end at once on opening, before it is worked out ahead: ${coldSeekMs.toFixed(0)} ms`);

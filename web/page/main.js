@@ -97,6 +97,9 @@ async function start() {
     let lastSlow = 0;
     let frames = 0;
     let workPending = false;
+    // Slices come one after another through a channel: chained timers would wait 4 ms between them.
+    const workChannel = new MessageChannel();
+    workChannel.port1.onmessage = () => workAhead();
     // The flight is worked out ahead in slices between frames, until it all is.
     const workAhead = () => {
         workPending = false;
@@ -105,7 +108,7 @@ async function start() {
     const scheduleWork = () => {
         if (workPending || live.workedAhead()) return;
         workPending = true;
-        setTimeout(workAhead, 0);
+        workChannel.port2.postMessage(null);
     };
     const frame = (now) => {
         ++frames;
