@@ -129,7 +129,8 @@ for (const viewport of viewports) {
             assert.equal(now.readout, readoutOf(expected[now.updates]));
             assert.notEqual(now.readout, own);
             assert.equal(await page.textContent("#control-message"), "");
-            assert.equal(await page.inputValue("#control-267"), "2", "the flight's engine count");
+            // The flight's engine count, in the field once the page has drawn.
+            await page.waitForFunction(() => document.getElementById("control-267").value === "2");
             assert.deepEqual(errors, []);
             await page.close();
         });
@@ -195,7 +196,8 @@ test("a six-hour profile: seeks anywhere show gaugehost's readout there; arrow k
         await page.keyboard.press(key);
         assert.equal((await state(page)).time, time, key);
     }
-    assert.match(await page.textContent("#flight-time"), /^2:01:00 of 6:00:00, paused$/);
+    await page.waitForFunction(
+        () => document.getElementById("flight-time").textContent === "2:01:00 of 6:00:00, paused");
     const log = await savedLog(page);
     assert.equal(log.name, "six-hours-log.csv");
     assert.equal(log.text, expected.slice(0, (await state(page)).updates + 1).join("\n") + "\n");
@@ -229,7 +231,11 @@ test(
         await page.fill("#control-137", "1e-310");
         await page.press("#control-137", "Enter");
         assert.equal(await page.inputValue("#control-137"), "1e-310");
-        await page.click("#gauge");  // the field loses the focus and shows the value the gauge is given
+        // Out of the field, which then shows the value the gauge is given, once the page has drawn.
+        const draws = (await state(page)).draws;
+        await page.click("#gauge");
+        await page.waitForFunction((n) => globalThis.oxrPage.state().draws > n, draws);
+        await page.waitForTimeout(100);
         assert.equal(await page.inputValue("#control-137"), "1e-310");
         assert.deepEqual(errors, []);
         await page.close();

@@ -155,12 +155,13 @@ test("Play after values set by hand goes on with the flight's own values, engine
     const flight = live();
     flight.load(builtin);
     flight.setSpeed(10);
-    playUntil(flight, 130);
+    playUntil(flight, 170);
     flight.setValue(Token.engineCount, 4);
     flight.setValue(Token.engine3Flow, 100);
     assert.equal(flight.onOwnValues(), true);
     const onOwn = flight.host.readout();
-    flight.seek(140);  // values set by hand stay across a seek, until Play
+    assert.equal(onOwn, " 121 GPH", "four engines: 10.4 + 10.4 + 100 + 0");
+    flight.seek(180);  // values set by hand stay across a seek, until Play
     assert.equal(flight.value(Token.engineCount), 4);
     assert.equal(flight.value(Token.engine3Flow), 100);
     flight.play();
@@ -168,7 +169,7 @@ test("Play after values set by hand goes on with the flight's own values, engine
     const at = headless[flight.flown() - 1];
     assert.equal(flight.value(Token.engineCount), 2, "the flight's engine count");
     assert.equal(flight.host.readout(), at.readout);
-    assert.notEqual(flight.host.readout(), onOwn);
+    assert.equal(flight.host.readout(), "20.8 GPH");
     playToEnd(flight);
     assert.equal(flight.logText(), kLogHeader + headless.map(logRow).join(""));
 });
