@@ -39,7 +39,20 @@ after(async () => {
     fs.rmSync(folder, { recursive: true, force: true });
 });
 
-const openPage = (viewport) => openGaugePage(browser, base, { width: viewport.width, height: viewport.height });
+const openPage = (viewport, options) =>
+    openGaugePage(browser, base, { width: viewport.width, height: viewport.height }, options);
+
+// Counts the frames any part of the page asks for.
+function countFrameRequests() {
+    let requests = 0;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => {
+        ++requests;
+        return request(callback);
+    };
+    Object.defineProperty(window, "oxrFrameRequests", { get: () => requests });
+}
+const frameRequests = (page) => page.evaluate(() => window.oxrFrameRequests);
 
 const state = (page) => page.evaluate(() => globalThis.oxrPage.state());
 
@@ -136,15 +149,16 @@ for (const viewport of viewports) {
         });
 
     test(`${viewport.name}: paused or ended, the page draws only when something changes`, async () => {
-        const { page, errors } = await openPage(viewport);
+        const { page, errors } = await openPage(viewport, { init: countFrameRequests });
         await pause(page);
         await page.waitForFunction(() => globalThis.oxrPage.state().ahead);
         await page.waitForTimeout(100);
-        const idle = await state(page);
+        const idle = {...(await state(page)), requests: await frameRequests(page) };
         await page.waitForTimeout(1000);
-        const later = await state(page);
+        const later = {...(await state(page)), requests: await frameRequests(page) };
         assert.deepEqual(
-            [later.draws, later.frames], [idle.draws, idle.frames], "no frame and no drawing in a second paused");
+            [later.draws, later.frames, later.requests], [idle.draws, idle.frames, idle.requests],
+            "no frame asked for and nothing drawn in a second paused");
         await page.click("#left-click");
         await page.waitForFunction((n) => globalThis.oxrPage.state().draws > n, idle.draws);
         await page.selectOption("#scale", "3");

@@ -1,7 +1,9 @@
 // A new page of the site in the browser tests, at a viewport's size, once it
 // shows its first readout; its console errors and uncaught errors collected.
-export async function openGaugePage(browser, url, viewport) {
+// init: a function run in the page before its own scripts.
+export async function openGaugePage(browser, url, viewport, {init = null} = {}) {
     const page = await browser.newPage({ viewport });
+    if (init !== null) await page.addInitScript(init);
     const errors = [];
     page.on("console", (m) => {
         if (m.type() === "error") errors.push(m.text());
