@@ -71,6 +71,7 @@ try {
     await page.setInputFiles(
         "#profile-file",
         { name: "six-hours.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
+    await page.waitForFunction(() => document.getElementById("flight-name").textContent === "six-hours.csv");
     await page.waitForFunction(() => globalThis.oxrPage.state().ahead, null, { polling: 10, timeout: 60000 });
     const worked = await page.evaluate(() => ({ at: performance.now(), frames: globalThis.oxrPage.state().frames }));
     const aheadMs = worked.at - opened.at;
