@@ -181,76 +181,81 @@ for (const viewport of viewports) {
         assert.deepEqual(errors, []);
         await page.close();
     });
-}
 
-test("a six-hour profile: seeks anywhere show gaugehost's readout there; arrow keys step a second", async () => {
-    let text = "time,engines,flow1,flow2,speed,speed2,fuel1,click\n";
-    for (let t = 0; t <= 21600; t += 30) {
-        const click = t % 1800 === 900 ? "left" : t % 1800 === 1200 ? "right" : "";
-        text += `${t},2,${(9 + Math.sin(t / 500) * 3).toFixed(3)},${(8 + Math.cos(t / 700)).toFixed(3)},${
-            (140 + Math.sin(t / 300) * 40).toFixed(2)},150,${(900 - t / 30).toFixed(2)},${click}\n`;
-    }
-    const expected = gaugehostLog(text).split("\n");
-    const { page, errors } = await openPage(viewports[0]);
-    await page.setInputFiles(
-        "#profile-file", { name: "six hours.csv", mimeType: "text/csv", buffer: Buffer.from(text, "latin1") });
-    await page.waitForFunction(() => document.getElementById("flight-name").textContent === "six hours.csv");
-    assert.match(await page.textContent("#profile-message"), /^Flying six hours\.csv: 721 rows, 6:00:00\.$/);
-    await pause(page);
-    for (const t of [21599.5, 3.2, 10800, 7777.7, 21600, 0, 15000.05]) {
-        await slideTo(page, t);
-        const now = await state(page);
-        assert.equal(now.updates, Math.floor(t * 18 + 1e-9) + 1, `at ${t} s`);
-        assert.equal(now.readout, readoutOf(expected[now.updates]), `at ${t} s`);
-    }
-    await slideTo(page, 7200);
-    await page.focus("#time-slider");
-    for (const [key, time] of [
-             ["ArrowRight", 7201], ["ArrowRight", 7202], ["ArrowLeft", 7201], ["PageUp", 7261], ["ArrowDown", 7260]]) {
-        await page.keyboard.press(key);
-        assert.equal((await state(page)).time, time, key);
-    }
-    await page.waitForFunction(
-        () => document.getElementById("flight-time").textContent === "2:01:00 of 6:00:00, paused");
-    const log = await savedLog(page);
-    assert.equal(log.name, "six-hours-log.csv");
-    assert.equal(log.text, expected.slice(0, (await state(page)).updates + 1).join("\n") + "\n");
-    assert.deepEqual(errors, []);
-    await page.close();
-});
-
-test(
-    "messages: several files dropped at once are told; a long refused value is cut with …; 1e-310 is not shown as 0",
-    async () => {
-        const { page, errors } = await openPage(viewports[1]);
-        const dropped = await page.evaluateHandle(() => {
-            const transfer = new DataTransfer();
-            transfer.items.add(new File(["time,engines,flow1,speed\n0,1,3,100\n10,1,3,100\n"], "first.csv"));
-            transfer.items.add(new File(["time\n0\n"], "second.csv"));
-            transfer.items.add(new File(["time\n0\n"], "third.csv"));
-            return transfer;
+    test(
+        `${viewport.name}: a six-hour profile: seeks anywhere show gaugehost's readout there; arrow keys step a second`,
+        async () => {
+            let text = "time,engines,flow1,flow2,speed,speed2,fuel1,click\n";
+            for (let t = 0; t <= 21600; t += 30) {
+                const click = t % 1800 === 900 ? "left" : t % 1800 === 1200 ? "right" : "";
+                text += `${t},2,${(9 + Math.sin(t / 500) * 3).toFixed(3)},${(8 + Math.cos(t / 700)).toFixed(3)},${
+                    (140 + Math.sin(t / 300) * 40).toFixed(2)},150,${(900 - t / 30).toFixed(2)},${click}\n`;
+            }
+            const expected = gaugehostLog(text).split("\n");
+            const { page, errors } = await openPage(viewport);
+            await page.setInputFiles(
+                "#profile-file", { name: "six hours.csv", mimeType: "text/csv", buffer: Buffer.from(text, "latin1") });
+            await page.waitForFunction(() => document.getElementById("flight-name").textContent === "six hours.csv");
+            assert.match(await page.textContent("#profile-message"), /^Flying six hours\.csv: 721 rows, 6:00:00\.$/);
+            await pause(page);
+            for (const t of [21599.5, 3.2, 10800, 7777.7, 21600, 0, 15000.05]) {
+                await slideTo(page, t);
+                const now = await state(page);
+                assert.equal(now.updates, Math.floor(t * 18 + 1e-9) + 1, `at ${t} s`);
+                assert.equal(now.readout, readoutOf(expected[now.updates]), `at ${t} s`);
+            }
+            await slideTo(page, 7200);
+            await page.focus("#time-slider");
+            for (const [key, time] of [
+                     ["ArrowRight", 7201], ["ArrowRight", 7202], ["ArrowLeft", 7201], ["PageUp", 7261],
+                     ["ArrowDown", 7260]]) {
+                await page.keyboard.press(key);
+                assert.equal((await state(page)).time, time, key);
+            }
+            await page.waitForFunction(
+                () => document.getElementById("flight-time").textContent === "2:01:00 of 6:00:00, paused");
+            const log = await savedLog(page);
+            assert.equal(log.name, "six-hours-log.csv");
+            assert.equal(log.text, expected.slice(0, (await state(page)).updates + 1).join("\n") + "\n");
+            assert.deepEqual(errors, []);
+            await page.close();
         });
-        await page.dispatchEvent("body", "drop", { dataTransfer: dropped });
-        await page.waitForFunction(() => document.getElementById("flight-name").textContent === "first.csv");
-        assert.equal(
-            await page.textContent("#profile-message"),
-            "Flying first.csv: 2 rows, 0:00:10. 2 more files were dropped and not opened: one profile at a time.");
-        await pause(page);
-        const long = "9".repeat(30) + "x".repeat(30);
-        await page.fill("#control-137", long);
-        await page.press("#control-137", "Enter");
-        assert.equal(
-            await page.textContent("#control-message"),
-            `Engine 1 flow: "${long.slice(0, 40)}…" is not a number; keeping 3.`);
-        await page.fill("#control-137", "1e-310");
-        await page.press("#control-137", "Enter");
-        assert.equal(await page.inputValue("#control-137"), "1e-310");
-        // Out of the field, which then shows the value the gauge is given, once the page has drawn.
-        const draws = (await state(page)).draws;
-        await page.click("#gauge");
-        await page.waitForFunction((n) => globalThis.oxrPage.state().draws > n, draws);
-        await page.waitForTimeout(100);
-        assert.equal(await page.inputValue("#control-137"), "1e-310");
-        assert.deepEqual(errors, []);
-        await page.close();
-    });
+
+    test(
+        `${
+            viewport
+                .name}: messages: several files dropped at once are told; a long refused value is cut with …; 1e-310 is not shown as 0`,
+        async () => {
+            const { page, errors } = await openPage(viewport);
+            const dropped = await page.evaluateHandle(() => {
+                const transfer = new DataTransfer();
+                transfer.items.add(new File(["time,engines,flow1,speed\n0,1,3,100\n10,1,3,100\n"], "first.csv"));
+                transfer.items.add(new File(["time\n0\n"], "second.csv"));
+                transfer.items.add(new File(["time\n0\n"], "third.csv"));
+                return transfer;
+            });
+            await page.dispatchEvent("body", "drop", { dataTransfer: dropped });
+            await page.waitForFunction(() => document.getElementById("flight-name").textContent === "first.csv");
+            assert.equal(
+                await page.textContent("#profile-message"),
+                "Flying first.csv: 2 rows, 0:00:10. 2 more files were dropped and not opened: one profile at a time.");
+            await pause(page);
+            const long = "9".repeat(30) + "x".repeat(30);
+            await page.fill("#control-137", long);
+            await page.press("#control-137", "Enter");
+            assert.equal(
+                await page.textContent("#control-message"),
+                `Engine 1 flow: "${long.slice(0, 40)}…" is not a number; keeping 3.`);
+            await page.fill("#control-137", "1e-310");
+            await page.press("#control-137", "Enter");
+            assert.equal(await page.inputValue("#control-137"), "1e-310");
+            // Out of the field, which then shows the value the gauge is given, once the page has drawn.
+            const draws = (await state(page)).draws;
+            await page.click("#gauge");
+            await page.waitForFunction((n) => globalThis.oxrPage.state().draws > n, draws);
+            await page.waitForTimeout(100);
+            assert.equal(await page.inputValue("#control-137"), "1e-310");
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
+}
