@@ -48,6 +48,7 @@ bench: build build-wasm
 	@./build/linux/bench/readout_bench
 	@./bench/count-instructions build/linux
 	@node tests/web/page_bench.mjs build/wasm
+	@node tests/web/flight_bench.mjs build/wasm
 
 # The differential run: PROOF_SESSIONS generated sessions of 300 steps (over
 # 100,000 updates) on the Linux module and on the Windows one under Wine at

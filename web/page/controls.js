@@ -19,11 +19,16 @@ export const kControls = [
     {token: Token.fuelQuantity3, label: "Fuel tank 3", unit: "gal"},
 ];
 
-// A value as a field shows it: up to four decimals, no trailing zeros.
+// A value as a field shows it: up to four decimals, no trailing zeros; one
+// too small for four decimals in full, so that no value shows as "0".
 export function fieldText(value) {
     if (!Number.isFinite(value)) return String(value);
-    return String(Number(value.toFixed(4)));
+    const rounded = Number(value.toFixed(4));
+    return rounded === 0 && value !== 0 ? String(value) : String(rounded);
 }
+
+// Characters of a refused field that a message quotes.
+const kQuotedCharacters = 40;
 
 export class Controls {
     constructor(form, message, live) {
@@ -77,7 +82,8 @@ export class Controls {
         const number = parseDecimal(text);
         if (number === null || number.outOfRange) {
             input.setAttribute("aria-invalid", "true");
-            const what = text.length === 0 ? "an empty field" : `"${text.slice(0, 40)}"`;
+            const cut = text.length > kQuotedCharacters ? `${text.slice(0, kQuotedCharacters)}…` : text;
+            const what = text.length === 0 ? "an empty field" : `"${cut}"`;
             const why = number === null ? "is not a number" : "is out of range";
             this.say(`${control.label}: ${what} ${why}; keeping ${field.good}.`);
             input.value = field.shown = field.good;

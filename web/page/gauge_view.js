@@ -9,6 +9,7 @@ export class GaugeView {
         this.canvas = canvas;
         this.live = live;
         this.scale = 1;
+        this.draws = 0;  // pictures put on the canvas, for the page's tests
         this.picture = document.createElement("canvas");
         canvas.addEventListener("contextmenu", (event) => event.preventDefault());
         canvas.addEventListener("mousedown", (event) => {
@@ -45,6 +46,7 @@ export class GaugeView {
     render() {
         const surface = this.live.host.surface;
         if (surface.width === 0) return;
+        ++this.draws;
         if (this.picture.width !== surface.width || this.picture.height !== surface.height) {
             this.picture.width = surface.width;
             this.picture.height = surface.height;
