@@ -63,10 +63,18 @@ struct ElementSlot {
 inline ImageElement& asImage(ElementHeader& e) { return reinterpret_cast<ImageElement&>(e); }
 inline TextElement& asText(ElementHeader& e) { return reinterpret_cast<TextElement&>(e); }
 
+// The extent of the installed elements in pixels, in 64 bits: a module's
+// positions and sizes may lie anywhere in the 32-bit range, and so may their
+// sums.
+struct FaceExtent {
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
 // Whether the box holds the point; in 64 bits, as a module's box may lie
 // anywhere in the 32-bit range.
-inline bool boxHolds(int32_t boxX, int32_t boxY, int32_t width, int32_t height, int32_t x, int32_t y) {
-    return x >= boxX && y >= boxY && int64_t{x} < int64_t{boxX} + width && int64_t{y} < int64_t{boxY} + height;
+inline bool boxHolds(int64_t boxX, int64_t boxY, int64_t width, int64_t height, int32_t x, int32_t y) {
+    return x >= boxX && y >= boxY && x < boxX + width && y < boxY + height;
 }
 
 template <class Host>
@@ -199,7 +207,7 @@ public:
     bool clicksRegistered() const { return clicksRegistered_; }
     // The extent of the installed elements: images at their bitmap's size,
     // text boxes.
-    PixelSize face() const { return face_; }
+    FaceExtent face() const { return face_; }
     // The installed elements in drawing order.
     int slotCount() const { return slotCount_; }
     ElementSlot& slot(int i) { return slots_[i]; }
@@ -362,7 +370,7 @@ private:
 
     void installTree(ElementHeader* root) {
         releaseSlots();
-        face_ = {0, 0};
+        face_ = {};
         faceKnown_ = false;
         walkElementTree(root, [&](ElementHeader& e, int) {
             if (slotCount_ == kMaxElements) return;
@@ -370,21 +378,21 @@ private:
             s.element = &e;
             s.drawnLength = 0;
             s.drawnColour = 0;
-            int32_t right = 0, bottom = 0;
+            int64_t right = 0, bottom = 0;
             if (e.elementType == kElementStaticImage) {
                 s.image = imageSizeOf(e.resourceId);
                 faceKnown_ = faceKnown_ || s.image.width > 0;
                 asImage(e).loadedImage = &s.image;
-                right = e.position.x + s.image.width;
-                bottom = e.position.y + s.image.height;
+                right = int64_t{e.position.x} + s.image.width;
+                bottom = int64_t{e.position.y} + s.image.height;
             } else if (e.elementType == kElementText) {
                 TextElement& text = asText(e);
                 s.text.reset(textBytes_);
                 text.textBuffer = s.text.data();
                 // The host keeps the sources current, so they are known to it.
                 for (HostVariable& source : text.sourceVariables) variables_.noteRegistered(&source);
-                right = e.position.x + text.boxSize.width;
-                bottom = e.position.y + text.boxSize.height;
+                right = int64_t{e.position.x} + text.boxSize.width;
+                bottom = int64_t{e.position.y} + text.boxSize.height;
             }
             if (right > face_.width) face_.width = right;
             if (bottom > face_.height) face_.height = bottom;
@@ -419,7 +427,7 @@ private:
     int failureCount_ = 0;
     ClickAreaRecord* clickList_ = nullptr;
     bool clicksRegistered_ = false;
-    PixelSize face_{0, 0};
+    FaceExtent face_{};
     bool faceKnown_ = false;  // an image of known size was installed
     double lastTextResult_ = 0.0;
     int32_t lastClickResult_ = 0;

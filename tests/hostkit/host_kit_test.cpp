@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace oxr::hostkit {
 namespace {
 
 struct TestHost : HostKit<TestHost> {
-    TestHost(LinkageRecord& linkage, ImportList& imports) : HostKit(linkage, imports, 9) {}
+    TestHost(LinkageRecord& linkage, ImportList& imports, char staleMark = 0)
+        : HostKit(linkage, imports, 9, staleMark) {}
 };
+
+constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMinInt = std::numeric_limits<int32_t>::min();
 
 // What the module's callbacks saw.
 struct Seen {
@@ -21,11 +27,13 @@ struct Seen {
     const char* nextText = "21.0 GPH";
     std::vector<double> firstSources;
     std::vector<uint32_t> clicks;
+    std::vector<std::string> buffersOnEntry;  // every text byte the host offered, as the callback found them
 } seen;
 
 double OXR_CALL writeText(double firstSource) {
     seen.firstSources.push_back(firstSource);
     char* const buffer = seen.text->textBuffer;
+    seen.buffersOnEntry.emplace_back(buffer, 9);
     std::memcpy(buffer, seen.nextText, std::strlen(seen.nextText) + 1);
     return firstSource * 2;
 }
@@ -198,6 +206,58 @@ TEST_F(HostKitTest, TheOnScreenBitIsSetByDrawingAndClearedByInitializeAndByAChan
     EXPECT_FALSE(host.hiddenByFailure(m.text.header));
 }
 
+TEST_F(HostKitTest, EveryTextByteHoldsTheStaleMarkWhenTheCallbackIsEntered) {
+    TestModule module;
+    TestHost marking(module.linkage, module.imports, '#');
+    module.services().installElements(module.root(), 0);
+    module.services().updateElements(module.root());
+    seen.nextText = "7";  // shorter than what is left in the buffer from before
+    module.services().updateElements(module.root());
+    ASSERT_EQ(seen.buffersOnEntry.size(), 2u);
+    for (const std::string& entry : seen.buffersOnEntry) EXPECT_EQ(entry, std::string(9, '#'));
+    EXPECT_EQ(marking.textBuffer().text(), "7");
+}
+
+TEST_F(HostKitTest, WithoutAStaleMarkTheBufferKeepsWhatTheGaugeWrote) {
+    install();
+    m.services().updateElements(m.root());
+    m.services().updateElements(m.root());
+    ASSERT_EQ(seen.buffersOnEntry.size(), 2u);
+    EXPECT_EQ(seen.buffersOnEntry[0], std::string(9, '\0'));
+    EXPECT_EQ(seen.buffersOnEntry[1], std::string("21.0 GPH\0", 9));
+}
+
+// The face spans the installed elements; its edges are sums of two 32-bit
+// values, so a box at the end of the range reaches past it.
+struct FaceCase {
+    const char* what;
+    PixelPoint textAt;
+    PixelSize textBox;
+    int64_t width, height;
+};
+
+const FaceCase kFaceCases[] = {
+    {"text inside the image", {21, 15}, {110, 29}, 152, 59},
+    {"text past the image", {100, 50}, {110, 29}, 210, 79},
+    {"the widest text box", {21, 15}, {kMaxInt, 29}, int64_t{21} + kMaxInt, 59},
+    {"the tallest text box", {21, 15}, {110, kMaxInt}, 152, int64_t{15} + kMaxInt},
+    {"the far corner of the range", {kMaxInt, kMaxInt}, {kMaxInt, kMaxInt}, int64_t{2} * kMaxInt, int64_t{2} * kMaxInt},
+    {"text left of and above the image", {kMinInt, kMinInt}, {kMaxInt, kMaxInt}, 152, 59},
+};
+
+TEST_F(HostKitTest, TheFaceSpansTheElementsIn64Bits) {
+    for (const FaceCase& c : kFaceCases) {
+        TestModule module;
+        module.text.header.position = c.textAt;
+        module.text.boxSize = c.textBox;
+        TestHost measuring(module.linkage, module.imports);
+        measuring.setImageSize(4096, 152, 59);
+        module.services().installElements(module.root(), 0);
+        EXPECT_EQ(measuring.face().width, c.width) << c.what;
+        EXPECT_EQ(measuring.face().height, c.height) << c.what;
+    }
+}
+
 struct ClickCase {
     const char* what;
     ClickAreaRecord parent;
@@ -206,6 +266,7 @@ struct ClickCase {
     int32_t x, y;
     bool filtered;
     bool handled;
+    ClickAreaRecord child = area(ChildArea, 0, 0, 152, 59, kLeft | kRight);
 };
 
 const ClickCase kClickCases[] = {
@@ -219,12 +280,24 @@ const ClickCase kClickCases[] = {
     {"outside a parent box", area(ParentOpen, 10, 10, 50, 20, 0), true, kLeft, 60, 29, true, false},
     {"zero parent, no face known", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, 151, 58, true, true},
     {"no parent open", area(ListEnd + 4, 0, 0, 0, 0, 0), true, kLeft, 76, 30, true, false},
+    // Boxes whose far edge lies past the 32-bit range.
+    {"child box past the range", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, kMaxInt, 5, true, true,
+     area(ChildArea, kMaxInt - 10, 0, kMaxInt, 59, kLeft)},
+    {"left of a child box past the range", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, kMaxInt - 11, 5, true, false,
+     area(ChildArea, kMaxInt - 10, 0, kMaxInt, 59, kLeft)},
+    {"parent box past the range", area(ParentOpen, kMaxInt - 10, kMaxInt - 10, kMaxInt, kMaxInt, 0), false, kLeft,
+     kMaxInt, kMaxInt, true, true, area(ChildArea, 1, 1, kMaxInt, kMaxInt, kLeft)},
+    {"last pixel of the lowest box", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, -2, -2, true, true,
+     area(ChildArea, kMinInt, kMinInt, kMaxInt, kMaxInt, kLeft)},
+    {"just past the lowest box", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, -1, -2, true, false,
+     area(ChildArea, kMinInt, kMinInt, kMaxInt, kMaxInt, kLeft)},
 };
 
 TEST_F(HostKitTest, AClickGoesToTheFirstChildHoldingItInsideItsParent) {
     for (const ClickCase& c : kClickCases) {
         TestModule module;
         module.clicks[0] = c.parent;
+        module.clicks[1] = c.child;
         TestHost clicker(module.linkage, module.imports);
         if (c.faceKnown) clicker.setImageSize(4096, 152, 59);
         module.services().installElements(module.root(), 0);

@@ -38,7 +38,7 @@ public:
 
     // Draws `text` with its left end at x and its baseline at y, touching
     // only pixels inside `clip`.
-    void draw(RgbaImage& image, std::string_view text, int32_t x, int32_t baseline, Rgba colour,
+    void draw(RgbaImage& image, std::string_view text, int64_t x, int64_t baseline, Rgba colour,
               const PixelBox& clip) const;
 
 private:

@@ -6,6 +6,7 @@
 #include "abi/record_walk.h"
 #include "font_lookup.h"
 #include "host_error.h"
+#include "preflight_checks.h"
 #include "text_painter.h"
 
 namespace gaugehost {
@@ -139,7 +140,9 @@ void PanelHost::installTree(oxr::ElementHeader& rootElement) {
             if (&text == text_) textFontName_ = file.family + " " + file.style + " " + std::to_string(size) + " px";
         }
     }
-    surface_ = RgbaImage(face().width, face().height);
+    // The face's extent is the module's to choose, up to twice the 32-bit range.
+    checkPictureSize("the gauge's face", face().width, face().height);
+    surface_ = RgbaImage(static_cast<int32_t>(face().width), static_cast<int32_t>(face().height));
 }
 
 void PanelHost::drawTree(oxr::ElementHeader& rootElement) {

@@ -80,7 +80,8 @@ void checkClicks(const std::vector<CommandClick>& clicks, const FlightProfile& p
 }
 
 void checkPictureSize(const char* what, int64_t width, int64_t height) {
-    if (width * height > kMaxPicturePixels)
+    // Each side first, so that the product of two large sides cannot overflow.
+    if (width > kMaxPicturePixels || height > kMaxPicturePixels || width * height > kMaxPicturePixels)
         throw HostError(std::string(what) + " of " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels, more than the limit of " + std::to_string(kMaxPicturePixels));
 }

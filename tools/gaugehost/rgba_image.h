@@ -32,7 +32,8 @@ struct RgbaImage {
 
     Rgba& at(int32_t x, int32_t y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
     const Rgba& at(int32_t x, int32_t y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    bool contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    // In 64 bits: a caller's point may be a sum of two host-given coordinates.
+    bool contains(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
 using tools::PixelBox;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "font_lookup.h"
 #include "glyph_rasteriser.h"
 
@@ -27,6 +29,39 @@ TEST(TextPainter, PlacesTextByFormatBits) {
         EXPECT_EQ(o.x, c.x) << std::hex << c.format;
         EXPECT_EQ(o.baseline, c.baseline) << std::hex << c.format;
     }
+}
+
+// A module's box may lie anywhere in the 32-bit range: its edges, the text's
+// place in it and the pixels filled are worked out past it.
+TEST(TextPainter, BoxesAtTheEndsOfTheRangeAreFilledAndPlacedIn64Bits) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const PixelBox far{kMax - 5, kMax - 5, kMax, kMax};
+    EXPECT_EQ(far.right(), int64_t{2} * kMax - 5);
+    EXPECT_TRUE(far.contains(kMax, kMax));
+    const TextOrigin o = placeText(far, 0x2A, 100, 20, 25);  // right, bottom
+    EXPECT_EQ(o.x, int64_t{kMax} - 5 + kMax - 100);
+    EXPECT_EQ(o.baseline, int64_t{kMax} - 5 + kMax - 25 + 20);
+    struct Case {
+        const char* what;
+        PixelBox box;
+        int filled;  // pixels of the 4 x 3 image
+    };
+    const Case cases[] = {
+        {"past the far corner", {2, 1, kMax, kMax}, 4},
+        {"from the lowest corner", {kMin, kMin, kMax, kMax}, 0},
+        {"the whole image and beyond", {0, 0, kMax, kMax}, 12},
+    };
+    for (const Case& c : cases) {
+        RgbaImage image(4, 3);
+        fillBox(image, c.box, {1, 2, 3, 255});
+        int filled = 0;
+        for (const Rgba& p : image.pixels) filled += p.a == 255 ? 1 : 0;
+        EXPECT_EQ(filled, c.filled) << c.what;
+    }
+    RgbaImage target(4, 3), spot(2, 2, {9, 9, 9, 255});
+    blit(target, spot, kMax, kMax, false);
+    compositeOver(target, spot, kMax, kMax);
+    for (const Rgba& p : target.pixels) EXPECT_EQ(p.a, 0);
 }
 
 TEST(FontLookup, CourierNewIsLiberationMono) {
