@@ -129,7 +129,7 @@ ServiceCall& SessionHost::log(Service service) {
 
 bool SessionHost::click(uint32_t flags, bool filtered, int32_t& result) {
     if (clickList() == nullptr) return false;
-    for (const oxr::ClickAreaRecord& r : oxr::clickAreas(const_cast<oxr::ClickAreaRecord*>(clickList()))) {
+    for (const oxr::ClickAreaRecord& r : oxr::hostkit::clickAreas(const_cast<oxr::ClickAreaRecord*>(clickList()))) {
         const oxr::ClickHandler handler = r.clickHandler;
         if (r.kind != oxr::ChildArea || handler == nullptr) continue;
         if (!Kit::click(flags, r.boxX + r.boxWidth / 2, r.boxY + r.boxHeight / 2, filtered)) return false;

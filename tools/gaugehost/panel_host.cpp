@@ -3,9 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "abi/record_walk.h"
 #include "font_lookup.h"
 #include "host_error.h"
+#include "hostkit/record_walk.h"
 #include "preflight_checks.h"
 #include "text_painter.h"
 
@@ -119,7 +119,7 @@ void PanelHost::installTree(oxr::ElementHeader& rootElement) {
     root_ = rootElement.elementType == oxr::kElementStaticImage ? &asImage(rootElement) : nullptr;
     text_ = nullptr;
     // Every image's bitmap first: a missing one installs nothing.
-    oxr::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int) {
+    oxr::hostkit::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int) {
         if (e.elementType == oxr::kElementStaticImage && bitmaps_.count(e.resourceId) == 0)
             throw HostError("no bitmap for resource " + std::to_string(e.resourceId));
     });
@@ -147,7 +147,7 @@ void PanelHost::installTree(oxr::ElementHeader& rootElement) {
 
 void PanelHost::drawTree(oxr::ElementHeader& rootElement) {
     // Hiding an element uncovers what lies under it: the tree is drawn again.
-    oxr::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int) {
+    oxr::hostkit::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int) {
         const auto state = states_.find(&e);
         if (state != states_.end() && state->second.shown && hiddenByFailure(e))
             rootElement.imageFlags &= ~oxr::kImageOnScreen;
@@ -155,9 +155,9 @@ void PanelHost::drawTree(oxr::ElementHeader& rootElement) {
     // An element is drawn when its bit asks for it, when it is not on the
     // surface, or when the element below it was drawn; the elements of an
     // element the panel does not know are left alone.
-    bool redrawnAt[oxr::kMaxElementDepth] = {};
-    bool knownAt[oxr::kMaxElementDepth] = {};
-    oxr::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int depth) {
+    bool redrawnAt[oxr::hostkit::kMaxElementDepth] = {};
+    bool knownAt[oxr::hostkit::kMaxElementDepth] = {};
+    oxr::hostkit::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int depth) {
         knownAt[depth] = false;
         if (depth > 0 && !knownAt[depth - 1]) return;
         const bool belowRedrawn = depth > 0 && redrawnAt[depth - 1];

@@ -35,7 +35,7 @@
 #include "abi/element_records.h"
 #include "abi/host_services.h"
 #include "abi/module_records.h"
-#include "abi/record_walk.h"
+#include "hostkit/record_walk.h"
 #include "hostkit/text_buffer.h"
 #include "hostkit/variable_store.h"
 

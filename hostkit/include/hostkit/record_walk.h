@@ -10,7 +10,7 @@
 #include "abi/click_area_records.h"
 #include "abi/element_records.h"
 
-namespace oxr {
+namespace oxr::hostkit {
 
 // A forward range over a list ended by a sentinel record, the sentinel
 // excluded. A null list is empty.
@@ -72,4 +72,4 @@ void walkElementTree(ElementHeader* root, Visit&& visit, int depth = 0) {
     }
 }
 
-}  // namespace oxr
+}  // namespace oxr::hostkit
