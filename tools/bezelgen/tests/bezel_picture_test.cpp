@@ -134,7 +134,7 @@ TEST(BezelPicture, PartsSpanTheirLaidOutExtents) {
     EXPECT_EQ(panel, (Extent{11, 7, 140, 51}));
     for (size_t s = 0; s < kScrewBoxes.size(); ++s) {
         const PixelBox& b = kScrewBoxes[s];
-        EXPECT_EQ(screws[s], (Extent{b.x, b.y, b.right() - 1, b.bottom() - 1})) << "screw " << s;
+        EXPECT_EQ(screws[s], (Extent{b.x, b.y, b.x + b.width - 1, b.y + b.height - 1})) << "screw " << s;
     }
 }
 
