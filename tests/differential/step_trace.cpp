@@ -6,8 +6,8 @@ namespace differential {
 
 namespace {
 
+using oxr::hostkit::ServiceCall;
 using session::Outcome;
-using session::ServiceCall;
 
 void hex(std::string& out, uint64_t v, int digits) {
     static const char kDigits[] = "0123456789abcdef";
@@ -30,27 +30,33 @@ void decimal(std::string& out, int64_t v) {
 
 void call(std::string& out, const ServiceCall& c) {
     out += ' ';
-    out += session::kServiceNames[static_cast<int>(c.service)];
+    out += oxr::hostkit::kServiceNames[static_cast<int>(c.service)];
     out += '(';
     switch (c.service) {
-        case session::Service::RegisterVariable:
-        case session::Service::ReadVariable:
+        case oxr::hostkit::Service::RegisterVariable:
+        case oxr::hostkit::Service::ReadVariable:
             decimal(out, c.token);
-            if (!c.knownRecord) out += " unregistered";
             break;
         default:
-            out += session::kAddressNames[static_cast<int>(c.first)];
-            for (session::Address a : {c.second, c.third}) {
-                if (a == session::Address::None) continue;
+            out += oxr::hostkit::kAddressNames[static_cast<int>(c.first)];
+            for (oxr::hostkit::Address a : {c.second, c.third}) {
+                if (a == oxr::hostkit::Address::None) continue;
                 out += ',';
-                out += session::kAddressNames[static_cast<int>(a)];
+                out += oxr::hostkit::kAddressNames[static_cast<int>(a)];
             }
-            if (c.service == session::Service::InstallElements || c.service == session::Service::GenerateElements) {
+            if (c.service == oxr::hostkit::Service::InstallElements ||
+                c.service == oxr::hostkit::Service::GenerateElements) {
                 out += ',';
                 hex(out, c.word, 8);
             }
             break;
     }
+    // What the kit found amiss in the call, a word each.
+    static const char* const kMisbehaviourWords[] = {" foreign-gauge", " not-image+4", " not-installed",
+                                                     " unregistered"};
+    for (int kind = oxr::hostkit::Misbehaviour::ForeignDescriptor; kind <= oxr::hostkit::Misbehaviour::UnregisteredRead;
+         ++kind)
+        if ((c.misbehaviours & (1u << kind)) != 0) out += kMisbehaviourWords[kind];
     out += ')';
 }
 

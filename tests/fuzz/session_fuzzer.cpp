@@ -19,10 +19,10 @@
 namespace fuzz {
 namespace {
 
-using session::Address;
+using oxr::hostkit::Address;
+using oxr::hostkit::Service;
+using oxr::hostkit::ServiceCall;
 using session::Outcome;
-using session::Service;
-using session::ServiceCall;
 using session::SessionHost;
 
 int stepNumber = 0;
@@ -39,14 +39,14 @@ int stepNumber = 0;
 
 void expectCall(const SessionHost& host, int at, Service service, Address first = Address::None,
                 Address second = Address::None, Address third = Address::None) {
-    if (at >= host.callCount()) fail("missing call %d, %s", at, session::kServiceNames[int(service)]);
+    if (at >= host.callCount()) fail("missing call %d, %s", at, oxr::hostkit::kServiceNames[int(service)]);
     const ServiceCall& c = host.calls()[at];
     if (c.service != service || c.first != first || c.second != second || c.third != third) {
-        fail("call %d is %s(%s, %s, %s), expected %s(%s, %s, %s)", at, session::kServiceNames[int(c.service)],
-             session::kAddressNames[int(c.first)], session::kAddressNames[int(c.second)],
-             session::kAddressNames[int(c.third)], session::kServiceNames[int(service)],
-             session::kAddressNames[int(first)], session::kAddressNames[int(second)],
-             session::kAddressNames[int(third)]);
+        fail("call %d is %s(%s, %s, %s), expected %s(%s, %s, %s)", at, oxr::hostkit::kServiceNames[int(c.service)],
+             oxr::hostkit::kAddressNames[int(c.first)], oxr::hostkit::kAddressNames[int(c.second)],
+             oxr::hostkit::kAddressNames[int(c.third)], oxr::hostkit::kServiceNames[int(service)],
+             oxr::hostkit::kAddressNames[int(first)], oxr::hostkit::kAddressNames[int(second)],
+             oxr::hostkit::kAddressNames[int(third)]);
     }
 }
 
@@ -56,8 +56,8 @@ void expectCallCount(const SessionHost& host, int count) {
 }
 
 void expectResult(uint32_t result, Service passedOn) {
-    if (result != session::kServiceResults[int(passedOn)]) {
-        fail("callback returned 0x%x, not %s's result", result, session::kServiceNames[int(passedOn)]);
+    if (result != oxr::hostkit::kServiceResults[int(passedOn)]) {
+        fail("callback returned 0x%x, not %s's result", result, oxr::hostkit::kServiceNames[int(passedOn)]);
     }
 }
 
@@ -89,7 +89,8 @@ void checkUpdate(const SessionHost& host, GaugeModel& model, uint32_t result) {
         expectCall(host, 1 + i, Service::ReadVariable);
         const ServiceCall& c = host.calls()[1 + i];
         if (c.token != e.reads[i]) fail("read %d of token %d, expected %d", i, c.token, e.reads[i]);
-        if (!c.knownRecord) fail("read of token %d before its registration", c.token);
+        if ((c.misbehaviours & (1u << oxr::hostkit::Misbehaviour::UnregisteredRead)) != 0)
+            fail("read of token %d before its registration", c.token);
     }
     expectCallCount(host, 1 + e.readCount);
     expectResult(result, Service::UpdateElements);

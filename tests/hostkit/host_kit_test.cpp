@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/call_recorder.h"
+
 namespace oxr::hostkit {
 namespace {
 
@@ -322,6 +324,96 @@ TEST_F(HostKitTest, TheFirstChildHoldingTheClickDecidesEvenWhenItsMaskRefusesIt)
     EXPECT_TRUE(host.click(kLeft, 30, 5));
     EXPECT_EQ(host.clickTarget(5, 5), &clicks[1]);
     EXPECT_EQ(host.clickTarget(30, 5), &clicks[2]);
+}
+
+// A host that keeps what the kit reports of the gauge's misbehaviour.
+struct ComplainingHost : HostKit<ComplainingHost> {
+    using HostKit::HostKit;
+    void misbehaved(const Misbehaviour& m) { heard.push_back(describe(m)); }
+    std::vector<std::string> heard;
+};
+
+TEST(HostKitMisbehaviour, EachCallAPanelWouldNotExpectIsReportedOnceInItsOwnWords) {
+    using Calls = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        void (*calls)(TestModule&);
+        Calls heard;
+    };
+    const Case cases[] = {
+        {"the calls a gauge makes",
+         [](TestModule& m) {
+             m.services().registerVariable(&m.text.sourceVariables[0]);
+             m.services().readVariable(&m.text.sourceVariables[0]);
+             m.services().installClickArea(m.clicks, &m.gauge, reinterpret_cast<char*>(m.image.loadedImage) + 4);
+             m.services().registerClickArea(m.clicks, &m.gauge);
+         },
+         {}},
+        {"another descriptor",
+         [](TestModule& m) {
+             GaugeDescriptorRecord other{};
+             m.services().installClickArea(m.clicks, &other, reinterpret_cast<char*>(m.image.loadedImage) + 4);
+         },
+         {"installClickArea: not the loaded gauge's descriptor"}},
+        {"the image record itself",
+         [](TestModule& m) { m.services().installClickArea(m.clicks, &m.gauge, m.image.loadedImage); },
+         {"installClickArea: third argument is not the image record + 4"}},
+        {"a list never installed",
+         [](TestModule& m) { m.services().registerClickArea(m.clicks, &m.gauge); },
+         {"registerClickArea: list was not installed"}},
+        {"a variable never registered",
+         [](TestModule& m) {
+             HostVariable v{172, {}, 0.0, {}};
+             m.services().readVariable(&v);
+         },
+         {"readVariable: token 172 read before registerVariable"}},
+    };
+    for (const Case& c : cases) {
+        TestModule module;
+        ComplainingHost host(module.linkage, module.imports, 9);
+        module.services().installElements(module.root(), 0);
+        c.calls(module);
+        EXPECT_EQ(host.heard, c.heard) << c.what;
+    }
+}
+
+// A recorder keeping its calls in a table, as the test hosts do.
+struct RecordingTestHost : CallRecorder<RecordingTestHost> {
+    RecordingTestHost(LinkageRecord& linkage, ImportList& imports) : CallRecorder(linkage, imports, 9) {}
+    int beginCall() {
+        calls.push_back({});
+        return static_cast<int>(calls.size()) - 1;
+    }
+    void endCall(int place, const ServiceCall& call) { calls[place] = call; }
+    std::vector<ServiceCall> calls;
+};
+
+TEST(CallRecorder, EachCallIsRecordedWithItsNamedArgumentsAndReturnsItsServicesResult) {
+    TestModule m;
+    RecordingTestHost host(m.linkage, m.imports);
+    HostServices& s = m.services();
+    EXPECT_EQ(s.installElements(m.root(), 77), 0x52u);
+    EXPECT_EQ(s.installClickArea(m.clicks, &m.gauge, reinterpret_cast<char*>(m.image.loadedImage) + 4), 0x61u);
+    EXPECT_EQ(s.registerClickArea(m.clicks + 1, &m.gauge), 0x58u);
+    HostVariable unknown{61, {}, 0.0, {}};
+    EXPECT_EQ(s.readVariable(&unknown), 0x64u);
+    EXPECT_EQ(s.updateElements(nullptr), 0x54u);
+    ASSERT_EQ(host.calls.size(), 5u);
+    const ServiceCall& install = host.calls[0];
+    EXPECT_EQ(install.service, Service::InstallElements);
+    EXPECT_EQ(install.first, Address::Root);
+    EXPECT_EQ(install.word, 77u);
+    const ServiceCall& clicks = host.calls[1];
+    EXPECT_EQ(clicks.first, Address::Clicks);
+    EXPECT_EQ(clicks.second, Address::Gauge);
+    EXPECT_EQ(clicks.third, Address::ImagePlus4);
+    EXPECT_EQ(clicks.misbehaviours, 0);
+    EXPECT_EQ(host.calls[2].first, Address::Other);
+    EXPECT_EQ(host.calls[2].misbehaviours, 1u << Misbehaviour::UninstalledClickList);
+    EXPECT_EQ(host.calls[3].token, 61);
+    EXPECT_EQ(host.calls[3].misbehaviours, 1u << Misbehaviour::UnregisteredRead);
+    EXPECT_EQ(host.calls[4].first, Address::None);
+    for (int i = 0; i < kServiceCount; ++i) EXPECT_EQ(serviceResult(static_cast<Service>(i)), kServiceResults[i]);
 }
 
 }  // namespace

@@ -94,26 +94,6 @@ uint32_t PanelHost::killElements(oxr::ElementHeader* root) {
     return 0;
 }
 
-uint32_t PanelHost::installClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge, void* imagePlus4) {
-    Kit::installClickArea(list, gauge, imagePlus4);
-    if (gauge != &module_.gauge()) complain("installClickArea: not the loaded gauge's descriptor");
-    const oxr::hostkit::ElementSlot* root = root_ != nullptr ? slotOf(&root_->header) : nullptr;
-    const char* expected = root != nullptr ? reinterpret_cast<const char*>(&root->image) + 4 : nullptr;
-    if (imagePlus4 != expected) complain("installClickArea: third argument is not the image record + 4");
-    return 0;
-}
-
-uint32_t PanelHost::registerClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge) {
-    if (list != clickList()) complain("registerClickArea: list was not installed");
-    return Kit::registerClickArea(list, gauge);
-}
-
-uint32_t PanelHost::readVariable(oxr::HostVariable* variable) {
-    if (!variables().isRegistered(variable))
-        complain("readVariable: token " + std::to_string(variable->token) + " read before registerVariable");
-    return Kit::readVariable(variable);
-}
-
 void PanelHost::installTree(oxr::ElementHeader& rootElement) {
     states_.clear();
     root_ = rootElement.elementType == oxr::kElementStaticImage ? &asImage(rootElement) : nullptr;

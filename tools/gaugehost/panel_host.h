@@ -62,7 +62,8 @@ public:
     oxr::ImageElement* rootImage() const { return root_; }
     // The font picked for the text, e.g. "Liberation Mono 22 px".
     const std::string& textFontDescription() const { return textFontName_; }
-    // What the gauge did that a panel would not expect, one line each.
+    // What the gauge did that a panel would not expect, one line each
+    // (oxr::hostkit::describe).
     const std::vector<std::string>& complaints() const { return complaints_; }
 
     // The services the panel adds to. No exception may pass back into the
@@ -72,9 +73,8 @@ public:
     uint32_t updateElements(oxr::ElementHeader* root);
     uint32_t drawElements(oxr::ElementHeader* root);
     uint32_t killElements(oxr::ElementHeader* root);
-    uint32_t installClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge, void* imagePlus4);
-    uint32_t registerClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge);
-    uint32_t readVariable(oxr::HostVariable* variable);
+    // What the kit finds amiss in the gauge's calls, kept as complaints.
+    void misbehaved(const oxr::hostkit::Misbehaviour& m) { complain(describe(m)); }
 
 private:
     struct ElementState {

@@ -16,6 +16,11 @@
 //   click areas         the list installed, registered and unregistered
 //   registerVariable, readVariable   through a VariableStore
 //
+// What the gauge does that a panel would not expect (a foreign descriptor, a
+// wrong image address, a list never installed, a variable read before its
+// registration) the kit reports to the host's misbehaved(), the one place
+// every host hears of it; the kit's own ignores it.
+//
 // A host derives as `class MyHost : public HostKit<MyHost>` and declares a
 // service handler of the same name and signature to add to or replace the
 // kit's (calling HostKit::name for the kit's part); the kit calls them without
@@ -30,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "abi/click_area_records.h"
 #include "abi/element_records.h"
@@ -62,6 +68,29 @@ struct ElementSlot {
 
 inline ImageElement& asImage(ElementHeader& e) { return reinterpret_cast<ImageElement&>(e); }
 inline TextElement& asText(ElementHeader& e) { return reinterpret_cast<TextElement&>(e); }
+
+// A service call that a panel would not expect of a gauge.
+struct Misbehaviour {
+    enum Kind : uint8_t { ForeignDescriptor, NotImagePlus4, UninstalledClickList, UnregisteredRead };
+    Kind kind;
+    int32_t token = 0;  // UnregisteredRead: the record's token
+};
+
+// The line a panel reports it with, e.g. "registerClickArea: list was not
+// installed".
+inline std::string describe(const Misbehaviour& m) {
+    switch (m.kind) {
+        case Misbehaviour::ForeignDescriptor:
+            return "installClickArea: not the loaded gauge's descriptor";
+        case Misbehaviour::NotImagePlus4:
+            return "installClickArea: third argument is not the image record + 4";
+        case Misbehaviour::UninstalledClickList:
+            return "registerClickArea: list was not installed";
+        case Misbehaviour::UnregisteredRead:
+            return "readVariable: token " + std::to_string(m.token) + " read before registerVariable";
+    }
+    return "unknown misbehaviour";
+}
 
 // The extent of the installed elements in pixels, in 64 bits: a module's
 // positions and sizes may lie anywhere in the 32-bit range, and so may their
@@ -228,6 +257,12 @@ public:
     }
     // Where the root image's record lies: what the gauge hands back plus 4.
     const LoadedImageRecord* rootImageRecord() const { return &slots_[0].image; }
+    // What installClickArea's third argument must be: the installed root
+    // image's record plus 4; null while no root image is installed.
+    const void* expectedImagePlus4() const {
+        if (slotCount_ == 0 || slots_[0].element->elementType != kElementStaticImage) return nullptr;
+        return reinterpret_cast<const char*>(&slots_[0].image) + 4;
+    }
     // What the last update callback and the last click handler returned.
     double lastTextResult() const { return lastTextResult_; }
     int32_t lastClickResult() const { return lastClickResult_; }
@@ -258,11 +293,14 @@ public:
         releaseSlots();
         return 0;
     }
-    uint32_t installClickArea(ClickAreaRecord* list, GaugeDescriptorRecord*, void*) {
+    uint32_t installClickArea(ClickAreaRecord* list, GaugeDescriptorRecord* gauge, void* imagePlus4) {
         clickList_ = list;
+        if (gauge != gauge_) self().misbehaved({Misbehaviour::ForeignDescriptor});
+        if (imagePlus4 != expectedImagePlus4()) self().misbehaved({Misbehaviour::NotImagePlus4});
         return 0;
     }
     uint32_t registerClickArea(ClickAreaRecord* list, GaugeDescriptorRecord*) {
+        if (list != clickList_) self().misbehaved({Misbehaviour::UninstalledClickList});
         clicksRegistered_ = list != nullptr && list == clickList_;
         return 0;
     }
@@ -275,9 +313,14 @@ public:
         return 0;
     }
     uint32_t readVariable(HostVariable* variable) {
+        if (!variables_.isRegistered(variable)) self().misbehaved({Misbehaviour::UnregisteredRead, variable->token});
         variables_.deliver(*variable);
         return 0;
     }
+
+    // What the gauge did that a panel would not expect; a host replaces it
+    // to report it.
+    void misbehaved(const Misbehaviour&) {}
 
     // Calls into the gauge, plain.
     static void callModule(ModuleRoutine routine) { routine(); }
