@@ -4,7 +4,7 @@
 
 #include "abi/click_area_records.h"
 
-namespace bench {
+namespace oxr::bench {
 
 const char* const kModeNames[4] = {"FuelFlow", "FuelPerMile", "Range", "CostPerMile"};
 const char* const kSourceNames[2] = {"primary", "alternate"};
@@ -41,4 +41,4 @@ void BenchHost::select(const Case& c) {
     }
 }
 
-}  // namespace bench
+}  // namespace oxr::bench

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-namespace differential {
+namespace oxr::test {
 
 namespace {
 
 using oxr::hostkit::ServiceCall;
-using session::Outcome;
+using oxr::test::Outcome;
 
 void hex(std::string& out, uint64_t v, int digits) {
     static const char kDigits[] = "0123456789abcdef";
@@ -63,7 +63,7 @@ void call(std::string& out, const ServiceCall& c) {
 // The 9 bytes of the text buffer: printable ones as they are, others as \xx.
 void textBytes(std::string& out, const uint8_t* bytes) {
     out += " '";
-    for (size_t i = 0; i < session::SessionHost::kTextBytes; ++i) {
+    for (size_t i = 0; i < oxr::test::SessionHost::kTextBytes; ++i) {
         const uint8_t b = bytes[i];
         if (b >= 0x20 && b < 0x7F && b != '\\' && b != '\'') {
             out += static_cast<char>(b);
@@ -79,19 +79,19 @@ const char kOutcomeLetters[] = {'-', 'V', 'D', 'I', 'K', 'U', 'C', 'B'};
 
 }  // namespace
 
-void appendStepTrace(std::string& out, const session::SessionHost& host, const session::Step& step,
-                     const session::StepResult& r) {
+void appendStepTrace(std::string& out, const oxr::test::SessionHost& host, const oxr::test::Step& step,
+                     const oxr::test::StepResult& r) {
     out += kOutcomeLetters[static_cast<int>(r.outcome)];
     switch (r.outcome) {
         case Outcome::ValueSet:
             out += ' ';
-            decimal(out, session::kVariableTokens[step.selector % session::kVariableCount]);
+            decimal(out, oxr::test::kVariableTokens[step.selector % oxr::test::kVariableCount]);
             out += '=';
-            hex(out, session::bitsOfDouble(r.value), 16);
+            hex(out, oxr::test::bitsOfDouble(r.value), 16);
             break;
         case Outcome::DeliveryToggled:
             out += ' ';
-            decimal(out, session::kVariableTokens[step.selector % session::kVariableCount]);
+            decimal(out, oxr::test::kVariableTokens[step.selector % oxr::test::kVariableCount]);
             break;
         case Outcome::Clicked:
             out += ' ';
@@ -108,7 +108,7 @@ void appendStepTrace(std::string& out, const session::SessionHost& host, const s
         textBytes(out, host.textBytes());
         out += host.guardIntact() ? " guard" : " GUARD-BROKEN";
         out += " flow=";
-        hex(out, session::bitsOfDouble(host.lastFlow()), 16);
+        hex(out, oxr::test::bitsOfDouble(host.lastFlow()), 16);
     }
     if (r.outcome == Outcome::Clicked || r.outcome == Outcome::Installed) {
         out += " colour=";
@@ -124,4 +124,4 @@ void appendStepTrace(std::string& out, const session::SessionHost& host, const s
     out += '\n';
 }
 
-}  // namespace differential
+}  // namespace oxr::test

@@ -16,14 +16,14 @@
 #include "gauge/exported_records.h"
 #include "session/session_runner.h"
 
-namespace fuzz {
+namespace oxr::test {
 namespace {
 
 using oxr::hostkit::Address;
 using oxr::hostkit::Service;
 using oxr::hostkit::ServiceCall;
-using session::Outcome;
-using session::SessionHost;
+using oxr::test::Outcome;
+using oxr::test::SessionHost;
 
 int stepNumber = 0;
 
@@ -61,7 +61,7 @@ void expectResult(uint32_t result, Service passedOn) {
     }
 }
 
-void checkInstall(const SessionHost& host, GaugeModel& model, const session::Step& step, uint32_t result) {
+void checkInstall(const SessionHost& host, GaugeModel& model, const oxr::test::Step& step, uint32_t result) {
     const ExpectedInstall e = model.install(host);
     int at = 0;
     for (int i = 0; i < e.registeredCount; ++i, ++at) {
@@ -111,7 +111,8 @@ void checkUpdate(const SessionHost& host, GaugeModel& model, uint32_t result) {
     if (!same) fail("total flow %a, expected %a", flow, e.totalFlow);
 }
 
-void checkClick(const SessionHost& host, GaugeModel& model, const session::Step& step, const session::StepResult& r) {
+void checkClick(const SessionHost& host, GaugeModel& model, const oxr::test::Step& step,
+                const oxr::test::StepResult& r) {
     const bool filtered = (step.selector & 1) == 0;
     const bool expectHandled = !filtered || (step.word & 0xA0000000u) != 0;
     if (r.clickHandled != expectHandled)
@@ -126,22 +127,22 @@ void checkClick(const SessionHost& host, GaugeModel& model, const session::Step&
     if (flags != model.imageFlags()) fail("imageFlags 0x%x, expected 0x%x", flags, model.imageFlags());
 }
 
-void checkCallback(const SessionHost& host, GaugeModel& model, const session::Step& step, uint32_t result) {
-    switch (static_cast<session::CallbackChoice>(step.selector % 4)) {
-        case session::CallbackChoice::Query:
+void checkCallback(const SessionHost& host, GaugeModel& model, const oxr::test::Step& step, uint32_t result) {
+    switch (static_cast<oxr::test::CallbackChoice>(step.selector % 4)) {
+        case oxr::test::CallbackChoice::Query:
             expectCall(host, 0, Service::QueryElements, Address::Root);
             expectResult(result, Service::QueryElements);
             break;
-        case session::CallbackChoice::Initialize:
+        case oxr::test::CallbackChoice::Initialize:
             expectCall(host, 0, Service::InitializeElements, Address::Root);
             expectResult(result, Service::InitializeElements);
             break;
-        case session::CallbackChoice::Generate:
+        case oxr::test::CallbackChoice::Generate:
             expectCall(host, 0, Service::GenerateElements, Address::Root);
             if (host.calls()[0].word != step.word) fail("generateElements got a changed word");
             expectResult(result, Service::GenerateElements);
             break;
-        case session::CallbackChoice::Draw:
+        case oxr::test::CallbackChoice::Draw:
             expectCall(host, 0, Service::DrawElements, Address::Root);
             expectResult(result, Service::DrawElements);
             model.draw();
@@ -157,8 +158,8 @@ void checkKill(const SessionHost& host, uint32_t result) {
     expectResult(result, Service::KillElements);
 }
 
-void playAndCheck(session::SessionRunner& runner, SessionHost& host, GaugeModel& model, const session::Step& step) {
-    const session::StepResult r = runner.apply(step);
+void playAndCheck(oxr::test::SessionRunner& runner, SessionHost& host, GaugeModel& model, const oxr::test::Step& step) {
+    const oxr::test::StepResult r = runner.apply(step);
     switch (r.outcome) {
         case Outcome::Installed:
             checkInstall(host, model, step, r.result);
@@ -185,24 +186,24 @@ void playAndCheck(session::SessionRunner& runner, SessionHost& host, GaugeModel&
 }
 
 }  // namespace
-}  // namespace fuzz
+}  // namespace oxr::test
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::saveLoadedModule();
+    oxr::test::saveLoadedModule();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::restoreLoadedModule();
-    session::SessionHost host(&Linkage, &ImportTable);
-    session::SessionRunner runner(host);
-    fuzz::GaugeModel model;
-    session::SessionReader reader(data, size);
-    fuzz::stepNumber = 0;
-    fuzz::playAndCheck(runner, host, model, reader.first());
+    oxr::test::restoreLoadedModule();
+    oxr::test::SessionHost host(&Linkage, &ImportTable);
+    oxr::test::SessionRunner runner(host);
+    oxr::test::GaugeModel model;
+    oxr::test::SessionReader reader(data, size);
+    oxr::test::stepNumber = 0;
+    oxr::test::playAndCheck(runner, host, model, reader.first());
     while (!reader.done()) {
-        ++fuzz::stepNumber;
-        fuzz::playAndCheck(runner, host, model, reader.next());
+        ++oxr::test::stepNumber;
+        oxr::test::playAndCheck(runner, host, model, reader.next());
     }
     return 0;
 }

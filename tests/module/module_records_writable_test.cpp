@@ -12,7 +12,7 @@
 #include "support/module_sections.h"
 #include "support/recording_host.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
 
 using hostkit::walkElementTree;
@@ -63,4 +63,4 @@ TEST(ModuleRecords, EveryRecordReachedFromLinkageLiesInWritableData) {
 }
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -17,7 +17,7 @@
 #include "support/record_tables.h"
 #include "support/recording_host.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -305,4 +305,4 @@ TEST_F(ModuleScenario, UnmaskedHostExceptionsNeverFire) {
 }
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
 
 // The last word of every line that command prints.
@@ -54,4 +54,4 @@ TEST(ModuleFile, HasNoStartUpOrShutDownCode) {
 #endif
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

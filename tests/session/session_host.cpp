@@ -1,6 +1,6 @@
 #include "session/session_host.h"
 
-namespace session {
+namespace oxr::test {
 
 SessionHost::SessionHost(oxr::LinkageRecord* linkage, oxr::ImportList* imports)
     : Kit(*linkage, *imports, kTextBytes, kStale) {
@@ -29,4 +29,4 @@ bool SessionHost::click(uint32_t flags, bool filtered, int32_t& result) {
     return false;
 }
 
-}  // namespace session
+}  // namespace oxr::test

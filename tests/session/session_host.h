@@ -19,7 +19,7 @@
 #include "hostkit/host_kit.h"
 #include "session/session_input.h"
 
-namespace session {
+namespace oxr::test {
 
 class SessionHost : public oxr::hostkit::CallRecorder<SessionHost> {
     using Kit = oxr::hostkit::CallRecorder<SessionHost>;
@@ -73,4 +73,4 @@ private:
     bool overflowed_ = false;
 };
 
-}  // namespace session
+}  // namespace oxr::test

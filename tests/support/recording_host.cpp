@@ -1,6 +1,6 @@
 #include "support/recording_host.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 
 using hostkit::Address;
 using hostkit::Misbehaviour;
@@ -52,4 +52,4 @@ std::vector<std::string> RecordingHost::takeCalls() {
     return lines;
 }
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -21,7 +21,7 @@
 #include "hostkit/host_kit.h"
 #include "support/gauge_calls.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 
 class RecordingHost : public hostkit::CallRecorder<RecordingHost> {
     using Kit = hostkit::CallRecorder<RecordingHost>;
@@ -60,16 +60,16 @@ public:
     void endCall(int place, const hostkit::ServiceCall& call) { calls_[place] = call; }
 
     // Calls into the gauge, checked where the platform allows.
-    static void callModule(ModuleRoutine routine) { testing::callModule(routine); }
-    static uint32_t callGauge(GaugeCallback callback) { return testing::callGauge(callback); }
-    static uint32_t callGauge(GaugeWordCallback callback, uint32_t word) { return testing::callGauge(callback, word); }
-    static double callText(TextUpdateCallback callback, double value) { return testing::callText(callback, value); }
+    static void callModule(ModuleRoutine routine) { test::callModule(routine); }
+    static uint32_t callGauge(GaugeCallback callback) { return test::callGauge(callback); }
+    static uint32_t callGauge(GaugeWordCallback callback, uint32_t word) { return test::callGauge(callback, word); }
+    static double callText(TextUpdateCallback callback, double value) { return test::callText(callback, value); }
     static int32_t callClick(ClickHandler handler, void* point, uint32_t flags) {
-        return testing::callClick(handler, point, flags);
+        return test::callClick(handler, point, flags);
     }
 
 private:
     std::vector<hostkit::ServiceCall> calls_;
 };
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -7,7 +7,7 @@
 #include "gauge/gauge_state.h"
 #include "unit/gauge_fixture.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
 
 struct ClickCase {
@@ -110,4 +110,4 @@ TEST_F(GaugeTest, TheHostCallsTheHandlerOnlyInsideTheFaceForItsEvents) {
 }
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

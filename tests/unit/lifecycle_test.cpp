@@ -6,7 +6,7 @@
 #include "gauge/gauge_state.h"
 #include "unit/gauge_fixture.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -113,4 +113,4 @@ TEST_F(GaugeTest, EngineCountIsReadOnlyAtInstall) {
 }
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test
