@@ -2,7 +2,13 @@
 // the speed feeding the readout, over the whole flight's time, with a mark
 // and the mode's name wherever the readout's mode changed.
 
-const kModeNames = { FuelFlow: "GPH", FuelPerMile: "GPM", Range: "NM", CostPerMile: "$ PM", unknown: "?" };
+const kModeNames = {
+    FuelFlow: "GPH",
+    FuelPerMile: "GPM",
+    Range: "NM",
+    CostPerMile: "$ PM",
+    unknown: "?"
+};
 
 function niceTop(value) {
     if (!(value > 0) || !Number.isFinite(value)) return 1;
@@ -27,7 +33,8 @@ export function drawChart(canvas, samples, start, end) {
     if (samples.length > 0 && drawn[drawn.length - 1] !== samples.length - 1) drawn.push(samples.length - 1);
     const span = end > start ? end - start : 1;
     const x = (t) => left + ((t - start) / span) * (width - left - right);
-    const y = (v, topValue) => height - bottom - (Math.min(Math.max(v, 0), topValue) / topValue) * (height - top - bottom);
+    const y = (v, topValue) =>
+        height - bottom - (Math.min(Math.max(v, 0), topValue) / topValue) * (height - top - bottom);
 
     ctx.strokeStyle = "#444a52";
     ctx.strokeRect(left, top, width - left - right, height - top - bottom);
@@ -78,9 +85,14 @@ export function drawChart(canvas, samples, start, end) {
         let drawing = false;
         for (const i of drawn) {
             const s = samples[i];
-            if (!finite(s[key])) { drawing = false; continue; }
-            if (drawing) ctx.lineTo(x(s.time), y(s[key], topValue));
-            else ctx.moveTo(x(s.time), y(s[key], topValue));
+            if (!finite(s[key])) {
+                drawing = false;
+                continue;
+            }
+            if (drawing)
+                ctx.lineTo(x(s.time), y(s[key], topValue));
+            else
+                ctx.moveTo(x(s.time), y(s[key], topValue));
             drawing = true;
         }
         ctx.stroke();

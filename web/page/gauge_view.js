@@ -2,7 +2,7 @@
 // scale, pixel for pixel (no smoothing), and the mouse, keyboard and buttons
 // turned into clicks through the module's own click list.
 
-import { kLeftClick, kRightClick } from "../core/records.js";
+import {kLeftClick, kRightClick} from "../core/records.js";
 
 export class GaugeView {
     constructor(canvas, live) {
@@ -21,9 +21,12 @@ export class GaugeView {
         });
         canvas.addEventListener("keydown", (event) => {
             const key = event.key.toLowerCase();
-            if (key === "l" || key === "enter" || key === " ") this.clickMiddle(kLeftClick);
-            else if (key === "r") this.clickMiddle(kRightClick);
-            else return;
+            if (key === "l" || key === "enter" || key === " ")
+                this.clickMiddle(kLeftClick);
+            else if (key === "r")
+                this.clickMiddle(kRightClick);
+            else
+                return;
             event.preventDefault();
         });
     }
@@ -46,7 +49,8 @@ export class GaugeView {
             this.picture.width = surface.width;
             this.picture.height = surface.height;
         }
-        this.picture.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(surface.pixels), surface.width, surface.height), 0, 0);
+        this.picture.getContext("2d").putImageData(
+            new ImageData(new Uint8ClampedArray(surface.pixels), surface.width, surface.height), 0, 0);
         const width = surface.width * this.scale;
         const height = surface.height * this.scale;
         if (this.canvas.width !== width || this.canvas.height !== height) {
