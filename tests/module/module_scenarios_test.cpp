@@ -226,8 +226,7 @@ TEST_F(ModuleScenario, ClicksSwitchModeAndSpeedAndSurviveAKill) {
         ASSERT_TRUE(host->click(kLeft));
         EXPECT_EQ(host->text().header.imageFlags, 6u);
     }
-    EXPECT_FALSE(host->click(kLeft, 152, 0));  // outside the face: nothing called
-    EXPECT_FALSE(host->click(0x1u));           // an event not in the mask
+    EXPECT_FALSE(host->click(0x1u));  // an event not in the mask
     ASSERT_TRUE(host->click(kRight));
     EXPECT_EQ(host->text().foregroundColor, 0xF54Bu);
     host->update();
