@@ -12,7 +12,6 @@
 #include "atomic_file.h"
 #include "dib_bitmap.h"
 #include "file_io.h"
-#include "module_loader.h"
 #include "panel_host.h"
 #include "panel_script.h"
 #include "session/session_generator.h"
@@ -45,7 +44,7 @@ std::string quoted(const std::string& text) {
 // Plays one session's script on a fresh load of the module; appends the trace.
 void play(const std::string& modulePath, const std::string& bitmapPath, const std::vector<oxr::test::ScriptStep>& steps,
           std::string& trace) {
-    gaugehost::LoadedModule module(modulePath);
+    const oxr::hostkit::ModuleFile module(modulePath);
     gaugehost::PanelHost host(module);
     host.addBitmapResource(kBezelResourceId, gaugehost::loadDibFile(bitmapPath));
     for (const oxr::test::ScriptStep& s : steps) {

@@ -18,9 +18,9 @@
 #include "flight_run.h"
 #include "font_lookup.h"
 #include "host_error.h"
+#include "hostkit/module_file.h"
+#include "hostkit/module_file_check.h"
 #include "message_text.h"
-#include "module_file_check.h"
-#include "module_loader.h"
 #include "output_paths.h"
 #include "png_file.h"
 #include "preflight_checks.h"
@@ -76,8 +76,8 @@ void runDesk(const Options& options, std::FILE* out) {
     }
 
     // Every input next, so that a bad one leaves nothing written.
-    checkModuleFile(modulePath);
-    LoadedModule module(modulePath);
+    if (const std::string fault = oxr::hostkit::checkModuleFile(modulePath); !fault.empty()) throw HostError(fault);
+    const oxr::hostkit::ModuleFile module(modulePath);
     RgbaImage bezel = loadDibFile(bitmapPath);
     const FlightProfile profile = options.profilePath.empty() ? parseFlightProfile(kBuiltinProfile, kBuiltinProfileName)
                                                               : loadFlightProfile(options.profilePath);

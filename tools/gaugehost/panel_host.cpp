@@ -14,13 +14,15 @@ namespace gaugehost {
 using oxr::hostkit::asImage;
 using oxr::hostkit::asText;
 
-const LoadedModule& PanelHost::onlyPanel(const LoadedModule& module) {
+const oxr::hostkit::ModuleFile& PanelHost::onlyPanel(const oxr::hostkit::ModuleFile& module) {
+    if (!module.ok()) throw HostError(module.error());
     if (bound()) throw HostError("one panel at a time");
     return module;
 }
 
-PanelHost::PanelHost(const LoadedModule& module)
-    : Kit(onlyPanel(module).linkage(), module.imports(), kTextBufferBytes), module_(module) {}
+// Both arguments checked: either may be worked out first.
+PanelHost::PanelHost(const oxr::hostkit::ModuleFile& module)
+    : Kit(onlyPanel(module).linkage(), onlyPanel(module).imports(), kTextBufferBytes), module_(module) {}
 
 template <class Body>
 void PanelHost::guarded(Body&& body) {

@@ -23,14 +23,10 @@
 #include "abi/host_services.h"
 #include "glyph_rasteriser.h"
 #include "hostkit/host_kit.h"
-#include "module_loader.h"
+#include "hostkit/module_file.h"
 #include "rgba_image.h"
 
 namespace gaugehost {
-
-// The host's record of a loaded bitmap, whose address goes into an image
-// element's loadedImage. The gauge hands back its address plus 4 bytes.
-using LoadedBitmapRecord = oxr::hostkit::LoadedImageRecord;
 
 class PanelHost : public oxr::hostkit::HostKit<PanelHost> {
     using Kit = oxr::hostkit::HostKit<PanelHost>;
@@ -38,8 +34,9 @@ class PanelHost : public oxr::hostkit::HostKit<PanelHost> {
 public:
     static constexpr std::size_t kTextBufferBytes = 256;  // far more than any readout the gauge writes
 
-    // Writes the service table into the module's ImportTable.
-    explicit PanelHost(const LoadedModule& module);
+    // Writes the service table into the module's ImportTable; throws
+    // HostError with the module's error when it did not load.
+    explicit PanelHost(const oxr::hostkit::ModuleFile& module);
 
     // The bitmap that installElements loads for an element naming `resourceId`.
     void addBitmapResource(int32_t resourceId, RgbaImage bitmap);
@@ -83,7 +80,7 @@ private:
         bool shown = false;  // its picture is on the surface
     };
 
-    static const LoadedModule& onlyPanel(const LoadedModule& module);
+    static const oxr::hostkit::ModuleFile& onlyPanel(const oxr::hostkit::ModuleFile& module);
     template <class Body>
     void guarded(Body&& body);
     void raisePending();
@@ -91,7 +88,7 @@ private:
     void installTree(oxr::ElementHeader& root);
     void drawTree(oxr::ElementHeader& root);
 
-    const LoadedModule& module_;
+    const oxr::hostkit::ModuleFile& module_;
     std::exception_ptr pending_;
     std::map<int32_t, RgbaImage> bitmaps_;
     std::map<const oxr::ElementHeader*, ElementState> states_;

@@ -10,9 +10,10 @@ namespace oxr::hostkit {
 
 class ModuleFile {
 public:
-    // Loads the module at path. On Linux a path without a folder names a file
-    // in the working folder; on Win32 LoadLibraryA searches as it does. ok() tells whether the module loaded, exports
-    // Linkage and ImportTable, has a gauge and asks for the service table; error() says why not, naming the file.
+    // Checks the file at path (checkModuleFile), then loads it; a path
+    // without a folder names a file in the working folder. ok() tells
+    // whether the module loaded, exports Linkage and ImportTable, has a gauge
+    // and asks for the service table; error() says why not, naming the file.
     explicit ModuleFile(const std::string& path);
     ~ModuleFile();
     ModuleFile(const ModuleFile&) = delete;

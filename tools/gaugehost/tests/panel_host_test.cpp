@@ -68,13 +68,13 @@ protected:
     }
 
     static constexpr uint32_t kInstallWordForTests = 7;
-    LoadedModule module{testing::kModulePath};
+    oxr::hostkit::ModuleFile module{testing::kModulePath};
     PanelHost host{module};
     RgbaImage bezel = loadDibFile(testing::kBezelPath);
 };
 
 TEST_F(PanelHostTest, InstallLoadsTheBitmapAndSuppliesTheTextBuffer) {
-    const auto* record = static_cast<const LoadedBitmapRecord*>(host.rootImage()->loadedImage);
+    const auto* record = static_cast<const oxr::hostkit::LoadedImageRecord*>(host.rootImage()->loadedImage);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->resourceId, 4096);
     EXPECT_EQ(record->width, 152);

@@ -1,23 +1,25 @@
-// The check of a module's file before dlopen: the built module passes, and
-// every way of cutting or bending its header is refused with its reason.
-#include "module_file_check.h"
+// The check of a module's file before dlopen: the built Linux module passes,
+// and every way of cutting or bending its header is refused with its reason.
+#include "hostkit/module_file_check.h"
 
 #include <elf.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
-#include "host_error.h"
-#include "test_support.h"
-
-namespace gaugehost {
+namespace oxr::hostkit {
 namespace {
 
 std::vector<uint8_t> builtModule() {
-    const std::string text = testing::readText(testing::kModulePath);
-    return {text.begin(), text.end()};
+    std::ifstream file(OXR_MODULE_PATH, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // The module with its ELF header changed by `change`.
@@ -83,14 +85,42 @@ TEST(ModuleFileCheck, RefusesCutAndForeignFiles) {
     for (size_t size = 0; size < whole.size(); size += 97) EXPECT_NE(moduleFileFault({whole.data(), size}), "") << size;
 }
 
-TEST(ModuleFileCheck, NamesTheFile) {
-    try {
-        checkModuleFile("/no/such/module.so");
-        FAIL();
-    } catch (const HostError& e) {
-        EXPECT_STREQ(e.what(), "cannot load module /no/such/module.so: No such file or directory");
+// What a host is told of a file it cannot load, in a temporary folder of the
+// test's own.
+TEST(ModuleFileCheck, NamesTheFileAndWhyItCannotBeLoaded) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "hostkit-module-file-check";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "a folder");
+    const std::vector<uint8_t> whole = builtModule();
+    std::ofstream(folder / "cut.so", std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), 4000);
+    std::filesystem::copy_file(OXR_MODULE_PATH, folder / "whole.so");
+    std::ofstream(folder / "big.so").put('x');
+    std::filesystem::resize_file(folder / "big.so", kMaxModuleBytes + 1);  // sparse: no disk taken
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"missing.so", "No such file or directory"},
+        {"a folder", "Is a directory"},
+        {"pipe", "not a regular file"},  // refused without waiting for a writer
+        {"big.so", "larger than the limit of 64 MiB"},
+        {"cut.so", "truncated: 4000 bytes"},
+        {"whole.so", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (folder / c.name).string();
+        const std::string said = checkModuleFile(path);
+        if (c.fault.empty()) {
+            EXPECT_EQ(said, "") << c.name;
+        } else {
+            const std::string expected = "cannot load module " + path + ": " + c.fault;
+            EXPECT_EQ(said.substr(0, expected.size()), expected) << c.name;
+        }
     }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::hostkit
