@@ -276,6 +276,8 @@ const ClickCase kClickCases[] = {
     {"last pixel", area(ParentOpen, 0, 0, 0, 0, 0), true, kRight, 151, 58, true, true},
     {"right of the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kLeft, 152, 30, true, false},
     {"below the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kLeft, 10, 59, true, false},
+    {"left of the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kRight, -1, 30, true, false},
+    {"above the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kRight, 76, -1, true, false},
     {"event not in the mask", area(ParentOpen, 0, 0, 0, 0, 0), true, 0x1u, 76, 30, true, false},
     {"any event unfiltered", area(ParentOpen, 0, 0, 0, 0, 0), true, 0x1u, 76, 30, false, true},
     {"inside a parent box", area(ParentOpen, 10, 10, 50, 20, 0), true, kLeft, 59, 29, true, true},

@@ -9,10 +9,10 @@
 #include <span>
 #include <string>
 
-#include "atomic_file.h"
-#include "dib_bitmap.h"
-#include "file_io.h"
-#include "panel_host.h"
+#include "common/atomic_file.h"
+#include "gaugehost/dib_bitmap.h"
+#include "gaugehost/file_io.h"
+#include "gaugehost/panel_host.h"
 #include "panel_script.h"
 #include "session/session_generator.h"
 #include "session/session_runner.h"

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include FT_FREETYPE_H
 
-#include "host_error.h"
+#include "common/tool_error.h"
 
 namespace gaugehost {
 
 GlyphRasteriser::GlyphRasteriser(const FontFile& font, GlyphShading shading) : shading_(shading) {
-    if (FT_Init_FreeType(&library_) != 0) throw HostError("FreeType cannot start");
+    if (FT_Init_FreeType(&library_) != 0) throw tools::ToolError("FreeType cannot start");
     if (FT_New_Face(library_, font.path.c_str(), font.faceIndex, &face_) != 0) {
         FT_Done_FreeType(library_);
-        throw HostError("FreeType cannot open font " + font.path);
+        throw tools::ToolError("FreeType cannot open font " + font.path);
     }
     setPixelSize(16);
 }

@@ -21,7 +21,7 @@ enum class GlyphShading {
 
 class GlyphRasteriser {
 public:
-    // Throws HostError when FreeType cannot open the font.
+    // Throws tools::ToolError when FreeType cannot open the font.
     GlyphRasteriser(const FontFile& font, GlyphShading shading);
     ~GlyphRasteriser();
     GlyphRasteriser(const GlyphRasteriser&) = delete;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "common/tool_error.h"
 #include "font_lookup.h"
-#include "host_error.h"
 #include "hostkit/record_walk.h"
 #include "preflight_checks.h"
 #include "text_painter.h"
@@ -15,8 +15,8 @@ using oxr::hostkit::asImage;
 using oxr::hostkit::asText;
 
 const oxr::hostkit::ModuleFile& PanelHost::onlyPanel(const oxr::hostkit::ModuleFile& module) {
-    if (!module.ok()) throw HostError(module.error());
-    if (bound()) throw HostError("one panel at a time");
+    if (!module.ok()) throw tools::ToolError(module.error());
+    if (bound()) throw tools::ToolError("one panel at a time");
     return module;
 }
 
@@ -47,7 +47,7 @@ void PanelHost::start(uint32_t installWord) {
     query();
     install(installWord);
     raisePending();
-    if (root_ == nullptr) throw HostError(module_.path() + ": the gauge installed no image element");
+    if (root_ == nullptr) throw tools::ToolError(module_.path() + ": the gauge installed no image element");
     initialize();
 }
 
@@ -103,7 +103,7 @@ void PanelHost::installTree(oxr::ElementHeader& rootElement) {
     // Every image's bitmap first: a missing one installs nothing.
     oxr::hostkit::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int) {
         if (e.elementType == oxr::kElementStaticImage && bitmaps_.count(e.resourceId) == 0)
-            throw HostError("no bitmap for resource " + std::to_string(e.resourceId));
+            throw tools::ToolError("no bitmap for resource " + std::to_string(e.resourceId));
     });
     Kit::installElements(&rootElement, 0);
     for (int i = 0; i < slotCount(); ++i) {

@@ -35,7 +35,7 @@ public:
     static constexpr std::size_t kTextBufferBytes = 256;  // far more than any readout the gauge writes
 
     // Writes the service table into the module's ImportTable; throws
-    // HostError with the module's error when it did not load.
+    // tools::ToolError with the module's error when it did not load.
     explicit PanelHost(const oxr::hostkit::ModuleFile& module);
 
     // The bitmap that installElements loads for an element naming `resourceId`.

@@ -1,6 +1,9 @@
 #include "rgba_image.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "common/png_codec.h"
 
 namespace gaugehost {
 
@@ -47,6 +50,21 @@ RgbaImage enlarge(const RgbaImage& source, int32_t factor) {
     for (int32_t y = 0; y < out.height; ++y)
         for (int32_t x = 0; x < out.width; ++x) out.at(x, y) = source.at(x / factor, y / factor);
     return out;
+}
+
+static_assert(sizeof(Rgba) == 4, "pixels are handed to libpng as packed RGBA bytes");
+
+std::vector<uint8_t> encodePng(const RgbaImage& image) {
+    const auto* samples = reinterpret_cast<const uint8_t*>(image.pixels.data());
+    return tools::encodePng({image.width, image.height, tools::PngChannels::Rgba,
+                             std::span<const uint8_t>(samples, image.pixels.size() * sizeof(Rgba))});
+}
+
+RgbaImage readPng(const std::string& path) {
+    const tools::DecodedPng decoded = tools::readPngFile(path);
+    RgbaImage image(decoded.width, decoded.height);
+    std::memcpy(image.pixels.data(), decoded.rgba.data(), decoded.rgba.size());
+    return image;
 }
 
 }  // namespace gaugehost

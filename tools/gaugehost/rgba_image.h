@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "pixel_box.h"
+#include "common/pixel_box.h"
 
 namespace gaugehost {
 
@@ -50,5 +51,10 @@ void compositeOver(RgbaImage& target, const RgbaImage& source, int32_t x, int32_
 
 // Each pixel becomes a factor x factor block; no smoothing.
 RgbaImage enlarge(const RgbaImage& source, int32_t factor);
+
+// The picture as a PNG file's bytes, through the tools' one PNG codec.
+std::vector<uint8_t> encodePng(const RgbaImage& image);
+// Any PNG file as 8-bit RGBA. Throws ToolError naming `path` on failure.
+RgbaImage readPng(const std::string& path);
 
 }  // namespace gaugehost

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bezel_test_support.h"
-#include "dib_writer.h"
+#include "bezelgen/dib_writer.h"
 
 namespace bezel::test {
 namespace {

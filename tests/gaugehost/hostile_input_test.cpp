@@ -18,13 +18,13 @@
 #include <sstream>
 #include <thread>
 
-#include "font_lookup.h"
+#include "gaugehost/font_lookup.h"
 #include "test_support.h"
 
 namespace gaugehost {
 namespace {
 
-using testing::ScratchDirectory;
+using test::ScratchDirectory;
 
 // What each entry of a folder is: its type, and its bytes, device number or
 // link target.
@@ -38,7 +38,7 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
         if (lstat(path.c_str(), &status) != 0) continue;
         std::string what;
         if (S_ISREG(status.st_mode))
-            what = "file " + testing::readText(path);
+            what = "file " + test::readText(path);
         else if (S_ISDIR(status.st_mode))
             what = "folder";
         else if (S_ISCHR(status.st_mode))
@@ -72,8 +72,8 @@ RunResult runCommand(const std::string& command, const std::string& stdoutPath =
     const int status = std::system(line.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (stdoutPath.empty()) result.out = testing::readText(out);
-    result.err = testing::readText(captures.file("err"));
+    if (stdoutPath.empty()) result.out = test::readText(out);
+    result.err = test::readText(captures.file("err"));
     return result;
 }
 
@@ -168,7 +168,7 @@ void runHostileCases(const std::vector<HostileCase>& cases, const std::string& t
     }
 }
 
-const std::string kModule = "--module '" + testing::kModulePath + "'";
+const std::string kModule = "--module '" + test::kModulePath + "'";
 
 constexpr const char* kFlight = "time,speed\n0,100\n2,100\n";
 
@@ -194,7 +194,7 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
          "",
          {"real.csv"},
          [](const ScratchDirectory& d, const RunResult&) {
-             EXPECT_EQ(testing::readText(d.file("real.csv")).rfind("time,readout", 0), 0u);
+             EXPECT_EQ(test::readText(d.file("real.csv")).rfind("time,readout", 0), 0u);
          }},
         {"standard output full",
          [](const ScratchDirectory& d) { return flightFile(d) && makeNode(d.file("full"), S_IFCHR, 1, 7); },
@@ -277,7 +277,7 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
          kModule + profile + " --bitmap %D/neg.bmp", 1, "size 4 x -2147483648"},
         {"a module cut short",
          [](const ScratchDirectory& d) {
-             const std::string module = testing::readText(testing::kModulePath);
+             const std::string module = test::readText(test::kModulePath);
              return flightFile(d) && writeFiles(d, {{"cut.so", module.substr(0, 4000)}});
          },
          "--module %D/cut.so" + profile, 1, "cannot load module %D/cut.so: truncated"},
@@ -298,7 +298,7 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
          "--log %D/p.csv: the same file as --profile %D/p.csv"},
         {"the PNG onto the bitmap",
          [](const ScratchDirectory& d) {
-             return flightFile(d) && writeFiles(d, {{"bezel.bmp", testing::readText(testing::kBezelPath)}});
+             return flightFile(d) && writeFiles(d, {{"bezel.bmp", test::readText(test::kBezelPath)}});
          },
          kModule + profile + " --bitmap %D/bezel.bmp --png %D/bezel.bmp", 2, "the same file as --bitmap"},
         {"the sheet onto the PNG", flightFile, kModule + profile + " --png %D/x.png --sheet %D/x.png", 2,
@@ -326,7 +326,7 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
          "removed 35 frames of an earlier run from %D/frames",
          {"log.csv", "frames"},
          [](const ScratchDirectory& d, const RunResult&) {
-             EXPECT_EQ(testing::readText(d.file("frames/notes.txt")), "mine");
+             EXPECT_EQ(test::readText(d.file("frames/notes.txt")), "mine");
              EXPECT_FALSE(std::filesystem::exists(d.file("frames/frame_0003.png")));
              EXPECT_TRUE(std::filesystem::exists(d.file("frames/frame_0002.png")));
          }},
@@ -388,7 +388,7 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
         {"a click off the gauge", flightFile, kModule + profile + " --click 1:left@500,500", 2,
          "--click at 1 s: 500,500 is off the 152 x 59 gauge"},
     };
-    runHostileCases(cases, "gaugehost", testing::kGaugehostPath);
+    runHostileCases(cases, "gaugehost", test::kGaugehostPath);
 }
 
 TEST(HostileInput, UpdatesStayOneWholeLineWithFiniteValues) {
@@ -397,13 +397,13 @@ TEST(HostileInput, UpdatesStayOneWholeLineWithFiniteValues) {
     dir.write("big.csv", "time,engines,flow1\n0,1,1e200\n1,1,1e200\n");
     dir.write("wide.csv", "time,engines,flow1\n0,1,-1e308\n1,1,1e308\n");
     for (const char* name : {"big.csv", "wide.csv"}) {
-        const auto logged = runCommand("'" + testing::kGaugehostPath + "' " + kModule + " --profile " + dir.file(name) +
+        const auto logged = runCommand("'" + test::kGaugehostPath + "' " + kModule + " --profile " + dir.file(name) +
                                        " --rate 4 --log " + dir.file("log.csv"));
         ASSERT_EQ(logged.exitCode, 0) << logged.err;
         const auto printed =
-            runCommand("'" + testing::kGaugehostPath + "' " + kModule + " --profile " + dir.file(name) + " --rate 4");
+            runCommand("'" + test::kGaugehostPath + "' " + kModule + " --profile " + dir.file(name) + " --rate 4");
         ASSERT_EQ(printed.exitCode, 0) << printed.err;
-        std::istringstream log(testing::readText(dir.file("log.csv")));
+        std::istringstream log(test::readText(dir.file("log.csv")));
         std::string line;
         std::getline(log, line);
         int rows = 0;
@@ -428,7 +428,7 @@ TEST(HostileInput, AFontWithoutTheFaceOrItsTwinIsTold) {
     dir.write("fonts.conf", "<?xml version=\"1.0\"?><fontconfig><dir>" + dir.file("fonts") + "</dir><cachedir>" +
                                 dir.file("cache") + "</cachedir></fontconfig>\n");
     dir.write("p.csv", kFlight);
-    const auto run = runCommand("FONTCONFIG_FILE='" + dir.file("fonts.conf") + "' '" + testing::kGaugehostPath + "' " +
+    const auto run = runCommand("FONTCONFIG_FILE='" + dir.file("fonts.conf") + "' '" + test::kGaugehostPath + "' " +
                                 kModule + " --profile " + dir.file("p.csv") + " --png " + dir.file("x.png"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     expectOneLine(run.err, "gaugehost", "font");
@@ -445,7 +445,7 @@ TEST(HostileInput, KilledWhileWritingLeavesNoTemporary) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             const std::string profile = dir.file("p.csv"), log = dir.file("log.csv"), frames = dir.file("frames");
-            execl(testing::kGaugehostPath.c_str(), "gaugehost", "--module", testing::kModulePath.c_str(), "--profile",
+            execl(test::kGaugehostPath.c_str(), "gaugehost", "--module", test::kModulePath.c_str(), "--profile",
                   profile.c_str(), "--log", log.c_str(), "--frames", frames.c_str(), "--every", "1", nullptr);
             _exit(127);
         }

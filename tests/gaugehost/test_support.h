@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "rgba_image.h"
+#include "gaugehost/rgba_image.h"
 
-namespace gaugehost::testing {
+namespace gaugehost::test {
 
 // The files the build made; set by CMake.
 inline const std::string kModulePath = OXR_MODULE_PATH;
@@ -43,4 +43,4 @@ std::string readText(const std::string& path);
 
 bool isPureBlack(const Rgba& p);
 
-}  // namespace gaugehost::testing
+}  // namespace gaugehost::test

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <ostream>
 
-#include "bezel_art.h"
-#include "panel_texture.h"
+#include "bezelgen/bezel_art.h"
+#include "bezelgen/panel_texture.h"
 
 namespace bezel::test {
 

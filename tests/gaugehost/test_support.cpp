@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-namespace gaugehost::testing {
+namespace gaugehost::test {
 
 ScratchDirectory::ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "gaugehost-test-XXXXXX").string();
@@ -58,4 +58,4 @@ CommandResult runGaugehost(const ScratchDirectory& scratch, const std::string& a
 
 bool isPureBlack(const Rgba& p) { return p.r == 0 && p.g == 0 && p.b == 0; }
 
-}  // namespace gaugehost::testing
+}  // namespace gaugehost::test

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "contact_sheet.h"
-#include "progress_bar.h"
-#include "update_report.h"
+#include "gaugehost/contact_sheet.h"
+#include "gaugehost/progress_bar.h"
+#include "gaugehost/update_report.h"
 
 namespace gaugehost {
 namespace {

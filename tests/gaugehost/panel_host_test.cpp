@@ -1,19 +1,19 @@
 // The desk panel driving the built module: what it draws and how it takes clicks.
-#include "panel_host.h"
+#include "gaugehost/panel_host.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "desk_run.h"
-#include "dib_bitmap.h"
+#include "gaugehost/desk_run.h"
+#include "gaugehost/dib_bitmap.h"
+#include "gaugehost/text_painter.h"
 #include "test_support.h"
-#include "text_painter.h"
 
 namespace gaugehost {
 namespace {
 
-using testing::isPureBlack;
+using test::isPureBlack;
 
 constexpr Rgba kRed{255, 0, 0, 255}, kGreen{75, 245, 0, 255}, kOpaqueBlack{0, 0, 0, 255};
 constexpr PixelBox kTextBox{21, 15, 110, 29};
@@ -68,9 +68,9 @@ protected:
     }
 
     static constexpr uint32_t kInstallWordForTests = 7;
-    oxr::hostkit::ModuleFile module{testing::kModulePath};
+    oxr::hostkit::ModuleFile module{test::kModulePath};
     PanelHost host{module};
-    RgbaImage bezel = loadDibFile(testing::kBezelPath);
+    RgbaImage bezel = loadDibFile(test::kBezelPath);
 };
 
 TEST_F(PanelHostTest, InstallLoadsTheBitmapAndSuppliesTheTextBuffer) {
@@ -114,15 +114,13 @@ TEST_F(PanelHostTest, ElectricalFailureHidesTheTextAndKeepsTheBezel) {
     EXPECT_GT(checkFrame(kRed), 100);
 }
 
-TEST_F(PanelHostTest, ClicksOutsideTheChildBoxOrItsMaskCallNothing) {
+// Where a click falls off the face is the host kit's table (tests/hostkit).
+TEST_F(PanelHostTest, ClicksOutsideTheMaskCallNothingAndDrawNothingAgain) {
     struct Case {
         uint32_t event;
         int32_t x, y;
     };
-    const Case cases[] = {
-        {oxr::LeftClick, 152, 30}, {oxr::LeftClick, 76, 59}, {oxr::RightClick, -1, 30},
-        {oxr::RightClick, 76, -1}, {0x40000000u, 76, 30},    {0, 76, 30},
-    };
+    const Case cases[] = {{0x40000000u, 76, 30}, {0, 76, 30}};
     const int32_t drawsBefore = host.textDraws();
     for (const Case& c : cases) {
         EXPECT_FALSE(host.click(c.event, c.x, c.y)) << c.x << "," << c.y;

@@ -1,11 +1,11 @@
-#include "flight_profile.h"
+#include "gaugehost/flight_profile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "abi/click_area_records.h"
-#include "host_error.h"
+#include "common/tool_error.h"
 
 namespace gaugehost {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 std::string errorOf(const std::string& text) {
     try {
         parseFlightProfile(text, "p.csv");
-    } catch (const HostError& e) {
+    } catch (const tools::ToolError& e) {
         return e.what();
     }
     return "no error";
@@ -162,7 +162,7 @@ TEST(FlightProfile, MissingFileIsNamed) {
     try {
         loadFlightProfile("/no/such/flight.csv");
         FAIL();
-    } catch (const HostError& e) {
+    } catch (const tools::ToolError& e) {
         EXPECT_STREQ(e.what(), "cannot read profile /no/such/flight.csv: No such file or directory");
     }
 }

@@ -1,10 +1,10 @@
-#include "dib_bitmap.h"
+#include "gaugehost/dib_bitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "host_error.h"
+#include "common/tool_error.h"
 
 namespace gaugehost {
 namespace {
@@ -77,7 +77,7 @@ TEST(DibBitmap, RefusesWhatItCannotDraw) {
         try {
             decodeDib(c.bytes, "b");
             ADD_FAILURE() << c.message;
-        } catch (const HostError& e) {
+        } catch (const tools::ToolError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }

@@ -1,11 +1,11 @@
-#include "text_painter.h"
+#include "gaugehost/text_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "font_lookup.h"
-#include "glyph_rasteriser.h"
+#include "gaugehost/font_lookup.h"
+#include "gaugehost/glyph_rasteriser.h"
 
 namespace gaugehost {
 namespace {

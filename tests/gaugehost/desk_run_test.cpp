@@ -3,16 +3,16 @@
 
 #include <filesystem>
 
-#include "png_file.h"
+#include "gaugehost/rgba_image.h"
 #include "test_support.h"
 
 namespace gaugehost {
 namespace {
 
-using testing::runGaugehost;
-using testing::ScratchDirectory;
+using test::runGaugehost;
+using test::ScratchDirectory;
 
-const std::string kModule = " --module '" + testing::kModulePath + "'";
+const std::string kModule = " --module '" + test::kModulePath + "'";
 
 constexpr const char* kShortFlight =
     "time,engines,flow1,flow2,speed,speed2,fuel1,fuel2,fuel3,click\n"
@@ -31,7 +31,7 @@ TEST(DeskRun, LogHoldsTheReadoutOfEveryUpdate) {
         runGaugehost(dir, kModule + " --profile " + profile + " --rate 1 --click 5:right --log " + dir.file("log.csv"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(testing::readText(dir.file("log.csv")),
+    EXPECT_EQ(test::readText(dir.file("log.csv")),
               "time,readout,colour,mode,total_flow\n"
               "0.000,\"21.0 GPH\",red,FuelFlow,21.0000\n"
               "1.000,\"0.18 GPM\",red,FuelPerMile,21.0000\n"
@@ -79,12 +79,11 @@ TEST(DeskRun, WritesFramesFinalFrameAndSheet) {
 // Compared with a tolerance, for small differences between FreeType versions.
 TEST(DeskRun, FrameMatchesTheGoldenImage) {
     ScratchDirectory dir;
-    const auto run =
-        runGaugehost(dir, kModule + " --profile '" + testing::kTestDataDir + "/golden_profile.csv' --png " +
-                              dir.file("frame.png") + " --log " + dir.file("log.csv"));
+    const auto run = runGaugehost(dir, kModule + " --profile '" + test::kTestDataDir + "/golden_profile.csv' --png " +
+                                           dir.file("frame.png") + " --log " + dir.file("log.csv"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const RgbaImage frame = readPng(dir.file("frame.png"));
-    const RgbaImage golden = readPng(testing::kTestDataDir + "/golden_range_red.png");
+    const RgbaImage golden = readPng(test::kTestDataDir + "/golden_range_red.png");
     ASSERT_EQ(frame.width, golden.width);
     ASSERT_EQ(frame.height, golden.height);
     int32_t differing = 0;
@@ -141,7 +140,7 @@ TEST(DeskRun, BuiltInProfileShowsEveryModeInBothColours) {
     ScratchDirectory dir;
     const auto run = runGaugehost(dir, kModule + " --log " + dir.file("log.csv"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string log = testing::readText(dir.file("log.csv"));
+    const std::string log = test::readText(dir.file("log.csv"));
     for (const char* colour : {"red", "green"})
         for (const char* mode : {"FuelFlow", "FuelPerMile", "Range", "CostPerMile"})
             EXPECT_NE(log.find(std::string(",") + colour + "," + mode + ","), std::string::npos)

@@ -7,16 +7,16 @@
 
 #include <filesystem>
 
-#include "atomic_file.h"
-#include "message_text.h"
-#include "output_paths.h"
+#include "common/atomic_file.h"
+#include "common/message_text.h"
+#include "common/output_paths.h"
+#include "common/tool_error.h"
 #include "test_support.h"
-#include "tool_error.h"
 
 namespace gaugehost {
 namespace {
 
-using testing::ScratchDirectory;
+using test::ScratchDirectory;
 
 TEST(OutputFile, ReplacesOnlyWhenCommitted) {
     ScratchDirectory dir;
@@ -26,17 +26,17 @@ TEST(OutputFile, ReplacesOnlyWhenCommitted) {
         tools::OutputFile dropped(target);
         dropped.write("half");
         // While it is written: the target as it was, one temporary beside it.
-        EXPECT_EQ(testing::readText(target), "old");
+        EXPECT_EQ(test::readText(target), "old");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
     }
     EXPECT_EQ(dir.listing(), "out.csv\n");
-    EXPECT_EQ(testing::readText(target), "old");
+    EXPECT_EQ(test::readText(target), "old");
 
     tools::OutputFile file(target);
     file.write("new ");
     file.write(std::string(100000, 'x'));  // more than its buffer
     file.commit();
-    EXPECT_EQ(testing::readText(target), "new " + std::string(100000, 'x'));
+    EXPECT_EQ(test::readText(target), "new " + std::string(100000, 'x'));
     struct stat status {};
     ASSERT_EQ(stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -63,7 +63,7 @@ TEST(OutputFile, WritesThroughLinksAndIntoSpecialFilesInPlace) {
     ASSERT_EQ(symlink("real.csv", dir.file("link.csv").c_str()), 0);
     tools::writeFileAtomically(dir.file("link.csv"), std::vector<uint8_t>{'n', 'e', 'w'});
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.csv")));
-    EXPECT_EQ(testing::readText(dir.file("real.csv")), "new");
+    EXPECT_EQ(test::readText(dir.file("real.csv")), "new");
 
     // A null device of the test's own (mknod needs root; elsewhere this part is left out).
     if (mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
