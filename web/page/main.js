@@ -13,6 +13,7 @@ import {canvasRasteriser, loadReadoutFont} from "./canvas_font.js";
 import {drawChart} from "./chart.js";
 import {Controls} from "./controls.js";
 import {GaugeView} from "./gauge_view.js";
+import {PanelPlace} from "./panel_place.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
@@ -36,6 +37,7 @@ async function start() {
     const builtin = parseFlightProfile(assets.builtinProfile, kBuiltinName);
     const view = new GaugeView($("gauge"), live);
     const controls = new Controls($("controls"), $("control-message"), live);
+    const panelPlace = new PanelPlace($("panel-place"), live);
     const slider = $("time-slider");
     const profileMessage = $("profile-message");
     let flightName = "";
@@ -159,6 +161,7 @@ async function start() {
         live,
         view,
         controls,
+        panelPlace,
         state: () => ({
             readout: live.host.readout(),
             colour: live.host.textColour(),
