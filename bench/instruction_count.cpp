@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/snprintf_readout.h"
+#include "snprintf_readout.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "bench/snprintf_readout.h"
+#include "snprintf_readout.h"
 
 namespace {
 

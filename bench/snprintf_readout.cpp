@@ -1,4 +1,4 @@
-#include "bench/snprintf_readout.h"
+#include "snprintf_readout.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // yardstick the gauge's own formatting is measured against.
 #pragma once
 
-#include "bench/bench_host.h"
+#include "bench_host.h"
 
 namespace oxr::bench {
 
