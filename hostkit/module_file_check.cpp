@@ -127,9 +127,6 @@ std::string moduleFileFault(std::span<const uint8_t> bytes) {
     const uint64_t size = bytes.size();
     if (!inside(header.e_phoff, header.e_phnum, sizeof(ProgramHeader), size))
         return truncated(size, "its program headers lie beyond");
-    if (header.e_shnum != 0 && (header.e_shentsize != sizeof(SectionHeader) ||
-                                !inside(header.e_shoff, header.e_shnum, sizeof(SectionHeader), size)))
-        return truncated(size, "its section headers lie beyond");
     bool loadable = false;
     for (uint16_t i = 0; i < header.e_phnum; ++i) {
         ProgramHeader segment;
@@ -146,6 +143,14 @@ std::string moduleFileFault(std::span<const uint8_t> bytes) {
         }
     }
     if (!loadable) return "no loadable segment";
+    // Every segment is there: section headers that are not tell of a bent
+    // header rather than a file cut short.
+    if (header.e_shnum != 0 && header.e_shentsize != sizeof(SectionHeader))
+        return "section headers of " + std::to_string(header.e_shentsize) + " bytes each, not " +
+               std::to_string(sizeof(SectionHeader));
+    if (header.e_shnum != 0 && !inside(header.e_shoff, header.e_shnum, sizeof(SectionHeader), size))
+        return "its header names " + std::to_string(header.e_shnum) + " section headers from byte " +
+               std::to_string(header.e_shoff) + ", past its end at byte " + std::to_string(size);
     return "";
 }
 

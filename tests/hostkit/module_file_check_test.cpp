@@ -74,6 +74,10 @@ TEST(ModuleFileCheck, RefusesCutAndForeignFiles) {
         {"no program headers", withHeader([](Elf64_Ehdr& h) { h.e_phnum = 0; }), "no usable program headers"},
         {"program headers far off", withHeader([](Elf64_Ehdr& h) { h.e_phoff = ~uint64_t{0} - 8; }),
          "truncated: " + std::to_string(whole.size()) + " bytes, its program headers lie beyond"},
+        {"65535 section headers", withHeader([](Elf64_Ehdr& h) { h.e_shnum = 65535; }),
+         "its header names 65535 section headers from byte "},
+        {"section headers of another size", withHeader([](Elf64_Ehdr& h) { h.e_shentsize = 40; }),
+         "section headers of 40 bytes each, not 64"},
         {"a segment past the end", withLongSegment(),
          "truncated: " + std::to_string(whole.size()) + " bytes, a segment reaches"},
     };
