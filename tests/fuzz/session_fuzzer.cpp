@@ -48,6 +48,13 @@ void expectCall(const SessionHost& host, int at, Service service, Address first 
              oxr::hostkit::kAddressNames[int(first)], oxr::hostkit::kAddressNames[int(second)],
              oxr::hostkit::kAddressNames[int(third)]);
     }
+    // Nothing the host kit finds amiss: a foreign descriptor, a wrong image
+    // address, a list never installed, a read before its registration.
+    for (int kind = oxr::hostkit::Misbehaviour::ForeignDescriptor; kind <= oxr::hostkit::Misbehaviour::UnregisteredRead;
+         ++kind)
+        if ((c.misbehaviours & (1u << kind)) != 0)
+            fail("call %d, %s: %s", at, oxr::hostkit::kServiceNames[int(service)],
+                 oxr::hostkit::describe({static_cast<oxr::hostkit::Misbehaviour::Kind>(kind), c.token}).c_str());
 }
 
 void expectCallCount(const SessionHost& host, int count) {
@@ -89,8 +96,6 @@ void checkUpdate(const SessionHost& host, GaugeModel& model, uint32_t result) {
         expectCall(host, 1 + i, Service::ReadVariable);
         const ServiceCall& c = host.calls()[1 + i];
         if (c.token != e.reads[i]) fail("read %d of token %d, expected %d", i, c.token, e.reads[i]);
-        if ((c.misbehaviours & (1u << oxr::hostkit::Misbehaviour::UnregisteredRead)) != 0)
-            fail("read of token %d before its registration", c.token);
     }
     expectCallCount(host, 1 + e.readCount);
     expectResult(result, Service::UpdateElements);
