@@ -45,7 +45,7 @@ fuzz: build-fuzz
 
 # Times and counts updateReadout in every mode and speed source.
 bench: build build-wasm
-	@./build/linux/bench/readout_bench
+	@./build/linux/readout_bench
 	@./bench/count-instructions build/linux
 	@node tests/web/page_bench.mjs build/wasm
 	@node tests/web/flight_bench.mjs build/wasm

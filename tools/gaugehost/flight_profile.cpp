@@ -7,10 +7,10 @@
 
 #include "abi/click_area_records.h"
 #include "abi/host_variable.h"
+#include "common/message_text.h"
+#include "common/tool_error.h"
 #include "decimal_number.h"
 #include "file_io.h"
-#include "host_error.h"
-#include "message_text.h"
 
 namespace gaugehost {
 
@@ -86,7 +86,7 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
     bool hasFailureColumn = false;
     int64_t lineNumber = 0;
     auto fail = [&](const std::string& what) {
-        return HostError(source + ":" + std::to_string(lineNumber) + ": " + what);
+        return tools::ToolError(source + ":" + std::to_string(lineNumber) + ": " + what);
     };
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
 
@@ -177,8 +177,8 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
         if (click != 0) profile.clicks.push_back({time, click});
         profile.lastRowLine = lineNumber;
     }
-    if (columns.empty()) throw HostError(source + ": no header line");
-    if (profile.times.empty()) throw HostError(source + ": no rows after the header");
+    if (columns.empty()) throw tools::ToolError(source + ": no header line");
+    if (profile.times.empty()) throw tools::ToolError(source + ": no rows after the header");
     return profile;
 }
 

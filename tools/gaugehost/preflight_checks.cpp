@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <regex>
 
+#include "common/message_text.h"
+#include "common/output_paths.h"
+#include "common/tool_error.h"
 #include "decimal_number.h"
-#include "host_error.h"
-#include "message_text.h"
-#include "output_paths.h"
 
 namespace gaugehost {
 
@@ -34,9 +34,9 @@ std::string baseName(const std::string& path) {
 std::vector<std::string> checkFramesFolder(const std::string& folder, const std::vector<tools::NamedPath>& named) {
     for (const tools::NamedPath& p : named)
         if (tools::namesSameFile(p.path, folder))
-            throw UsageError("--frames " + folder + ": the same file as " + p.option + " " + p.path);
+            throw tools::UsageError("--frames " + folder + ": the same file as " + p.option + " " + p.path);
     auto check = [&](const std::string& fault) {
-        if (!fault.empty()) throw HostError("cannot write --frames " + folder + ": " + fault);
+        if (!fault.empty()) throw tools::ToolError("cannot write --frames " + folder + ": " + fault);
     };
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0 && errno == ENOENT) {
@@ -51,10 +51,11 @@ std::vector<std::string> checkFramesFolder(const std::string& folder, const std:
     check(tools::folderFault(folder));
     for (const tools::NamedPath& p : named)
         if (isFrameName(baseName(p.path)) && tools::namesSameFile(tools::folderOf(p.path), folder))
-            throw UsageError(p.option + " " + p.path + ": a name the frames in " + folder + " take");
+            throw tools::UsageError(p.option + " " + p.path + ": a name the frames in " + folder + " take");
     std::vector<std::string> earlier;
     DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) throw HostError("cannot read --frames " + folder + ": " + tools::systemReason(errno));
+    if (listing == nullptr)
+        throw tools::ToolError("cannot read --frames " + folder + ": " + tools::systemReason(errno));
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
         struct stat file {};
@@ -70,19 +71,21 @@ void checkClicks(const std::vector<CommandClick>& clicks, const FlightProfile& p
     for (const CommandClick& c : clicks) {
         const std::string at = "--click at " + numberText(c.time) + " s: ";
         if (c.time < profile.startTime() - kClickSlack)
-            throw UsageError(at + "before the flight, which starts at " + numberText(profile.startTime()) + " s");
+            throw tools::UsageError(at + "before the flight, which starts at " + numberText(profile.startTime()) +
+                                    " s");
         if (c.time > lastUpdate + kClickSlack)
-            throw UsageError(at + "after the last update of the flight, at " + numberText(lastUpdate) + " s");
+            throw tools::UsageError(at + "after the last update of the flight, at " + numberText(lastUpdate) + " s");
         if (c.x >= gauge.width || c.y >= gauge.height)
-            throw UsageError(at + std::to_string(c.x) + "," + std::to_string(c.y) + " is off the " +
-                             std::to_string(gauge.width) + " x " + std::to_string(gauge.height) + " gauge");
+            throw tools::UsageError(at + std::to_string(c.x) + "," + std::to_string(c.y) + " is off the " +
+                                    std::to_string(gauge.width) + " x " + std::to_string(gauge.height) + " gauge");
     }
 }
 
 void checkPictureSize(const char* what, int64_t width, int64_t height) {
-    if (width * height > kMaxPicturePixels)
-        throw HostError(std::string(what) + " of " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels, more than the limit of " + std::to_string(kMaxPicturePixels));
+    // Each side first, so that the product of two large sides cannot overflow.
+    if (width > kMaxPicturePixels || height > kMaxPicturePixels || width * height > kMaxPicturePixels)
+        throw tools::ToolError(std::string(what) + " of " + std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels, more than the limit of " + std::to_string(kMaxPicturePixels));
 }
 
 }  // namespace gaugehost

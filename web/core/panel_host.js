@@ -67,6 +67,15 @@ export function numberOfWords(words) {
     return scratch.getFloat64(0, true);
 }
 
+// What a gauge does that a panel would not expect, each in the words the desk
+// host's kit reports it with; every check reports through misbehaved().
+export const Misbehaviour = Object.freeze({
+    foreignDescriptor: () => "installClickArea: not the loaded gauge's descriptor",
+    notImagePlus4: () => "installClickArea: third argument is not the image record + 4",
+    uninstalledClickList: () => "registerClickArea: list was not installed",
+    unregisteredRead: (token) => `readVariable: token ${token} read before registerVariable`,
+});
+
 export class PanelHost {
     // gauge: a LoadedGauge. Writes the service table into its ImportTable.
     // pictures: false for a panel whose picture nobody sees: it keeps every
@@ -128,7 +137,9 @@ export class PanelHost {
         if (error !== null) throw error;
     }
 
-    complain(what) { this.complaints.push(what); }
+    // The one place the panel hears of the gauge's misbehaviour: a
+    // Misbehaviour and the token it concerns, kept in complaints.
+    misbehaved(describe, token) { this.complaints.push(describe(token)); }
 
     // The bitmap installElements loads for an element naming `resourceId`.
     addBitmapResource(resourceId, bitmap) { this.bitmaps.set(resourceId, bitmap); }
@@ -350,15 +361,14 @@ export class PanelHost {
 
     installClickArea(list, gauge, imagePlus4) {
         this.clickList = list;
-        if (gauge !== this.descriptor) this.complain("installClickArea: not the loaded gauge's descriptor");
+        if (gauge !== this.descriptor) this.misbehaved(Misbehaviour.foreignDescriptor);
         const record = this.root !== 0 && this.states.has(this.root) ? this.bitmapRecords.get(this.root) : undefined;
-        if (record === undefined || imagePlus4 !== record + 4)
-            this.complain("installClickArea: third argument is not the image record + 4");
+        if (record === undefined || imagePlus4 !== record + 4) this.misbehaved(Misbehaviour.notImagePlus4);
         return 0;
     }
 
     registerClickArea(list) {
-        if (list !== this.clickList) this.complain("registerClickArea: list was not installed");
+        if (list !== this.clickList) this.misbehaved(Misbehaviour.uninstalledClickList);
         this.clicksRegistered = list === this.clickList;
         return 0;
     }
@@ -375,7 +385,7 @@ export class PanelHost {
 
     readVariable(variable) {
         const token = this.gauge.i32(variable + HostVariable.token);
-        if (!this.registered.has(variable)) this.complain(`readVariable: token ${token} read before registerVariable`);
+        if (!this.registered.has(variable)) this.misbehaved(Misbehaviour.unregisteredRead, token);
         this.gauge.setDoubleWords(variable + HostVariable.value, this.valueWords(token));
         return 0;
     }
