@@ -34,19 +34,19 @@ export function decodeDib(bytes) {
         const stored = storedHeight > 0 ? height - 1 - y : y;
         const rowAt = rowsAt + stored * rowBytes;
         for (let x = 0; x < width; ++x) {
-            let b, g, r;
+            // at: the pixel's blue, green and red bytes, in the palette or in the row.
+            let at;
             if (bitsPerPixel === 8) {
                 const index = bytes[rowAt + x];
                 if (index >= paletteEntries) throw new BitmapError(`pixel ${x},${y} names palette entry ${index} of ${paletteEntries}`);
-                [b, g, r] = [bytes[paletteAt + index * 4], bytes[paletteAt + index * 4 + 1], bytes[paletteAt + index * 4 + 2]];
+                at = paletteAt + index * 4;
             } else {
-                const at = rowAt + x * (bitsPerPixel / 8);
-                [b, g, r] = [bytes[at], bytes[at + 1], bytes[at + 2]];
+                at = rowAt + x * (bitsPerPixel / 8);
             }
             const out = (y * width + x) * 4;
-            pixels[out] = r;
-            pixels[out + 1] = g;
-            pixels[out + 2] = b;
+            pixels[out] = bytes[at + 2];
+            pixels[out + 1] = bytes[at + 1];
+            pixels[out + 2] = bytes[at];
             pixels[out + 3] = 255;
         }
     }

@@ -6,9 +6,10 @@
 
 export const kReadoutFamily = "OXR Liberation Mono";
 
-// Loads the font from its bytes and adds it to the document's fonts.
-export async function loadReadoutFont(bytes) {
-    const face = new FontFace(kReadoutFamily, bytes, { style: "normal", weight: "400" });
+// Loads the font from its bytes, or from a CSS url(), and adds it to the
+// document's fonts.
+export async function loadReadoutFont(source) {
+    const face = new FontFace(kReadoutFamily, source, { style: "normal", weight: "400" });
     await face.load();
     document.fonts.add(face);
     return face;
@@ -19,20 +20,40 @@ function context2d(width, height) {
     return canvas.getContext("2d", { willReadFrequently: true });
 }
 
+// One measuring context for every opened font, its font set only when a
+// measurement needs another size; the metrics of single characters kept by
+// size, since every install sizes the text afresh through the same sizes.
+let measure = null;
+let measureSize = 0;
+const characterMetrics = new Map();  // `${size} ${character}` -> TextMetrics
+
+function measured(text, size) {
+    const single = text.length === 1;
+    const key = `${size} ${text}`;
+    if (single && characterMetrics.has(key)) return characterMetrics.get(key);
+    measure ??= context2d(1, 1);
+    if (measureSize !== size) {
+        measure.font = `${size}px "${kReadoutFamily}"`;
+        measureSize = size;
+    }
+    const metrics = measure.measureText(text);
+    if (single) characterMetrics.set(key, metrics);
+    return metrics;
+}
+
 export const canvasRasteriser = {
     open() {
-        const measure = context2d(1, 1);
         let size = 1;
         const setFont = (ctx) => { ctx.font = `${size}px "${kReadoutFamily}"`; };
         return {
             family: "Liberation Mono",
-            setPixelSize(pixels) { size = pixels; setFont(measure); },
+            setPixelSize(pixels) { size = pixels; },
             pixelSize() { return size; },
-            advance(c) { return Math.round(measure.measureText(c).width); },
-            textWidth(text) { return Math.round(measure.measureText(text).width); },
-            ascent() { return Math.ceil(measure.measureText("0").fontBoundingBoxAscent); },
+            advance(c) { return Math.round(measured(c, size).width); },
+            textWidth(text) { return Math.round(measured(text, size).width); },
+            ascent() { return Math.ceil(measured("0", size).fontBoundingBoxAscent); },
             lineHeight() {
-                const m = measure.measureText("0");
+                const m = measured("0", size);
                 return Math.ceil(m.fontBoundingBoxAscent) + Math.ceil(m.fontBoundingBoxDescent);
             },
             // The line with its left end at x and its baseline at `baseline`, inside `clip` only.

@@ -8,6 +8,7 @@ import { LiveFlight } from "../core/live_flight.js";
 import { readProfileFile } from "../core/profile_file.js";
 import { parseFlightProfile, ProfileError } from "../core/flight_profile.js";
 import { colourName } from "../core/update_report.js";
+import { bytesOfBase64 } from "./base64.js";
 import { canvasRasteriser, loadReadoutFont } from "./canvas_font.js";
 import { Controls } from "./controls.js";
 import { drawChart } from "./chart.js";
@@ -16,17 +17,12 @@ import { GaugeView } from "./gauge_view.js";
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
 
-function bytesOfBase64(text) {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-}
-
 const $ = (id) => document.getElementById(id);
 
 async function start() {
-    await loadReadoutFont(bytesOfBase64(assets.readoutFont));
+    // The font loads while the gauge is compiled and the page is built; the
+    // first install measures text with it.
+    const fontLoaded = loadReadoutFont(bytesOfBase64(assets.readoutFont));
     const live = new LiveFlight({
         compiled: compileGauge(bytesOfBase64(assets.gaugeModule)),
         bitmaps: new Map([[kBezelResourceId, decodeDib(bytesOfBase64(assets.bezelBitmap))]]),
@@ -79,6 +75,7 @@ async function start() {
         }
     });
 
+    await fontLoaded;
     fly(builtin, "The built-in flight");
 
     // Clicks on the gauge and the two buttons.
