@@ -113,7 +113,7 @@ export class LiveFlight {
         const speedToken = report.colour === 0x00f54b ? Token.alternateSpeed : Token.primarySpeed;
         this.samples.push({
             time: report.time, flow: this.host.totalFlow(), speed: this.host.variable(speedToken),
-            mode: modeOfReadout(report.readout), shown: report.textShown,
+            mode: modeOfReadout(report.readout), shown: report.textShown, colour: report.colour,
         });
         this.notify(report);
     }

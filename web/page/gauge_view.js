@@ -1,8 +1,23 @@
 // The gauge on the page: the panel's picture put on a canvas at a whole
 // scale, pixel for pixel (no smoothing), and the mouse, keyboard and buttons
-// turned into clicks through the module's own click list.
+// turned into clicks through the module's own click list. The page's style
+// may show the canvas smaller than its scale, to fit a narrow screen: a click
+// is placed by where it falls on the canvas as shown. The keys L and R work
+// anywhere on the page except in a field, where they are typed.
 
 import { kLeftClick, kRightClick } from "../core/records.js";
+
+// Inputs that take no typed text: a key pressed on them is the page's.
+const kKeylessInputs = new Set(["button", "checkbox", "color", "file", "image", "radio", "range", "reset", "submit"]);
+
+// Whether a key pressed with focus on this element is typed into it: a text
+// field, a text area, a list (which picks an entry by its first letter), or
+// anything editable.
+function typesText(element) {
+    if (!element || element.nodeType !== 1) return false;
+    if (element.tagName === "INPUT") return !kKeylessInputs.has(element.type);
+    return element.isContentEditable || element.tagName === "TEXTAREA" || element.tagName === "SELECT";
+}
 
 export class GaugeView {
     constructor(canvas, live) {
@@ -15,17 +30,33 @@ export class GaugeView {
             if (event.button !== 0 && event.button !== 2) return;
             event.preventDefault();
             canvas.focus();
-            const x = Math.floor(event.offsetX / this.scale);
-            const y = Math.floor(event.offsetY / this.scale);
+            const { x, y } = this.gaugePoint(event.clientX, event.clientY);
             this.live.click(event.button === 0 ? kLeftClick : kRightClick, x, y);
         });
         canvas.addEventListener("keydown", (event) => {
+            if (event.key !== "Enter" && event.key !== " ") return;
+            this.clickMiddle(kLeftClick);
+            event.preventDefault();
+        });
+        canvas.ownerDocument.addEventListener("keydown", (event) => {
+            if (event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey || typesText(event.target)) return;
             const key = event.key.toLowerCase();
-            if (key === "l" || key === "enter" || key === " ") this.clickMiddle(kLeftClick);
+            if (key === "l") this.clickMiddle(kLeftClick);
             else if (key === "r") this.clickMiddle(kRightClick);
             else return;
             event.preventDefault();
         });
+    }
+
+    // The gauge pixel under a point of the window, wherever and however large the canvas is shown.
+    gaugePoint(clientX, clientY) {
+        const rect = this.canvas.getBoundingClientRect();
+        const surface = this.live.host.surface;
+        const inside = (offset, extent, pixels) => Math.min(pixels - 1, Math.max(0, Math.floor((offset / extent) * pixels)));
+        return {
+            x: rect.width > 0 ? inside(clientX - rect.left, rect.width, surface.width) : 0,
+            y: rect.height > 0 ? inside(clientY - rect.top, rect.height, surface.height) : 0,
+        };
     }
 
     // A click in the middle of the gauge, for the keyboard and the buttons.

@@ -11,13 +11,23 @@ import { colourName } from "../core/update_report.js";
 import { bytesOfBase64 } from "./base64.js";
 import { canvasRasteriser, loadReadoutFont } from "./canvas_font.js";
 import { Controls } from "./controls.js";
-import { drawChart } from "./chart.js";
+import { FlightChart } from "./chart.js";
 import { GaugeView } from "./gauge_view.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
 
 const $ = (id) => document.getElementById(id);
+
+// Offers text as a download.
+function saveText(text, name) {
+    const url = URL.createObjectURL(new Blob([text], { type: "text/csv" }));
+    const link = Object.assign(document.createElement("a"), { href: url, download: name });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
 
 async function start() {
     // The font loads while the gauge is compiled and the page is built; the
@@ -30,6 +40,7 @@ async function start() {
     });
     const builtin = parseFlightProfile(assets.builtinProfile, kBuiltinName);
     const view = new GaugeView($("gauge"), live);
+    const chart = new FlightChart($("chart"), $("chart-point"));
     const controls = new Controls($("controls"), $("control-message"), live);
     const slider = $("time-slider");
     const profileMessage = $("profile-message");
@@ -128,21 +139,22 @@ async function start() {
         if (file) openProfile(file);
     });
 
-    $("save-log").addEventListener("click", () => {
-        const url = URL.createObjectURL(new Blob([live.logText()], { type: "text/csv" }));
-        const link = Object.assign(document.createElement("a"), { href: url, download: "readout-log.csv" });
-        document.body.append(link);
-        link.click();
-        link.remove();
-        setTimeout(() => URL.revokeObjectURL(url), 10000);
-    });
+    $("save-log").addEventListener("click", () => saveText(live.logText(), "readout-log.csv"));
 
     const release = globalThis.oxrRelease;
     if (release && typeof release.file === "string") {
         $("release-link").href = release.file;
         $("release-link").textContent = `Download the gauge for the simulator (${release.file})`;
         $("release").hidden = false;
+        $("release-missing").hidden = true;
+    } else {
+        $("release-name").textContent = `OXR.Frugalyzer-${assets.version}.zip`;
     }
+    // The sample flight from the page's own copy, so that it downloads from a file URL too.
+    $("sample-profile").addEventListener("click", (event) => {
+        event.preventDefault();
+        saveText(assets.builtinProfile, assets.sampleProfileFile);
+    });
 
     // For tests and the curious: the live flight and what the page shows.
     globalThis.oxrPage = {
@@ -165,9 +177,10 @@ async function start() {
             lastSlow = now;
             controls.refresh();
             if (chartDue) {
-                drawChart($("chart"), live.samples, live.start(), live.end());
+                chart.setFlight(live.samples, live.start(), live.end());
                 chartDue = false;
             }
+            chart.setTime(live.now());
         }
         requestAnimationFrame(frame);
     };
