@@ -170,6 +170,7 @@ for (const screen of kScreens) {
         assert.ok(await page.isVisible("#explain"), "the explanation is shown");
         const header = await page.textContent("header");
         assert.doesNotMatch(header, /WebAssembly|JavaScript/, "the header speaks a pilot's words");
+        await page.waitForFunction(() => document.body.dataset.release === "none");
         assert.match(await page.textContent("#release-missing"), /OXR\.Frugalyzer-[\d.]+\.zip, made by make dist/);
         assert.equal(await page.getAttribute("#wasm-link", "href"), "OXR.Frugalyzer.wasm");
         // The sample flight downloads as the page's own built-in flight.

@@ -24,7 +24,7 @@ export class GaugeView {
         this.canvas = canvas;
         this.live = live;
         this.scale = 1;
-        this.picture = document.createElement("canvas");
+        this.picture = null;  // the canvas's pixels, an ImageData at its scale
         canvas.addEventListener("contextmenu", (event) => event.preventDefault());
         canvas.addEventListener("mousedown", (event) => {
             if (event.button !== 0 && event.button !== 2) return;
@@ -71,22 +71,24 @@ export class GaugeView {
     }
 
     render() {
-        const surface = this.live.host.surface;
-        if (surface.width === 0) return;
-        if (this.picture.width !== surface.width || this.picture.height !== surface.height) {
-            this.picture.width = surface.width;
-            this.picture.height = surface.height;
-        }
-        this.picture.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(surface.pixels), surface.width, surface.height), 0, 0);
-        const width = surface.width * this.scale;
-        const height = surface.height * this.scale;
+        const surface = this.live.host?.surface;  // none before the first flight is loaded
+        if (!surface || surface.width === 0) return;
+        const scale = this.scale;
+        const width = surface.width * scale;
+        const height = surface.height * scale;
         if (this.canvas.width !== width || this.canvas.height !== height) {
             this.canvas.width = width;
             this.canvas.height = height;
         }
-        const ctx = this.canvas.getContext("2d");
-        ctx.imageSmoothingEnabled = false;
-        ctx.clearRect(0, 0, width, height);
-        ctx.drawImage(this.picture, 0, 0, width, height);
+        if (this.picture === null || this.picture.width !== width || this.picture.height !== height) this.picture = new ImageData(width, height);
+        // Each gauge pixel a scale x scale square, copied as 32-bit words.
+        const from = new Uint32Array(surface.pixels.buffer, surface.pixels.byteOffset, surface.width * surface.height);
+        const to = new Uint32Array(this.picture.data.buffer);
+        for (let y = 0; y < surface.height; ++y) {
+            const row = y * scale * width;
+            for (let x = 0; x < surface.width; ++x) to.fill(from[y * surface.width + x], row + x * scale, row + x * scale + scale);
+            for (let copy = 1; copy < scale; ++copy) to.copyWithin(row + copy * width, row, row + width);
+        }
+        this.canvas.getContext("2d").putImageData(this.picture, 0, 0);
     }
 }

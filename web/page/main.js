@@ -13,6 +13,7 @@ import { canvasRasteriser, loadReadoutFont } from "./canvas_font.js";
 import { Controls } from "./controls.js";
 import { FlightChart } from "./chart.js";
 import { GaugeView } from "./gauge_view.js";
+import { showReleaseLink } from "./release_link.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
@@ -40,8 +41,6 @@ async function start() {
     });
     const builtin = parseFlightProfile(assets.builtinProfile, kBuiltinName);
     const view = new GaugeView($("gauge"), live);
-    const chart = new FlightChart($("chart"), $("chart-point"));
-    const controls = new Controls($("controls"), $("control-message"), live);
     const slider = $("time-slider");
     const profileMessage = $("profile-message");
     let flightName = "";
@@ -86,14 +85,18 @@ async function start() {
         }
     });
 
+    view.setScale(Number($("scale").value));
     await fontLoaded;
     fly(builtin, "The built-in flight");
+    // The first readout, before the rest of the page is wired.
+    live.advance(0);
+    const chart = new FlightChart($("chart"), $("chart-point"));
+    const controls = new Controls($("controls"), $("control-message"), live);
 
     // Clicks on the gauge and the two buttons.
     $("left-click").addEventListener("click", () => view.clickMiddle(0x20000000));
     $("right-click").addEventListener("click", () => view.clickMiddle(0x80000000));
     $("scale").addEventListener("change", (event) => view.setScale(Number(event.target.value)));
-    view.setScale(Number($("scale").value));
 
     // The player.
     $("play").addEventListener("click", () => (live.playing ? live.pause() : live.play()));
@@ -141,15 +144,7 @@ async function start() {
 
     $("save-log").addEventListener("click", () => saveText(live.logText(), "readout-log.csv"));
 
-    const release = globalThis.oxrRelease;
-    if (release && typeof release.file === "string") {
-        $("release-link").href = release.file;
-        $("release-link").textContent = `Download the gauge for the simulator (${release.file})`;
-        $("release").hidden = false;
-        $("release-missing").hidden = true;
-    } else {
-        $("release-name").textContent = `OXR.Frugalyzer-${assets.version}.zip`;
-    }
+    showReleaseLink(assets.version);
     // The sample flight from the page's own copy, so that it downloads from a file URL too.
     $("sample-profile").addEventListener("click", (event) => {
         event.preventDefault();

@@ -1,6 +1,7 @@
 // Writes the static site of the page. The page's modules are bundled by
-// esbuild into one classic script, page.js, which runs the same over HTTP
-// and from a file URL (where browsers load no module file). What cannot be
+// esbuild into one classic script, which runs the same over HTTP and from a
+// file URL (where browsers load no module file), and which index.html holds
+// with the style sheet, so that the page starts with one request. What cannot be
 // fetched from a file URL is bundled in as base64, from a module that exists
 // only here, assets.js: the gauge module, the bezel bitmap, the font and the
 // built-in flight. The flight is also written as a sample profile to
@@ -78,13 +79,29 @@ async function bundle(o) {
     return result.outputFiles[0].contents;
 }
 
+// The page in one file: its style sheet and its script written into it, so
+// that it starts with a single request. The script goes last in the body,
+// where the elements it looks for are already parsed.
+const kStyleLink = '<link rel="stylesheet" href="style.css">';
+const kScriptTag = '<script src="page.js" defer></script>';
+
+function pageWithin(html, css, script) {
+    if (!html.includes(kStyleLink) || !html.includes(kScriptTag) || !html.includes("</body>")) {
+        throw new Error(`index.html must hold ${kStyleLink}, ${kScriptTag} and </body>`);
+    }
+    // Text that would end or confuse an inline element: none is expected; refuse it rather than guess.
+    if (/<\/style|<!--/i.test(css) || /<\/script|<!--|<script/i.test(script)) throw new Error("the style sheet or the script holds text that cannot stand inline");
+    return html.replace(kStyleLink, () => `<style>\n${css}</style>`).replace(kScriptTag, "")
+        .replace("</body>", () => `<script>\n${script}</script>\n</body>`);
+}
+
 async function main() {
     const o = options(process.argv);
     const out = path.resolve(o.out);
     fs.rmSync(out, { recursive: true, force: true });
-    writeFile(path.join(out, "page.js"), await bundle(o));
+    const page = pageWithin(fs.readFileSync(path.join(webDirectory, "index.html"), "utf8"),
+        fs.readFileSync(path.join(webDirectory, "style.css"), "utf8"), Buffer.from(await bundle(o)).toString("utf8"));
     writeFile(path.join(out, "release.js"), "// Set by `make web` when the release zip lies beside the page.\nglobalThis.oxrRelease = null;\n");
-    fs.copyFileSync(path.join(webDirectory, "style.css"), path.join(out, "style.css"));
     fs.copyFileSync(o.profile, path.join(out, kSampleProfile));
     fs.mkdirSync(path.join(out, "fonts"), { recursive: true });
     fs.copyFileSync(o.font, path.join(out, "fonts", path.basename(o.font)));
@@ -92,7 +109,7 @@ async function main() {
     fs.copyFileSync(o["font-licence-text"], path.join(out, "fonts", "GPL-2.txt"));
     fs.copyFileSync(o.wasm, path.join(out, "OXR.Frugalyzer.wasm"));
     // Last, so that its time says the site is complete.
-    writeFile(path.join(out, "index.html"), fs.readFileSync(path.join(webDirectory, "index.html")));
+    writeFile(path.join(out, "index.html"), page);
 }
 
 main().catch((error) => {
