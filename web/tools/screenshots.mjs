@@ -1,6 +1,6 @@
 // The README's pictures of the page: the built site served on 127.0.0.1 and
 // shown in headless chromium at a desktop's 1280 x 800 and a phone's 390 x 844
-// (at 3 device pixels a CSS pixel), paused in the cruise on the alternate
+// (at 2 device pixels a CSS pixel), paused in the cruise on the alternate
 // speed, each page whole.
 //   node web/tools/screenshots.mjs SITE OUT_FOLDER
 // Writes OUT_FOLDER/web-page-desktop.png and OUT_FOLDER/web-page-phone.png.
@@ -14,7 +14,7 @@ import { serveFolder } from "./serve.mjs";
 
 export const kScreens = [
     { name: "desktop", viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1, scale: "3" },
-    { name: "phone", viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, scale: "4", isMobile: true, hasTouch: true },
+    { name: "phone", viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, scale: "4", isMobile: true, hasTouch: true },
 ];
 
 // Opens the page on a screen, the flight paused at 172 s (the cruise, green).
