@@ -97,9 +97,9 @@ dist: build
 		node web/tools/stage-site.mjs --release-flag build/web; fi
 	@sed 's|  |  build/dist/|' build/dist/OXR.Frugalyzer-*.zip.sha256
 
-# Puts every C++ source into the tree's dialect (.clang-format).
+# Puts every C++ and JavaScript source into the tree's dialect (.clang-format).
 format: deps
-	@git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i
+	@git ls-files '*.cpp' '*.h' '*.js' '*.mjs' | xargs clang-format-14 -i
 
 clean:
 	@rm -rf build

@@ -151,7 +151,9 @@ inline constexpr int32_t kFailureActionHide = 3;
 
 // textFormat bits (Win32 text drawing).
 inline constexpr uint32_t kTextCentre = 0x1;
+inline constexpr uint32_t kTextRight = 0x2;
 inline constexpr uint32_t kTextVerticalCentre = 0x4;
+inline constexpr uint32_t kTextBottom = 0x8;  // single line only
 inline constexpr uint32_t kTextSingleLine = 0x20;
 
 }  // namespace oxr

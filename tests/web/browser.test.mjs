@@ -3,23 +3,28 @@
 // made (OXR_WEB_SITE), served by the test itself on 127.0.0.1. Saves a
 // screenshot as OXR_WEB_BUILD/web-page.png.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import {after, before, test} from "node:test";
+import {fileURLToPath, pathToFileURL} from "node:url";
+import {chromium} from "playwright-core";
 
-import { chromium } from "playwright-core";
+import {decodeDib} from "../../web/core/dib.js";
+import {serveFolder} from "../../web/tools/serve.mjs";
 
-import { decodeDib } from "../../web/core/dib.js";
-import { serveFolder } from "../../web/tools/serve.mjs";
-import { launchOptions } from "./browser_launch.mjs";
+import {launchOptions} from "./browser_launch.mjs";
 
 const site = process.env.OXR_WEB_SITE;
 const build = process.env.OXR_WEB_BUILD;
 const bezel = decodeDib(fs.readFileSync(path.join(build, "bezel.bmp")));
-const box = { x: 21, y: 15, width: 110, height: 29 };
+const box = {
+    x: 21,
+    y: 15,
+    width: 110,
+    height: 29
+};
 const inBox = (x, y) => x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height;
 
 let server;
@@ -41,7 +46,9 @@ after(async () => {
 async function openPage(url = base) {
     const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
     const errors = [];
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+    page.on("console", (m) => {
+        if (m.type() === "error") errors.push(m.text());
+    });
     page.on("pageerror", (e) => errors.push(e.message));
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.firstReadout !== undefined, null, { timeout: 15000 });
@@ -81,7 +88,9 @@ test("the page starts with the built-in flight's first readout and no error", as
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save-log")]);
     const log = fs.readFileSync(await download.path(), "latin1");
     assert.equal(download.suggestedFilename(), "readout-log.csv");
-    assert.ok(log.startsWith('time,readout,colour,mode,total_flow\n0.000,"0.00 GPH",red,FuelFlow,0.0000\n0.056,'), log.slice(0, 120));
+    assert.ok(
+        log.startsWith("time,readout,colour,mode,total_flow\n0.000,\"0.00 GPH\",red,FuelFlow,0.0000\n0.056,"),
+        log.slice(0, 120));
     assert.deepEqual(errors, []);
     await page.close();
 });
@@ -107,13 +116,15 @@ test("a left click steps the mode, a right click turns the text green, inside th
         }
     }
     assert.ok(green > 100, `the readout is drawn in green (${green} pixels)`);
-    const contextMenuPrevented = await page.evaluate(() =>
-        !document.getElementById("gauge").dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true })));
+    const contextMenuPrevented = await page.evaluate(
+        () => !document.getElementById("gauge").dispatchEvent(
+            new MouseEvent("contextmenu", { bubbles: true, cancelable: true })));
     assert.ok(contextMenuPrevented, "no context menu over the gauge");
     // The same two actions from the keyboard and the buttons.
     await page.focus("#gauge");
     await page.keyboard.press("l");
-    await page.waitForFunction(() => globalThis.oxrPage.state().readout === "    0 NM" || /NM$/.test(globalThis.oxrPage.state().readout));
+    await page.waitForFunction(
+        () => globalThis.oxrPage.state().readout === "    0 NM" || /NM$/.test(globalThis.oxrPage.state().readout));
     await page.click("#right-click");
     await page.waitForFunction(() => globalThis.oxrPage.state().colour === 0xff);
     await page.click("#left-click");
@@ -171,7 +182,8 @@ test("an electrical failure hides the text and keeps the bezel", async () => {
         for (let x = box.x; x < box.x + box.width; ++x) {
             const i = (y * bezel.width + x) * 4;
             const j = (y * width + x) * 4;
-            assert.deepEqual(pixels.slice(j, j + 4), [...bezel.pixels.slice(i, i + 3), 255], `the panel shows at ${x},${y}`);
+            assert.deepEqual(
+                pixels.slice(j, j + 4), [...bezel.pixels.slice(i, i + 3), 255], `the panel shows at ${x},${y}`);
         }
     }
     assert.equal(await page.textContent("#readout"), "(dark: electrical failure)");
@@ -185,16 +197,32 @@ test("bad profiles and bad values are refused with one line, and the page keeps 
     const { page, errors } = await openPage();
     const file = (name, content) => ({ name, mimeType: "text/csv", buffer: Buffer.from(content, "latin1") });
     const cases = [
-        [file("bad.csv", "time,speed\n0,1\n5,x\n"), 'bad.csv:3: speed is not a number: "x"'],
+        [file("bad.csv", "time,speed\n0,1\n5,x\n"), "bad.csv:3: speed is not a number: \"x\""],
         [file("back.csv", "time,speed\n0,1\n10,1\n9,1\n"), "back.csv:4: time goes backwards: 9 after 10"],
-        [file("binary.dat", "\x7fELF\x02\x01\x01\x00\x00\x00\n\x00\x03"), "binary.dat:1: not a text file (a zero byte), a profile is CSV text"],
-        [file("huge.csv", "time,speed\n" + "0,1\n".repeat(1200000)), "huge.csv: 4800011 bytes, more than the 4 MB (4194304 bytes) a profile may have"],
-        [file("long.csv", "time,speed\n0,1\n30000,1\n"), "long.csv:3: the flight lasts 30000 s, the page plays at most 21600 s"],
-        [file("endless.csv", "time,speed\n0,1\n1e9,1\n"), "endless.csv:3: time 1e9 is more than 172800 s (48 hours) after the first row's 0"],
+        [
+            file("binary.dat", "\x7fELF\x02\x01\x01\x00\x00\x00\n\x00\x03"),
+            "binary.dat:1: not a text file (a zero byte), a profile is CSV text"
+        ],
+        [
+            file(
+                "huge.csv",
+                "time,speed\n" +
+                    "0,1\n".repeat(1200000)),
+            "huge.csv: 4800011 bytes, more than the 4 MB (4194304 bytes) a profile may have"
+        ],
+        [
+            file("long.csv", "time,speed\n0,1\n30000,1\n"),
+            "long.csv:3: the flight lasts 30000 s, the page plays at most 21600 s"
+        ],
+        [
+            file("endless.csv", "time,speed\n0,1\n1e9,1\n"),
+            "endless.csv:3: time 1e9 is more than 172800 s (48 hours) after the first row's 0"
+        ],
     ];
     for (const [input, message] of cases) {
         await page.setInputFiles("#profile-file", input);
-        await page.waitForFunction((m) => document.getElementById("profile-message").textContent === m, message, { timeout: 10000 });
+        await page.waitForFunction(
+            (m) => document.getElementById("profile-message").textContent === m, message, { timeout: 10000 });
         assert.match(await page.textContent("#flight-name"), /built-in flight/, `${input.name}: the flight goes on`);
     }
     const before = (await state(page)).updates;
@@ -203,10 +231,11 @@ test("bad profiles and bad values are refused with one line, and the page keeps 
     await paused(page);
     await page.fill("#control-137", "12.5");
     await page.press("#control-137", "Enter");
-    for (const [typed, shown] of [["abc", '"abc"'], ["", "an empty field"]]) {
+    for (const [typed, shown] of [["abc", "\"abc\""], ["", "an empty field"]]) {
         await page.fill("#control-137", typed);
         await page.press("#control-137", "Enter");
-        assert.equal(await page.textContent("#control-message"), `Engine 1 flow: ${shown} is not a number; keeping 12.5.`);
+        assert.equal(
+            await page.textContent("#control-message"), `Engine 1 flow: ${shown} is not a number; keeping 12.5.`);
         assert.equal(await page.inputValue("#control-137"), "12.5");
     }
     await nextUpdates(page);
@@ -235,7 +264,9 @@ test("with the release zip staged beside it, the page links it", async () => {
     let staged;
     try {
         fs.writeFileSync(path.join(folder, "OXR.Frugalyzer-1.2.0.zip"), "a zip made by the release build");
-        execFileSync(process.execPath, [fileURLToPath(new URL("../../web/tools/stage-site.mjs", import.meta.url)), site, folder]);
+        execFileSync(
+            process.execPath,
+            [fileURLToPath(new URL("../../web/tools/stage-site.mjs", import.meta.url)), site, folder]);
         staged = await serveFolder(folder);
         const { page, errors } = await openPage(`http://127.0.0.1:${staged.address().port}/`);
         await page.waitForFunction(() => document.body.dataset.release !== undefined);

@@ -1,10 +1,9 @@
 // How the page's browser tests and benchmark start Debian's chromium: headless,
 // and without its sandbox when run as root (CI runs as root).
-import { after, before } from "node:test";
+import {after, before} from "node:test";
+import {chromium} from "playwright-core";
 
-import { chromium } from "playwright-core";
-
-import { serveFolder } from "../../web/tools/serve.mjs";
+import {serveFolder} from "../../web/tools/serve.mjs";
 
 export const chromiumPath = process.env.OXR_CHROMIUM ?? "/usr/bin/chromium";
 

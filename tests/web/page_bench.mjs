@@ -6,11 +6,11 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import {chromium} from "playwright-core";
 
-import { chromium } from "playwright-core";
+import {serveFolder} from "../../web/tools/serve.mjs";
 
-import { serveFolder } from "../../web/tools/serve.mjs";
-import { launchOptions } from "./browser_launch.mjs";
+import {launchOptions} from "./browser_launch.mjs";
 
 const kRounds = 15;
 const build = process.argv[2];
@@ -45,9 +45,14 @@ try {
     const r = median(readouts);
     const e = median(emptyLoads);
     console.log("The page (headless chromium, the site served from 127.0.0.1):");
-    console.log(`  OXR.Frugalyzer.wasm: ${wasm.toLocaleString("en")} bytes; index.html (the page, its style and its one script, with the module, bezel, font and flight as base64): ${pageBytes.toLocaleString("en")} bytes`);
-    console.log(`  navigation to the first readout: ${r.toFixed(1)} ms (median of ${kRounds}; ${Math.min(...readouts).toFixed(1)} to ${Math.max(...readouts).toFixed(1)})`);
-    console.log(`  an empty page's load: ${e.toFixed(1)} ms (median of ${kRounds}); the page takes ${(r / e).toFixed(1)} times as long`);
+    console.log(`  OXR.Frugalyzer.wasm: ${
+        wasm.toLocaleString(
+            "en")} bytes; index.html (the page, its style and its one script, with the module, bezel, font and flight as base64): ${
+        pageBytes.toLocaleString("en")} bytes`);
+    console.log(`  navigation to the first readout: ${r.toFixed(1)} ms (median of ${kRounds}; ${
+        Math.min(...readouts).toFixed(1)} to ${Math.max(...readouts).toFixed(1)})`);
+    console.log(`  an empty page's load: ${e.toFixed(1)} ms (median of ${kRounds}); the page takes ${
+        (r / e).toFixed(1)} times as long`);
 } finally {
     await browser.close();
     pageServer.close();

@@ -2,9 +2,9 @@
 // panel_script.h) on the page's panel over the WebAssembly module, each
 // session from a fresh load, and writes the same trace as the reference.
 
-import { LoadedGauge } from "../../web/core/gauge_module.js";
-import { PanelHost } from "../../web/core/panel_host.js";
-import { Token, kFailureElectrical } from "../../web/core/records.js";
+import {LoadedGauge} from "../../web/core/gauge_module.js";
+import {PanelHost} from "../../web/core/panel_host.js";
+import {kFailureElectrical, Token} from "../../web/core/records.js";
 
 const kBezelResourceId = 4096;
 const kInstallWord = 1;
@@ -26,7 +26,10 @@ function quoted(text) {
 export function playScript(script, compiled, bitmap) {
     let trace = "";
     let host = null;
-    const finish = () => { if (host !== null) for (const c of host.complaints) trace += `complaint ${c}\n`; };
+    const finish = () => {
+        if (host !== null)
+            for (const c of host.complaints) trace += `complaint ${c}\n`;
+    };
     for (const line of script.split("\n")) {
         if (line.length === 0) continue;
         const [kind, first, second] = line.split(" ");
@@ -41,19 +44,29 @@ export function playScript(script, compiled, bitmap) {
                 host.setVariableWords(Token.engineCount, wordsOfHex(first));
                 host.start(kInstallWord);
                 break;
-            case "kill": host.stop(); break;
-            case "set": host.setVariableWords(Number(first), wordsOfHex(second)); break;
-            case "fail": host.setFailure(kFailureElectrical, first === "1"); break;
+            case "kill":
+                host.stop();
+                break;
+            case "set":
+                host.setVariableWords(Number(first), wordsOfHex(second));
+                break;
+            case "fail":
+                host.setFailure(kFailureElectrical, first === "1");
+                break;
             case "update":
                 host.panelUpdate();
-                trace += `update ${quoted(host.readout())} colour=${hex(host.textColour(), 8)} flow=${hexOfWords(host.totalFlowWords)} ${host.textShown() ? "shown" : "dark"}\n`;
+                trace += `update ${quoted(host.readout())} colour=${hex(host.textColour(), 8)} flow=${
+                    hexOfWords(host.totalFlowWords)} ${host.textShown() ? "shown" : "dark"}\n`;
                 break;
             case "click": {
-                const handled = host.click(parseInt(first, 16), Math.trunc(host.surface.width / 2), Math.trunc(host.surface.height / 2));
-                trace += `click ${first} ${handled ? "handled" : "ignored"} colour=${hex(host.textColour(), 8)} flags=${hex(host.imageFlags(host.text), 8)}\n`;
+                const handled = host.click(
+                    parseInt(first, 16), Math.trunc(host.surface.width / 2), Math.trunc(host.surface.height / 2));
+                trace += `click ${first} ${handled ? "handled" : "ignored"} colour=${hex(host.textColour(), 8)} flags=${
+                    hex(host.imageFlags(host.text), 8)}\n`;
                 break;
             }
-            default: throw new Error(`panel script: unknown step "${line}"`);
+            default:
+                throw new Error(`panel script: unknown step "${line}"`);
         }
     }
     finish();

@@ -2,18 +2,18 @@
 // good and bad, the page's parser gives gaugehost's one-line error (the same
 // text, naming the same line) or, for a good one, the same log.
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
+import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { test } from "node:test";
+import {test} from "node:test";
 
-import { compileGauge, LoadedGauge } from "../../web/core/gauge_module.js";
-import { decodeDib } from "../../web/core/dib.js";
-import { parseFlightProfile } from "../../web/core/flight_profile.js";
-import { flyProfile } from "../../web/core/flight_run.js";
-import { PanelHost } from "../../web/core/panel_host.js";
-import { kLogHeader, logRow } from "../../web/core/update_report.js";
+import {decodeDib} from "../../web/core/dib.js";
+import {parseFlightProfile} from "../../web/core/flight_profile.js";
+import {flyProfile} from "../../web/core/flight_run.js";
+import {compileGauge, LoadedGauge} from "../../web/core/gauge_module.js";
+import {PanelHost} from "../../web/core/panel_host.js";
+import {kLogHeader, logRow} from "../../web/core/update_report.js";
 
 const build = process.env.OXR_WEB_BUILD;
 const gaugehost = path.join(build, "gaugehost");
@@ -42,9 +42,13 @@ const kProfiles = [
     ["elec_fail 2", "time,elec_fail\n0,2\n"],
     ["bad click", "time,click\n0,middle\n"],
     ["a header of blanks and tabs", " time ,\tspeed\t\n0 , 1 \r\n"],
-    ["good, every column", "time,engines,flow1,flow2,flow3,flow4,speed,speed2,fuel1,fuel2,fuel3,elec_fail,click\n" +
-        "0,4,1,2,3,4,100,110,10,10,10,0,\n5,4,1.5,2.5,3.5,4.5,120,130,9,9,9,0,left\n5,4,1.5,2.5,3.5,4.5,120,130,9,9,9,1,right\n" +
-        "8,4,2,3,4,5,140,150,8,8,8,0,left\n"],
+    [
+        "good, every column",
+        "time,engines,flow1,flow2,flow3,flow4,speed,speed2,fuel1,fuel2,fuel3,elec_fail,click\n" +
+            "0,4,1,2,3,4,100,110,10,10,10,0,\n5,4,1.5,2.5,3.5,4.5,120,130,9,9,9,0,left\n" +
+            "5,4,1.5,2.5,3.5,4.5,120,130,9,9,9,1,right\n" +
+            "8,4,2,3,4,5,140,150,8,8,8,0,left\n"
+    ],
     ["good, hexadecimal and signs", "time,engines,flow1,speed\n0x0,+1,0x1.8p1,-.5e2\n1.,1,5.,+3e1\n"],
     ["good, one row", "time,flow1\n# just one\n7,3.25\n"],
     ["good, CR line ends and a var column", "time,engines,var137,speed\r\n0,1,10,100\r\n2,1,12,100\r\n"],
@@ -69,14 +73,18 @@ for (const [name, text] of kProfiles) {
                 const host = new PanelHost(new LoadedGauge(compiled));
                 host.addBitmapResource(4096, bitmap);
                 let log = kLogHeader;
-                flyProfile(host, profile, (report) => { log += logRow(report); });
+                flyProfile(host, profile, (report) => {
+                    log += logRow(report);
+                });
                 page = { status: 0, log };
             } catch (error) {
                 page = { status: 1, stderr: `gaugehost: ${error.message}` };
             }
             assert.equal(page.status, expected.status, `gaugehost said: ${expected.stderr}`);
-            if (expected.status === 0) assert.equal(page.log, fs.readFileSync(logFile, "latin1"));
-            else assert.equal(page.stderr, expected.stderr);
+            if (expected.status === 0)
+                assert.equal(page.log, fs.readFileSync(logFile, "latin1"));
+            else
+                assert.equal(page.stderr, expected.stderr);
         } finally {
             fs.rmSync(folder, { recursive: true, force: true });
         }

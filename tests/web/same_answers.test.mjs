@@ -5,19 +5,20 @@
 // scripts, must give the same readouts, colours, flags and returned flows,
 // bit for bit.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { test } from "node:test";
+import {test} from "node:test";
 
-import { compileGauge, LoadedGauge } from "../../web/core/gauge_module.js";
-import { decodeDib } from "../../web/core/dib.js";
-import { parseFlightProfile } from "../../web/core/flight_profile.js";
-import { flyProfile } from "../../web/core/flight_run.js";
-import { PanelHost } from "../../web/core/panel_host.js";
-import { kLogHeader, logRow } from "../../web/core/update_report.js";
-import { playScript } from "./panel_script_player.mjs";
+import {decodeDib} from "../../web/core/dib.js";
+import {parseFlightProfile} from "../../web/core/flight_profile.js";
+import {flyProfile} from "../../web/core/flight_run.js";
+import {compileGauge, LoadedGauge} from "../../web/core/gauge_module.js";
+import {PanelHost} from "../../web/core/panel_host.js";
+import {kLogHeader, logRow} from "../../web/core/update_report.js";
+
+import {playScript} from "./panel_script_player.mjs";
 
 const build = process.env.OXR_WEB_BUILD;
 const sessions = Number(process.env.OXR_WEB_SESSIONS ?? "120");
@@ -47,7 +48,9 @@ function pageLog(profile) {
     const host = new PanelHost(new LoadedGauge(compiled));
     host.addBitmapResource(4096, bitmap);
     let log = kLogHeader;
-    flyProfile(host, profile, (report) => { log += logRow(report); });
+    flyProfile(host, profile, (report) => {
+        log += logRow(report);
+    });
     return log;
 }
 
@@ -57,7 +60,8 @@ test("the built-in flight's log is gaugehost's, byte for byte", () => {
         const logFile = path.join(folder, "flight.csv");
         execFileSync(gaugehost, ["--log", logFile], { stdio: ["ignore", "ignore", "inherit"] });
         const expected = fs.readFileSync(logFile, "latin1");
-        const profile = parseFlightProfile(execFileSync(gaugehost, ["--print-profile"]).toString("latin1"), "built-in profile");
+        const profile =
+            parseFlightProfile(execFileSync(gaugehost, ["--print-profile"]).toString("latin1"), "built-in profile");
         const actual = pageLog(profile);
         assert.ok(expected.split("\n").length > 6000, "the flight has its 6121 updates");
         assert.equal(actual, expected, `logs differ at ${firstDifference(expected, actual)}`);
@@ -68,13 +72,19 @@ test(`${sessions} generated sessions give the same readouts, colours, flags and 
     withTemporaryFolder((folder) => {
         const scriptFile = path.join(folder, "sessions.script");
         const traceFile = path.join(folder, "linux.trace");
-        execFileSync(path.join(build, "panel_script_reference"),
-            [path.join(build, "OXR.Frugalyzer.so"), path.join(build, "bezel.bmp"), scriptFile, traceFile, "1", String(sessions), "300"],
+        execFileSync(
+            path.join(build, "panel_script_reference"),
+            [
+                path.join(build, "OXR.Frugalyzer.so"), path.join(build, "bezel.bmp"), scriptFile, traceFile, "1",
+                String(sessions), "300"
+            ],
             { stdio: ["ignore", "inherit", "inherit"] });
         const expected = fs.readFileSync(traceFile, "latin1");
         const actual = playScript(fs.readFileSync(scriptFile, "latin1"), compiled, bitmap);
         const updates = (expected.match(/^update /gm) ?? []).length;
-        const notANumber = (expected.match(/flow=(7ff|fff)[0-9a-f]*/g) ?? []).filter((f) => !/flow=(7ff|fff)0000000000000$/.test(f)).length;
+        const notANumber = (expected.match(/flow=(7ff|fff)[0-9a-f]*/g) ?? [])
+                               .filter((f) => !/flow=(7ff|fff)0000000000000$/.test(f))
+                               .length;
         console.log(`# ${sessions} sessions, ${updates} updates, ${notANumber} of them returning a not-a-number flow`);
         assert.ok(updates > sessions * 20, "the sessions update the gauge");
         assert.equal(actual, expected, `traces differ at ${firstDifference(expected, actual)}`);

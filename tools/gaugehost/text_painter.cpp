@@ -2,11 +2,6 @@
 
 namespace gaugehost {
 
-namespace {
-constexpr uint32_t kTextRight = 0x2;   // Win32 DT_RIGHT
-constexpr uint32_t kTextBottom = 0x8;  // Win32 DT_BOTTOM, single line only
-}  // namespace
-
 PixelBox textBox(const oxr::TextElement& text) {
     return {text.header.position.x, text.header.position.y, text.boxSize.width, text.boxSize.height};
 }
@@ -15,12 +10,12 @@ TextOrigin placeText(const PixelBox& box, uint32_t textFormat, int32_t textWidth
     TextOrigin origin{box.x, box.y + ascent};
     if ((textFormat & oxr::kTextCentre) != 0)
         origin.x = box.x + (box.width - textWidth) / 2;
-    else if ((textFormat & kTextRight) != 0)
+    else if ((textFormat & oxr::kTextRight) != 0)
         origin.x = box.x + box.width - textWidth;
     if ((textFormat & oxr::kTextSingleLine) != 0) {
         if ((textFormat & oxr::kTextVerticalCentre) != 0)
             origin.baseline = box.y + (box.height - lineHeight) / 2 + ascent;
-        else if ((textFormat & kTextBottom) != 0)
+        else if ((textFormat & oxr::kTextBottom) != 0)
             origin.baseline = box.y + box.height - lineHeight + ascent;
     }
     return origin;

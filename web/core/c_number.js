@@ -2,9 +2,7 @@
 // the same profiles and writes the same log bytes: its decimal syntax and
 // range, and printf's "%.Nf" (exact, ties to even).
 
-function bigIntOfWords(low, high) {
-    return (BigInt(high >>> 0) << 32n) | BigInt(low >>> 0);
-}
+function bigIntOfWords(low, high) { return (BigInt(high >>> 0) << 32n) | BigInt(low >>> 0); }
 
 // sign, and |x| as mantissa * 2^exponent, of a finite double's bits.
 function decompose(low, high) {
@@ -47,9 +45,7 @@ export function formatFixedWords(words, digits) {
     return sign + text;
 }
 
-export function formatFixed(x, digits) {
-    return formatFixedWords(wordsOf(x), digits);
-}
+export function formatFixed(x, digits) { return formatFixedWords(wordsOf(x), digits); }
 
 // The desk host's number syntax: decimal only, an optional sign, digits with
 // an optional fraction, an optional exponent.

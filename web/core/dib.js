@@ -11,7 +11,9 @@ export function decodeDib(bytes) {
     let view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     let start = 0;
     if (bytes.length >= 14 && bytes[0] === 0x42 && bytes[1] === 0x4d) start = 14;  // "BM"
-    const need = (n) => { if (start + n > bytes.length) throw new BitmapError("the bitmap is cut short"); };
+    const need = (n) => {
+        if (start + n > bytes.length) throw new BitmapError("the bitmap is cut short");
+    };
     need(40);
     const headerBytes = view.getUint32(start, true);
     const width = view.getInt32(start + 4, true);
@@ -23,7 +25,8 @@ export function decodeDib(bytes) {
     if (headerBytes < 40 || width <= 0 || height === 0 || width > kMaxSide || height > kMaxSide)
         throw new BitmapError(`not a bitmap this host draws (header ${headerBytes} bytes, ${width} x ${storedHeight})`);
     if (compression !== 0 || ![8, 24, 32].includes(bitsPerPixel))
-        throw new BitmapError(`only uncompressed 8-, 24- and 32-bit bitmaps are drawn, not ${bitsPerPixel}-bit compression ${compression}`);
+        throw new BitmapError(`only uncompressed 8-, 24- and 32-bit bitmaps are drawn, not ${
+            bitsPerPixel}-bit compression ${compression}`);
     const paletteEntries = bitsPerPixel === 8 ? (coloursUsed === 0 ? 256 : Math.min(coloursUsed, 256)) : 0;
     const paletteAt = start + headerBytes;
     const rowsAt = paletteAt + paletteEntries * 4;
@@ -38,7 +41,8 @@ export function decodeDib(bytes) {
             let at;
             if (bitsPerPixel === 8) {
                 const index = bytes[rowAt + x];
-                if (index >= paletteEntries) throw new BitmapError(`pixel ${x},${y} names palette entry ${index} of ${paletteEntries}`);
+                if (index >= paletteEntries)
+                    throw new BitmapError(`pixel ${x},${y} names palette entry ${index} of ${paletteEntries}`);
                 at = paletteAt + index * 4;
             } else {
                 at = rowAt + x * (bitsPerPixel / 8);

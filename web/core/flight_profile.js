@@ -12,19 +12,30 @@
 // Lines end with LF, CR LF or a lone CR, and a UTF-8 byte-order mark is
 // skipped. Text is taken a character per byte (as the file's bytes, Latin-1).
 
-import { formatShort, parseDecimal } from "./c_number.js";
-import { Token, kLeftClick, kRightClick } from "./records.js";
+import {formatShort, parseDecimal} from "./c_number.js";
+import {kLeftClick, kRightClick, Token} from "./records.js";
 
 export class ProfileError extends Error {}
 
 const kNamedTokens = new Map([
-    ["engines", Token.engineCount], ["flow1", Token.engine1Flow], ["flow2", Token.engine2Flow],
-    ["flow3", Token.engine3Flow], ["flow4", Token.engine4Flow], ["speed", Token.primarySpeed],
-    ["speed2", Token.alternateSpeed], ["fuel1", Token.fuelQuantity1], ["fuel2", Token.fuelQuantity2],
+    ["engines", Token.engineCount],
+    ["flow1", Token.engine1Flow],
+    ["flow2", Token.engine2Flow],
+    ["flow3", Token.engine3Flow],
+    ["flow4", Token.engine4Flow],
+    ["speed", Token.primarySpeed],
+    ["speed2", Token.alternateSpeed],
+    ["fuel1", Token.fuelQuantity1],
+    ["fuel2", Token.fuelQuantity2],
     ["fuel3", Token.fuelQuantity3],
 ]);
 
-const Kind = { Time: 0, Variable: 1, ElectricalFailure: 2, Click: 3 };
+const Kind = {
+    Time: 0,
+    Variable: 1,
+    ElectricalFailure: 2,
+    Click: 3
+};
 
 // The desk host's limits on what a profile may hold.
 export const kMostProfileColumns = 1024;
@@ -33,9 +44,7 @@ export const kMostFlightSeconds = 48 * 3600;  // 48 hours: longer than any fligh
 const kQuotedFieldLimit = 60;
 const kByteOrderMark = "\xEF\xBB\xBF";  // its three bytes, a character each
 
-function trimmed(s) {
-    return s.replace(/^[ \t]+/, "").replace(/[ \t\r]+$/, "");
-}
+function trimmed(s) { return s.replace(/^[ \t]+/, "").replace(/[ \t\r]+$/, ""); }
 
 // A field as messages show it: control bytes, bytes from 0x7F, quotes and
 // backslashes as \xNN, at most kQuotedFieldLimit characters; whether some
@@ -44,7 +53,7 @@ function escapedPart(text) {
     let out = "";
     for (const ch of text) {
         const c = ch.charCodeAt(0);
-        const escape = c < 0x20 || c >= 0x7f || ch === '"' || ch === "\\";
+        const escape = c < 0x20 || c >= 0x7f || ch === "\"" || ch === "\\";
         const shown = escape ? `\\x${c.toString(16).toUpperCase().padStart(2, "0")}` : ch;
         if (out.length + shown.length > kQuotedFieldLimit) return { part: out, cut: true };
         out += shown;
@@ -118,7 +127,8 @@ export function parseFlightProfile(text, source) {
             continue;
         }
 
-        if (fields.length !== columns.length) throw fail(`${fields.length} fields where the header has ${columns.length}`);
+        if (fields.length !== columns.length)
+            throw fail(`${fields.length} fields where the header has ${columns.length}`);
         const values = [];
         let time = 0;
         let failure = 0;
@@ -126,9 +136,12 @@ export function parseFlightProfile(text, source) {
         fields.forEach((field, i) => {
             const column = columns[i];
             if (column.kind === Kind.Click) {
-                if (field === "left") click = kLeftClick;
-                else if (field === "right") click = kRightClick;
-                else if (field.length !== 0) throw fail(`click must be left, right or empty, not ${quoted(field)}`);
+                if (field === "left")
+                    click = kLeftClick;
+                else if (field === "right")
+                    click = kRightClick;
+                else if (field.length !== 0)
+                    throw fail(`click must be left, right or empty, not ${quoted(field)}`);
                 return;
             }
             const parsed = parseDecimal(field);
@@ -142,8 +155,9 @@ export function parseFlightProfile(text, source) {
                     throw fail(`time goes backwards: ${excerpt(field)} after ${formatShort(last)}`);
                 }
                 if (profile.times.length !== 0 && number - first > kMostFlightSeconds) {
-                    throw fail(`time ${excerpt(field)} is more than ${formatShort(kMostFlightSeconds)} s (48 hours) ` +
-                               `after the first row's ${formatShort(first)}`);
+                    throw fail(
+                        `time ${excerpt(field)} is more than ${formatShort(kMostFlightSeconds)} s (48 hours) ` +
+                        `after the first row's ${formatShort(first)}`);
                 }
                 time = number;
             } else if (column.kind === Kind.ElectricalFailure) {
@@ -173,8 +187,10 @@ function rowAt(times, t) {
     let high = times.length;  // the first row after t lies in [low, high]
     while (low < high) {
         const middle = (low + high) >>> 1;
-        if (times[middle] <= t) low = middle + 1;
-        else high = middle;
+        if (times[middle] <= t)
+            low = middle + 1;
+        else
+            high = middle;
     }
     return low;  // the index of the first time after t
 }

@@ -4,8 +4,8 @@
 // sample. The schedule is computed by update index, so the page's player and
 // a headless run give the same updates at the same times.
 
-import { endTime, sampleFlight, startTime } from "./flight_profile.js";
-import { kFailureElectrical } from "./records.js";
+import {endTime, sampleFlight, startTime} from "./flight_profile.js";
+import {kFailureElectrical} from "./records.js";
 
 // What the host passes to gaugeInstall: the gauge's place on the panel.
 export const kInstallWord = 1;
@@ -18,9 +18,7 @@ export function updateCount(profile, rate = kUpdateRate) {
     return Math.floor((endTime(profile) - startTime(profile)) * rate + kTimeSlack) + 1;
 }
 
-export function updateTime(profile, update, rate = kUpdateRate) {
-    return startTime(profile) + update / rate;
-}
+export function updateTime(profile, update, rate = kUpdateRate) { return startTime(profile) + update / rate; }
 
 // The profile's clicks in time order, each with its event word, at the middle of the gauge.
 export function sortedClicks(profile, extra = []) {
@@ -60,7 +58,8 @@ export class FlightRun {
         const t = this.timeOf(this.next);
         applySample(this.host, this.profile, sampleFlight(this.profile, t));
         // Clicks come between panel updates; the next update shows their effect.
-        for (; this.nextClick < this.clicks.length && this.clicks[this.nextClick].time <= t + kTimeSlack; ++this.nextClick) {
+        for (; this.nextClick < this.clicks.length && this.clicks[this.nextClick].time <= t + kTimeSlack;
+             ++this.nextClick) {
             const c = this.clicks[this.nextClick];
             const x = c.x >= 0 ? c.x : Math.trunc(this.host.surface.width / 2);
             const y = c.y >= 0 ? c.y : Math.trunc(this.host.surface.height / 2);
@@ -68,8 +67,12 @@ export class FlightRun {
         }
         this.host.panelUpdate();
         const report = {
-            update: this.next, time: t, readout: this.host.readout(), colour: this.host.textColour(),
-            totalFlowWords: this.host.totalFlowWords, textShown: this.host.textShown(),
+            update: this.next,
+            time: t,
+            readout: this.host.readout(),
+            colour: this.host.textColour(),
+            totalFlowWords: this.host.totalFlowWords,
+            textShown: this.host.textShown(),
         };
         ++this.next;
         return report;

@@ -4,7 +4,7 @@
 // record of a loaded bitmap) live in a page of memory added for the host,
 // which the module never uses.
 
-import { doubleCallerModuleBytes } from "./wasm_bytes.js";
+import {doubleCallerModuleBytes} from "./wasm_bytes.js";
 
 const kPageBytes = 65536;
 
@@ -19,7 +19,8 @@ export function compileGauge(bytes) {
         throw new ModuleError(`not a WebAssembly module: ${error.message}`);
     }
     const imports = WebAssembly.Module.imports(module);
-    if (imports.length !== 0) throw new ModuleError(`the module imports ${imports.map((i) => `${i.module}.${i.name}`).join(", ")}`);
+    if (imports.length !== 0)
+        throw new ModuleError(`the module imports ${imports.map((i) => `${i.module}.${i.name}`).join(", ")}`);
     const exports = new Map(WebAssembly.Module.exports(module).map((e) => [e.name, e.kind]));
     for (const [needed, kind] of [["Linkage", "global"], ["ImportTable", "global"], ["memory", "memory"]]) {
         if (exports.get(needed) !== kind) throw new ModuleError(`the module exports no ${kind} ${needed}`);
@@ -82,9 +83,7 @@ export class LoadedGauge {
     }
 
     // Calls the routine at `index` with words; the result as an unsigned word.
-    call(index, ...words) {
-        return this.routine(index)(...words.map((w) => w | 0)) >>> 0;
-    }
+    call(index, ...words) { return this.routine(index)(...words.map((w) => w | 0)) >>> 0; }
 
     // Calls a routine taking and returning a double with the double at `slot`; the result replaces it.
     callDouble(index, slot) {

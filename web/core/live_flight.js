@@ -5,12 +5,12 @@
 // the panel goes on updating with the values of the moment, unlogged. No
 // browser is needed: the page draws what this holds.
 
-import { LoadedGauge } from "./gauge_module.js";
-import { PanelHost } from "./panel_host.js";
-import { FlightRun, kInstallWord, kUpdateRate } from "./flight_run.js";
-import { endTime, sampleFlight, startTime } from "./flight_profile.js";
-import { Token, kFailureElectrical } from "./records.js";
-import { kLogHeader, logRow, modeOfReadout } from "./update_report.js";
+import {endTime, sampleFlight, startTime} from "./flight_profile.js";
+import {FlightRun, kInstallWord, kUpdateRate} from "./flight_run.js";
+import {LoadedGauge} from "./gauge_module.js";
+import {PanelHost} from "./panel_host.js";
+import {kFailureElectrical, Token} from "./records.js";
+import {kLogHeader, logRow, modeOfReadout} from "./update_report.js";
 
 export const kSpeeds = [1, 10, 60];
 const kMostUpdatesPerAdvance = 20000;  // a long pause of the page's timer is not made up at once
@@ -45,8 +45,8 @@ export class LiveFlight {
         this.rows = [];
         this.samples = [];
         this.clock = startTime(this.profile);  // flight time reached, seconds
-        this.idle = 0;  // real seconds since the last update while paused
-        this.manual = new Map();  // token -> value set by hand while paused
+        this.idle = 0;                         // real seconds since the last update while paused
+        this.manual = new Map();               // token -> value set by hand while paused
         this.manualFailure = null;
         this.lastReport = null;
     }
@@ -84,7 +84,8 @@ export class LiveFlight {
         let ran = 0;
         if (this.playing && !this.finished()) {
             this.clock = Math.min(this.clock + seconds * this.speed, this.end() + 1);
-            while (!this.finished() && ran < kMostUpdatesPerAdvance && this.run.timeOf(this.run.next) <= this.clock + 1e-9) {
+            while (!this.finished() && ran < kMostUpdatesPerAdvance &&
+                   this.run.timeOf(this.run.next) <= this.clock + 1e-9) {
                 this.record(this.run.step());
                 ++ran;
             }
@@ -112,18 +113,26 @@ export class LiveFlight {
         this.rows.push(logRow(report));
         const speedToken = report.colour === 0x00f54b ? Token.alternateSpeed : Token.primarySpeed;
         this.samples.push({
-            time: report.time, flow: this.host.totalFlow(), speed: this.host.variable(speedToken),
-            mode: modeOfReadout(report.readout), shown: report.textShown, colour: report.colour,
+            time: report.time,
+            flow: this.host.totalFlow(),
+            speed: this.host.variable(speedToken),
+            mode: modeOfReadout(report.readout),
+            shown: report.textShown,
+            colour: report.colour,
         });
         this.notify(report);
     }
 
-    notify(report) { for (const listener of this.listeners) listener(report); }
+    notify(report) {
+        for (const listener of this.listeners) listener(report);
+    }
 
     // The values of the moment while paused: the flight's at its time, then the pilot's own.
     applyHeldValues() {
         const sample = sampleFlight(this.profile, this.now());
-        this.profile.tokens.forEach((token, i) => { if (!this.manual.has(token)) this.host.setVariable(token, sample.values[i]); });
+        this.profile.tokens.forEach((token, i) => {
+            if (!this.manual.has(token)) this.host.setVariable(token, sample.values[i]);
+        });
         for (const [token, value] of this.manual) this.host.setVariable(token, value);
         this.host.setFailure(kFailureElectrical, this.manualFailure ?? sample.electricalFailure);
     }

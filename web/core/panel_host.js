@@ -7,14 +7,31 @@
 // click-area list. No browser is needed: text is drawn by the rasteriser the
 // panel is given.
 
-import { serviceModuleBytes } from "./wasm_bytes.js";
 import {
-    ClickArea, ClickKind, Descriptor, Element, FailureRule, HostVariable, ImageElement, ImportTable, Linkage,
-    Services, TextElement, kElementStaticImage, kElementText, kFailureActionHide, kFontFaceBytes, kImageErase,
-    kImageOnScreen, kImageTransparent, kServiceTableBytes, kSourceVariables,
+    ClickArea,
+    ClickKind,
+    Descriptor,
+    Element,
+    FailureRule,
+    HostVariable,
+    ImageElement,
+    ImportTable,
+    kElementStaticImage,
+    kElementText,
+    kFailureActionHide,
+    kFontFaceBytes,
+    kImageErase,
+    kImageOnScreen,
+    kImageTransparent,
+    kServiceTableBytes,
+    kSourceVariables,
+    Linkage,
+    Services,
+    TextElement,
 } from "./records.js";
-import { Surface, boxContains, rgbaOfWin32Colour } from "./surface.js";
-import { metricsOnlyRasteriser, pixelSizeFilling, placeText } from "./text_layout.js";
+import {boxContains, rgbaOfWin32Colour, Surface} from "./surface.js";
+import {metricsOnlyRasteriser, pixelSizeFilling, placeText} from "./text_layout.js";
+import {serviceModuleBytes} from "./wasm_bytes.js";
 
 const kDeepestTree = 16;        // a deeper tree is taken to be a loop
 const kLongestClickList = 256;  // records read before giving up on a missing end
@@ -56,14 +73,14 @@ export class PanelHost {
         this.gauge = gauge;
         this.rasteriser = rasteriser;
         this.memory = new HostMemory(gauge);
-        this.bitmaps = new Map();         // resourceId -> {width, height, pixels}
-        this.values = new Map();          // token -> {low, high}
-        this.registered = new Set();      // addresses of registered variable records
+        this.bitmaps = new Map();     // resourceId -> {width, height, pixels}
+        this.values = new Map();      // token -> {low, high}
+        this.registered = new Set();  // addresses of registered variable records
         this.activeFailures = new Set();
-        this.states = new Map();          // element address -> its state
-        this.fonts = new Map();           // text element address -> its font
-        this.textBuffers = new Map();     // text element address -> its buffer's address
-        this.bitmapRecords = new Map();   // image element address -> its bitmap record's address
+        this.states = new Map();         // element address -> its state
+        this.fonts = new Map();          // text element address -> its font
+        this.textBuffers = new Map();    // text element address -> its buffer's address
+        this.bitmapRecords = new Map();  // image element address -> its bitmap record's address
         this.root = 0;
         this.text = 0;
         this.clickList = 0;
@@ -118,8 +135,10 @@ export class PanelHost {
     variable(token) { return numberOfWords(this.valueWords(token)); }
     valueWords(token) { return this.values.get(token) ?? { low: 0, high: 0 }; }
     setFailure(key, active) {
-        if (active) this.activeFailures.add(key);
-        else this.activeFailures.delete(key);
+        if (active)
+            this.activeFailures.add(key);
+        else
+            this.activeFailures.delete(key);
     }
 
     descriptorRoutine(field) { return this.gauge.u32(this.descriptor + field); }
@@ -166,17 +185,22 @@ export class PanelHost {
             const r = this.clickList + i * ClickArea.bytes;
             const kind = g.i32(r + ClickArea.kind);
             const box = {
-                x: g.i32(r + ClickArea.boxX), y: g.i32(r + ClickArea.boxY),
-                width: g.i32(r + ClickArea.boxWidth), height: g.i32(r + ClickArea.boxHeight),
+                x: g.i32(r + ClickArea.boxX),
+                y: g.i32(r + ClickArea.boxY),
+                width: g.i32(r + ClickArea.boxWidth),
+                height: g.i32(r + ClickArea.boxHeight),
             };
             if (kind === ClickKind.ListEnd) break;
             if (kind === ClickKind.ParentOpen) {
                 inParent = true;
                 // A parent stored with a zero box spans the whole gauge.
-                parent = box.width > 0 && box.height > 0 ? box : { x: 0, y: 0, width: this.surface.width, height: this.surface.height };
+                parent = box.width > 0 && box.height > 0 ?
+                    box :
+                    { x: 0, y: 0, width: this.surface.width, height: this.surface.height };
             } else if (kind === ClickKind.ParentClose) {
                 inParent = false;
-            } else if (kind === ClickKind.ChildArea && inParent && boxContains(parent, x, y) && boxContains(box, x, y)) {
+            } else if (
+                kind === ClickKind.ChildArea && inParent && boxContains(parent, x, y) && boxContains(box, x, y)) {
                 const handler = g.u32(r + ClickArea.clickHandler);
                 if (((eventWord & g.u32(r + ClickArea.eventMask)) >>> 0) === 0 || handler === 0) return false;
                 g.setU32(this.clickPoint, x);
@@ -204,8 +228,10 @@ export class PanelHost {
     textBox(element = this.text) {
         const g = this.gauge;
         return {
-            x: g.i32(element + Element.positionX), y: g.i32(element + Element.positionY),
-            width: g.i32(element + TextElement.boxWidth), height: g.i32(element + TextElement.boxHeight),
+            x: g.i32(element + Element.positionX),
+            y: g.i32(element + Element.positionY),
+            width: g.i32(element + TextElement.boxWidth),
+            height: g.i32(element + TextElement.boxHeight),
         };
     }
 
@@ -238,7 +264,8 @@ export class PanelHost {
 
     updateElements(root) {
         this.forEachElement(root, (e) => {
-            if (this.gauge.u32(e + Element.elementType) === kElementText && this.states.has(e)) this.refreshText(e, this.states.get(e));
+            if (this.gauge.u32(e + Element.elementType) === kElementText && this.states.has(e))
+                this.refreshText(e, this.states.get(e));
         });
         return 0;
     }
@@ -265,7 +292,8 @@ export class PanelHost {
         this.clickList = list;
         if (gauge !== this.descriptor) this.complain("installClickArea: not the loaded gauge's descriptor");
         const record = this.root !== 0 && this.states.has(this.root) ? this.bitmapRecords.get(this.root) : undefined;
-        if (record === undefined || imagePlus4 !== record + 4) this.complain("installClickArea: third argument is not the image record + 4");
+        if (record === undefined || imagePlus4 !== record + 4)
+            this.complain("installClickArea: third argument is not the image record + 4");
         return 0;
     }
 
@@ -327,11 +355,14 @@ export class PanelHost {
                 const buffer = this.textBuffers.get(e);
                 g.bytes.fill(0, buffer, buffer + kTextBufferBytes);
                 g.setU32(e + TextElement.textBuffer, buffer);
-                for (let i = 0; i < kSourceVariables; ++i) this.registered.add(e + TextElement.sourceVariables + i * HostVariable.bytes);
+                for (let i = 0; i < kSourceVariables; ++i)
+                    this.registered.add(e + TextElement.sourceVariables + i * HostVariable.bytes);
                 if (!this.fonts.has(e)) {
                     const face = g.text(e + TextElement.fontFace, kFontFaceBytes);
                     this.fonts.set(e, this.rasteriser.open({
-                        face, weight: g.i32(e + TextElement.fontWeight), charset: g.u32(e + TextElement.fontCharset),
+                        face,
+                        weight: g.i32(e + TextElement.fontWeight),
+                        charset: g.u32(e + TextElement.fontCharset),
                     }));
                 }
                 state.font = this.fonts.get(e);
@@ -359,7 +390,8 @@ export class PanelHost {
         g.callDouble(g.u32(text + TextElement.updateCallback), this.flowSlot);
         this.totalFlowWords = g.doubleWords(this.flowSlot);
         // A changed picture is no longer the one on screen.
-        if (g.text(buffer, kTextBufferBytes) !== state.drawnText || g.u32(text + TextElement.foregroundColor) !== state.drawnColour)
+        if (g.text(buffer, kTextBufferBytes) !== state.drawnText ||
+            g.u32(text + TextElement.foregroundColor) !== state.drawnColour)
             this.clearFlag(text, kImageOnScreen);
     }
 
@@ -367,7 +399,8 @@ export class PanelHost {
         const g = this.gauge;
         const rules = g.u32(element + Element.failureRules);
         for (let rule = rules; rules !== 0 && g.i32(rule + FailureRule.failureKey) !== 0; rule += FailureRule.bytes) {
-            if (g.i32(rule + FailureRule.failureAction) === kFailureActionHide && this.activeFailures.has(g.i32(rule + FailureRule.failureKey)))
+            if (g.i32(rule + FailureRule.failureAction) === kFailureActionHide &&
+                this.activeFailures.has(g.i32(rule + FailureRule.failureKey)))
                 return true;
         }
         return false;
@@ -377,7 +410,8 @@ export class PanelHost {
         // Hiding an element uncovers what lies under it: the tree is drawn again.
         this.forEachElement(rootElement, (e) => {
             const state = this.states.get(e);
-            if (state !== undefined && state.shown && this.hiddenByFailure(e)) this.clearFlag(rootElement, kImageOnScreen);
+            if (state !== undefined && state.shown && this.hiddenByFailure(e))
+                this.clearFlag(rootElement, kImageOnScreen);
         });
         this.drawElement(rootElement, false, 0);
     }
@@ -395,7 +429,9 @@ export class PanelHost {
             const flags = this.imageFlags(e);
             if (type === kElementStaticImage && state.bitmap !== null) {
                 if (e === this.root) this.surface.clear();
-                this.surface.blit(state.bitmap, g.i32(e + Element.positionX), g.i32(e + Element.positionY), (flags & kImageTransparent) !== 0);
+                this.surface.blit(
+                    state.bitmap, g.i32(e + Element.positionX), g.i32(e + Element.positionY),
+                    (flags & kImageTransparent) !== 0);
             } else if (type === kElementText && state.font !== null) {
                 state.drawnText = g.text(this.textBuffers.get(e), kTextBufferBytes);
                 state.drawnColour = g.u32(e + TextElement.foregroundColor);
@@ -414,8 +450,12 @@ export class PanelHost {
     paintText(text, line, font) {
         const g = this.gauge;
         const box = this.textBox(text);
-        if ((this.imageFlags(text) & kImageErase) !== 0) this.surface.fillBox(box, rgbaOfWin32Colour(g.u32(text + TextElement.backgroundColor)));
-        const origin = placeText(box, g.u32(text + TextElement.textFormat), font.textWidth(line), font.ascent(), font.lineHeight());
-        font.draw(this.surface, line, origin.x, origin.baseline, rgbaOfWin32Colour(g.u32(text + TextElement.foregroundColor)), box);
+        if ((this.imageFlags(text) & kImageErase) !== 0)
+            this.surface.fillBox(box, rgbaOfWin32Colour(g.u32(text + TextElement.backgroundColor)));
+        const origin = placeText(
+            box, g.u32(text + TextElement.textFormat), font.textWidth(line), font.ascent(), font.lineHeight());
+        font.draw(
+            this.surface, line, origin.x, origin.baseline, rgbaOfWin32Colour(g.u32(text + TextElement.foregroundColor)),
+            box);
     }
 }

@@ -3,8 +3,8 @@
 // text, or a flight longer than the page plays is refused with one line, as
 // is anything the profile parser refuses.
 
-import { formatShort } from "./c_number.js";
-import { ProfileError, parseFlightProfile } from "./flight_profile.js";
+import {formatShort} from "./c_number.js";
+import {parseFlightProfile, ProfileError} from "./flight_profile.js";
 
 export const kMostProfileBytes = 4 * 1024 * 1024;
 export const kLongestFlightSeconds = 6 * 3600;  // 388,800 updates at the panel's rate
@@ -18,7 +18,8 @@ export function textOfBytes(bytes) {
 
 function checkSize(bytes, name) {
     if (bytes > kMostProfileBytes)
-        throw new ProfileError(`${name}: ${bytes} bytes, more than the ${kMostProfileBytes / 1048576} MB (${kMostProfileBytes} bytes) a profile may have`);
+        throw new ProfileError(`${name}: ${bytes} bytes, more than the ${kMostProfileBytes / 1048576} MB (${
+            kMostProfileBytes} bytes) a profile may have`);
 }
 
 // Checks and parses a profile's bytes; `name` names it in messages.
@@ -27,14 +28,16 @@ export function profileOfBytes(bytes, name) {
     const zero = bytes.indexOf(0);
     if (zero >= 0) {
         let line = 1;
-        for (let i = 0; i < zero; ++i) if (bytes[i] === 0x0a) ++line;
+        for (let i = 0; i < zero; ++i)
+            if (bytes[i] === 0x0a) ++line;
         throw new ProfileError(`${name}:${line}: not a text file (a zero byte), a profile is CSV text`);
     }
     const profile = parseFlightProfile(textOfBytes(bytes), name);
     const last = profile.times.length - 1;
     const seconds = profile.times[last] - profile.times[0];
     if (!(seconds <= kLongestFlightSeconds))
-        throw new ProfileError(`${name}:${profile.lines[last]}: the flight lasts ${formatShort(seconds)} s, the page plays at most ${kLongestFlightSeconds} s`);
+        throw new ProfileError(`${name}:${profile.lines[last]}: the flight lasts ${
+            formatShort(seconds)} s, the page plays at most ${kLongestFlightSeconds} s`);
     return profile;
 }
 

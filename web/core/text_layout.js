@@ -1,7 +1,7 @@
 // How a panel sizes and places a text element's line, as Win32 text drawing
 // does. A font here is what a host's rasteriser opens: whole-pixel metrics at
 // a pixel size, and a way to draw a line into a Surface.
-import { kTextBottom, kTextCentre, kTextRight, kTextSingleLine, kTextVerticalCentre } from "./records.js";
+import {kTextBottom, kTextCentre, kTextRight, kTextSingleLine, kTextVerticalCentre} from "./records.js";
 
 // The largest pixel size at which `characterCount` advances of the digit '0'
 // fit the box's width and a line fits its height; at least 1.
@@ -23,11 +23,15 @@ export function pixelSizeFilling(font, characterCount, boxWidth, boxHeight) {
 // Where the line's left end and baseline go in the box, by the format bits.
 export function placeText(box, textFormat, textWidth, ascent, lineHeight) {
     const origin = { x: box.x, baseline: box.y + ascent };
-    if ((textFormat & kTextCentre) !== 0) origin.x = box.x + Math.trunc((box.width - textWidth) / 2);
-    else if ((textFormat & kTextRight) !== 0) origin.x = box.x + box.width - textWidth;
+    if ((textFormat & kTextCentre) !== 0)
+        origin.x = box.x + Math.trunc((box.width - textWidth) / 2);
+    else if ((textFormat & kTextRight) !== 0)
+        origin.x = box.x + box.width - textWidth;
     if ((textFormat & kTextSingleLine) !== 0) {
-        if ((textFormat & kTextVerticalCentre) !== 0) origin.baseline = box.y + Math.trunc((box.height - lineHeight) / 2) + ascent;
-        else if ((textFormat & kTextBottom) !== 0) origin.baseline = box.y + box.height - lineHeight + ascent;
+        if ((textFormat & kTextVerticalCentre) !== 0)
+            origin.baseline = box.y + Math.trunc((box.height - lineHeight) / 2) + ascent;
+        else if ((textFormat & kTextBottom) !== 0)
+            origin.baseline = box.y + box.height - lineHeight + ascent;
     }
     return origin;
 }

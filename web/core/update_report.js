@@ -1,7 +1,7 @@
 // What the page reports of each panel update, in the desk host's log form:
 // `time,readout,colour,mode,total_flow`, a row per update.
 
-import { formatFixed, formatFixedWords } from "./c_number.js";
+import {formatFixed, formatFixedWords} from "./c_number.js";
 
 const kModeLabels = [
     { suffix: " GPH", dollar: false, mode: "FuelFlow" },
@@ -30,5 +30,6 @@ export const kLogHeader = "time,readout,colour,mode,total_flow\n";
 
 // One log row with its newline; report: {time, readout, colour, totalFlowWords}.
 export function logRow(report) {
-    return `${formatFixed(report.time, 3)},"${report.readout}",${colourName(report.colour)},${modeOfReadout(report.readout)},${formatFixedWords(report.totalFlowWords, 4)}\n`;
+    return `${formatFixed(report.time, 3)},"${report.readout}",${colourName(report.colour)},${
+        modeOfReadout(report.readout)},${formatFixedWords(report.totalFlowWords, 4)}\n`;
 }

@@ -20,21 +20,13 @@ function unsignedLeb(value) {
     return bytes;
 }
 
-function vector(items) {
-    return [...unsignedLeb(items.length), ...items.flat()];
-}
+function vector(items) { return [...unsignedLeb(items.length), ...items.flat()]; }
 
-function name(text) {
-    return vector([...text].map((c) => c.charCodeAt(0)));
-}
+function name(text) { return vector([...text].map((c) => c.charCodeAt(0))); }
 
-function section(id, content) {
-    return [id, ...unsignedLeb(content.length), ...content];
-}
+function section(id, content) { return [id, ...unsignedLeb(content.length), ...content]; }
 
-function functionType(params, results) {
-    return [0x60, ...vector(params), ...vector(results)];
-}
+function functionType(params, results) { return [0x60, ...vector(params), ...vector(results)]; }
 
 function moduleBytes(sections) {
     return new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, ...sections.flat()]);
@@ -45,7 +37,8 @@ function moduleBytes(sections) {
 export function serviceModuleBytes(functions) {
     const arities = [...new Set(functions.map((f) => f.words))];
     const types = arities.map((words) => functionType(new Array(words).fill(kI32), [kI32]));
-    const imports = functions.map((f) => [...name("host"), ...name(f.name), 0x00, ...unsignedLeb(arities.indexOf(f.words))]);
+    const imports =
+        functions.map((f) => [...name("host"), ...name(f.name), 0x00, ...unsignedLeb(arities.indexOf(f.words))]);
     const exports = functions.map((f, index) => [...name(f.name), 0x00, ...unsignedLeb(index)]);
     return moduleBytes([section(1, vector(types)), section(2, vector(imports)), section(7, vector(exports))]);
 }

@@ -16,7 +16,9 @@ export async function loadReadoutFont(source) {
 }
 
 function context2d(width, height) {
-    const canvas = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(width, height) : Object.assign(document.createElement("canvas"), { width, height });
+    const canvas = typeof OffscreenCanvas === "function" ?
+        new OffscreenCanvas(width, height) :
+        Object.assign(document.createElement("canvas"), { width, height });
     return canvas.getContext("2d", { willReadFrequently: true });
 }
 
@@ -44,7 +46,9 @@ function measured(text, size) {
 export const canvasRasteriser = {
     open() {
         let size = 1;
-        const setFont = (ctx) => { ctx.font = `${size}px "${kReadoutFamily}"`; };
+        const setFont = (ctx) => {
+            ctx.font = `${size}px "${kReadoutFamily}"`;
+        };
         return {
             family: "Liberation Mono",
             setPixelSize(pixels) { size = pixels; },
@@ -67,7 +71,8 @@ export const canvasRasteriser = {
                 const coverage = ctx.getImageData(0, 0, clip.width, clip.height).data;
                 for (let y = 0; y < clip.height; ++y) {
                     for (let column = 0; column < clip.width; ++column) {
-                        if (coverage[(y * clip.width + column) * 4 + 3] >= 128) surface.setPixel(clip.x + column, clip.y + y, rgba);
+                        if (coverage[(y * clip.width + column) * 4 + 3] >= 128)
+                            surface.setPixel(clip.x + column, clip.y + y, rgba);
                     }
                 }
             },

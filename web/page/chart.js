@@ -9,12 +9,27 @@
 // A sample: {time, flow, speed, mode, shown, colour}; colour is the readout's
 // Win32 colour, and a sample without one is taken as red.
 
-const kModeNames = { FuelFlow: "GPH", FuelPerMile: "GPM", Range: "NM", CostPerMile: "$ PM", unknown: "?" };
+const kModeNames = {
+    FuelFlow: "GPH",
+    FuelPerMile: "GPM",
+    Range: "NM",
+    CostPerMile: "$ PM",
+    unknown: "?"
+};
 const kGreen = 0x00f54b;
 const kFont = "12px system-ui, sans-serif";
 const kColours = {
-    frame: "#444a52", grid: "#2c3036", text: "#a9a6a2", flow: "#f5b942", speed: "#6cb6ff", mode: "#8b949e",
-    modeText: "#c9d1d9", red: "#ff3b30", green: "#4bf500", dark: "#555a61", now: "#e8e6e3",
+    frame: "#444a52",
+    grid: "#2c3036",
+    text: "#a9a6a2",
+    flow: "#f5b942",
+    speed: "#6cb6ff",
+    mode: "#8b949e",
+    modeText: "#c9d1d9",
+    red: "#ff3b30",
+    green: "#4bf500",
+    dark: "#555a61",
+    now: "#e8e6e3",
 };
 const kModeRows = 3;
 const kRowHeight = 14;
@@ -33,7 +48,8 @@ export function clockText(seconds) {
 function valueStep(top, most) {
     const rough = top / Math.max(1, most);
     const power = 10 ** Math.floor(Math.log10(rough));
-    for (const m of [1, 2, 5, 10]) if (m * power >= rough) return m * power;
+    for (const m of [1, 2, 5, 10])
+        if (m * power >= rough) return m * power;
     return 10 * power;
 }
 
@@ -48,7 +64,8 @@ const kTimeSteps = [1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 720
 
 // Seconds between time ticks, so that at most `most` ticks fit the span.
 export function timeStep(span, most) {
-    for (const step of kTimeSteps) if (span / step <= most) return step;
+    for (const step of kTimeSteps)
+        if (span / step <= most) return step;
     return kTimeSteps[kTimeSteps.length - 1];
 }
 
@@ -58,8 +75,10 @@ export function sampleAt(samples, t) {
     let high = samples.length - 1;
     while (low < high) {
         const middle = (low + high + 1) >> 1;
-        if (samples[middle].time <= t) low = middle;
-        else high = middle - 1;
+        if (samples[middle].time <= t)
+            low = middle;
+        else
+            high = middle - 1;
     }
     return low;
 }
@@ -70,8 +89,10 @@ const numberText = (v) => (finite(v) ? String(Number(v.toFixed(v >= 100 ? 0 : 2)
 // A point's time and values, in one line.
 export function pointText(sample) {
     const colour = (sample.colour ?? 0xff) === kGreen ? "green" : "red";
-    const readout = sample.shown === false ? "readout dark" : `mode ${kModeNames[sample.mode] ?? sample.mode}, ${colour}`;
-    return `${clockText(sample.time)}: total flow ${numberText(sample.flow)} GPH, speed ${numberText(sample.speed)} kt, ${readout}`;
+    const readout =
+        sample.shown === false ? "readout dark" : `mode ${kModeNames[sample.mode] ?? sample.mode}, ${colour}`;
+    return `${clockText(sample.time)}: total flow ${numberText(sample.flow)} GPH, speed ${
+        numberText(sample.speed)} kt, ${readout}`;
 }
 
 export class FlightChart {
@@ -86,7 +107,7 @@ export class FlightChart {
         this.pointed = null;  // the time pointed at, or null
         this.base = null;     // the chart without the markers, at the canvas's pixel size
         this.baseDue = true;
-        this.drawn = "";      // what the canvas shows, to draw only on a change
+        this.drawn = "";  // what the canvas shows, to draw only on a change
         const point = (event) => {
             const rect = canvas.getBoundingClientRect();
             const plot = this.plot(rect.width, rect.height);
@@ -225,7 +246,9 @@ export class FlightChart {
             const s = samples[i];
             const from = this.x(s.time, plot);
             const to = i + 1 < samples.length ? this.x(samples[i + 1].time, plot) : from + 1;
-            ctx.fillStyle = s.shown === false ? kColours.dark : (s.colour ?? 0xff) === kGreen ? kColours.green : kColours.red;
+            ctx.fillStyle = s.shown === false ? kColours.dark :
+                (s.colour ?? 0xff) === kGreen ? kColours.green :
+                                                kColours.red;
             ctx.fillRect(from, plot.bottom + 1, Math.max(1, to - from), kStripHeight - 1);
         }
 
@@ -260,7 +283,8 @@ export class FlightChart {
         const drawn = [];
         for (let i = 0; i < samples.length; i += stride) drawn.push(i);
         if (samples.length > 0 && drawn[drawn.length - 1] !== samples.length - 1) drawn.push(samples.length - 1);
-        for (const [key, top, colour] of [["flow", flowAxis.top, kColours.flow], ["speed", speedAxis.top, kColours.speed]]) {
+        for (const [key, top, colour] of [
+                 ["flow", flowAxis.top, kColours.flow], ["speed", speedAxis.top, kColours.speed]]) {
             ctx.strokeStyle = colour;
             ctx.lineWidth = 1.5;
             ctx.beginPath();
@@ -271,8 +295,10 @@ export class FlightChart {
                     drawing = false;
                     continue;
                 }
-                if (drawing) ctx.lineTo(this.x(s.time, plot), y(s[key], top));
-                else ctx.moveTo(this.x(s.time, plot), y(s[key], top));
+                if (drawing)
+                    ctx.lineTo(this.x(s.time, plot), y(s[key], top));
+                else
+                    ctx.moveTo(this.x(s.time, plot), y(s[key], top));
                 drawing = true;
             }
             ctx.stroke();
@@ -299,7 +325,8 @@ export class FlightChart {
             ctx.lineWidth = 1;
         }
         let text = "Point at the chart, or tap it, for the time and the values there.";
-        if (this.pointed !== null && this.samples.length > 0 && this.pointed <= this.samples[this.samples.length - 1].time + 1) {
+        if (this.pointed !== null && this.samples.length > 0 &&
+            this.pointed <= this.samples[this.samples.length - 1].time + 1) {
             const sample = this.samples[sampleAt(this.samples, this.pointed)];
             const at = Math.round(this.x(sample.time, plot)) + 0.5;
             ctx.strokeStyle = kColours.modeText;

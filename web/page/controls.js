@@ -3,20 +3,24 @@
 // syntax as a profile; anything else is refused with a message, and the last
 // good value stays.
 
-import { parseDecimal } from "../core/c_number.js";
-import { Token } from "../core/records.js";
+import {parseDecimal} from "../core/c_number.js";
+import {Token} from "../core/records.js";
 
 export const kControls = [
-    { token: Token.engineCount, label: "Engine count", note: "the gauge counts the engines when the panel loads it: a change here loads it again" },
-    { token: Token.engine1Flow, label: "Engine 1 flow", unit: "GPH" },
-    { token: Token.engine2Flow, label: "Engine 2 flow", unit: "GPH" },
-    { token: Token.engine3Flow, label: "Engine 3 flow", unit: "GPH" },
-    { token: Token.engine4Flow, label: "Engine 4 flow", unit: "GPH" },
-    { token: Token.primarySpeed, label: "Speed (red)", unit: "kt" },
-    { token: Token.alternateSpeed, label: "Alternate speed (green)", unit: "kt" },
-    { token: Token.fuelQuantity1, label: "Fuel tank 1", unit: "gal" },
-    { token: Token.fuelQuantity2, label: "Fuel tank 2", unit: "gal" },
-    { token: Token.fuelQuantity3, label: "Fuel tank 3", unit: "gal" },
+    {
+        token: Token.engineCount,
+        label: "Engine count",
+        note: "the gauge counts the engines when the panel loads it: a change here loads it again"
+    },
+    {token: Token.engine1Flow, label: "Engine 1 flow", unit: "GPH"},
+    {token: Token.engine2Flow, label: "Engine 2 flow", unit: "GPH"},
+    {token: Token.engine3Flow, label: "Engine 3 flow", unit: "GPH"},
+    {token: Token.engine4Flow, label: "Engine 4 flow", unit: "GPH"},
+    {token: Token.primarySpeed, label: "Speed (red)", unit: "kt"},
+    {token: Token.alternateSpeed, label: "Alternate speed (green)", unit: "kt"},
+    {token: Token.fuelQuantity1, label: "Fuel tank 1", unit: "gal"},
+    {token: Token.fuelQuantity2, label: "Fuel tank 2", unit: "gal"},
+    {token: Token.fuelQuantity3, label: "Fuel tank 3", unit: "gal"},
 ];
 
 // A value as a field shows it: up to four decimals, no trailing zeros.
@@ -32,12 +36,20 @@ export class Controls {
         this.fields = new Map();
         for (const control of kControls) {
             const id = `control-${control.token}`;
-            const label = Object.assign(document.createElement("label"), { htmlFor: id, textContent: control.label + (control.unit ? ` (${control.unit})` : "") });
+            const label = Object.assign(
+                document.createElement("label"),
+                { htmlFor: id, textContent: control.label + (control.unit ? ` (${control.unit})` : "") });
             if (control.note) label.title = control.note;
-            const input = Object.assign(document.createElement("input"), { id, type: "text", inputMode: "decimal", spellcheck: false });
+            const input = Object.assign(
+                document.createElement("input"), { id, type: "text", inputMode: "decimal", spellcheck: false });
             input.dataset.token = String(control.token);
             input.addEventListener("change", () => this.commit(control, input));
-            input.addEventListener("keydown", (event) => { if (event.key === "Enter") { event.preventDefault(); this.commit(control, input); } });
+            input.addEventListener("keydown", (event) => {
+                if (event.key === "Enter") {
+                    event.preventDefault();
+                    this.commit(control, input);
+                }
+            });
             form.append(label, input);
             // good: the value the gauge is given, as text; shown: what the page last put in the field.
             this.fields.set(control.token, { control, input, good: "", shown: "" });
@@ -46,9 +58,14 @@ export class Controls {
         this.failure = Object.assign(document.createElement("input"), { id: failureId, type: "checkbox" });
         this.failure.addEventListener("change", () => {
             this.live.setElectricalFailure(this.failure.checked);
-            this.say(this.failure.checked ? "Electrical failure: the readout goes dark, the bezel stays." : "Electrical system back.", true);
+            this.say(
+                this.failure.checked ? "Electrical failure: the readout goes dark, the bezel stays." :
+                                       "Electrical system back.",
+                true);
         });
-        form.append(Object.assign(document.createElement("label"), { htmlFor: failureId, textContent: "Electrical failure" }), this.failure);
+        form.append(
+            Object.assign(document.createElement("label"), { htmlFor: failureId, textContent: "Electrical failure" }),
+            this.failure);
         form.addEventListener("submit", (event) => event.preventDefault());
     }
 
@@ -75,8 +92,12 @@ export class Controls {
         this.live.setValue(control.token, value);
         field.good = fieldText(value);
         input.value = field.shown = field.good;
-        const reinstalled = control.token === Token.engineCount ? " The gauge was loaded again to count the engines, as a panel does." : "";
-        this.say(`${control.label} set to ${field.good}; flying on your values. Play resumes the flight.${reinstalled}`, true);
+        const reinstalled = control.token === Token.engineCount ?
+            " The gauge was loaded again to count the engines, as a panel does." :
+            "";
+        this.say(
+            `${control.label} set to ${field.good}; flying on your values. Play resumes the flight.${reinstalled}`,
+            true);
     }
 
     // Shows the values the gauge is given now, except in a field being edited.

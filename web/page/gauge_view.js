@@ -5,7 +5,7 @@
 // is placed by where it falls on the canvas as shown. The keys L and R work
 // anywhere on the page except in a field, where they are typed.
 
-import { kLeftClick, kRightClick } from "../core/records.js";
+import {kLeftClick, kRightClick} from "../core/records.js";
 
 // Inputs that take no typed text: a key pressed on them is the page's.
 const kKeylessInputs = new Set(["button", "checkbox", "color", "file", "image", "radio", "range", "reset", "submit"]);
@@ -39,11 +39,15 @@ export class GaugeView {
             event.preventDefault();
         });
         canvas.ownerDocument.addEventListener("keydown", (event) => {
-            if (event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey || typesText(event.target)) return;
+            if (event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey || typesText(event.target))
+                return;
             const key = event.key.toLowerCase();
-            if (key === "l") this.clickMiddle(kLeftClick);
-            else if (key === "r") this.clickMiddle(kRightClick);
-            else return;
+            if (key === "l")
+                this.clickMiddle(kLeftClick);
+            else if (key === "r")
+                this.clickMiddle(kRightClick);
+            else
+                return;
             event.preventDefault();
         });
     }
@@ -52,7 +56,8 @@ export class GaugeView {
     gaugePoint(clientX, clientY) {
         const rect = this.canvas.getBoundingClientRect();
         const surface = this.live.host.surface;
-        const inside = (offset, extent, pixels) => Math.min(pixels - 1, Math.max(0, Math.floor((offset / extent) * pixels)));
+        const inside = (offset, extent, pixels) =>
+            Math.min(pixels - 1, Math.max(0, Math.floor((offset / extent) * pixels)));
         return {
             x: rect.width > 0 ? inside(clientX - rect.left, rect.width, surface.width) : 0,
             y: rect.height > 0 ? inside(clientY - rect.top, rect.height, surface.height) : 0,
@@ -80,13 +85,15 @@ export class GaugeView {
             this.canvas.width = width;
             this.canvas.height = height;
         }
-        if (this.picture === null || this.picture.width !== width || this.picture.height !== height) this.picture = new ImageData(width, height);
+        if (this.picture === null || this.picture.width !== width || this.picture.height !== height)
+            this.picture = new ImageData(width, height);
         // Each gauge pixel a scale x scale square, copied as 32-bit words.
         const from = new Uint32Array(surface.pixels.buffer, surface.pixels.byteOffset, surface.width * surface.height);
         const to = new Uint32Array(this.picture.data.buffer);
         for (let y = 0; y < surface.height; ++y) {
             const row = y * scale * width;
-            for (let x = 0; x < surface.width; ++x) to.fill(from[y * surface.width + x], row + x * scale, row + x * scale + scale);
+            for (let x = 0; x < surface.width; ++x)
+                to.fill(from[y * surface.width + x], row + x * scale, row + x * scale + scale);
             for (let copy = 1; copy < scale; ++copy) to.copyWithin(row + copy * width, row, row + width);
         }
         this.canvas.getContext("2d").putImageData(this.picture, 0, 0);

@@ -2,18 +2,19 @@
 // assets.js, flies the flight live and ties the controls to it.
 
 import * as assets from "../assets.js";
-import { compileGauge } from "../core/gauge_module.js";
-import { decodeDib } from "../core/dib.js";
-import { LiveFlight } from "../core/live_flight.js";
-import { readProfileFile } from "../core/profile_file.js";
-import { parseFlightProfile, ProfileError } from "../core/flight_profile.js";
-import { colourName } from "../core/update_report.js";
-import { bytesOfBase64 } from "./base64.js";
-import { canvasRasteriser, loadReadoutFont } from "./canvas_font.js";
-import { Controls } from "./controls.js";
-import { FlightChart } from "./chart.js";
-import { GaugeView } from "./gauge_view.js";
-import { showReleaseLink } from "./release_link.js";
+import {decodeDib} from "../core/dib.js";
+import {parseFlightProfile, ProfileError} from "../core/flight_profile.js";
+import {compileGauge} from "../core/gauge_module.js";
+import {LiveFlight} from "../core/live_flight.js";
+import {readProfileFile} from "../core/profile_file.js";
+import {colourName} from "../core/update_report.js";
+
+import {bytesOfBase64} from "./base64.js";
+import {canvasRasteriser, loadReadoutFont} from "./canvas_font.js";
+import {FlightChart} from "./chart.js";
+import {Controls} from "./controls.js";
+import {GaugeView} from "./gauge_view.js";
+import {showReleaseLink} from "./release_link.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
@@ -70,7 +71,10 @@ async function start() {
         $("readout").textContent = shown ? readout : "(dark: electrical failure)";
         $("speed-source").textContent = shown ? `in ${colourName(live.host.textColour())}` : "";
         $("flight-name").textContent = flightName;
-        $("flight-time").textContent = `${live.now().toFixed(1)} s of ${live.end().toFixed(0)} s${live.playing ? "" : live.finished() ? ", ended" : ", paused"}`;
+        $("flight-time").textContent = `${live.now().toFixed(1)} s of ${live.end().toFixed(0)} s${
+            live.playing        ? "" :
+                live.finished() ? ", ended" :
+                                  ", paused"}`;
         $("play").textContent = live.playing ? "Pause" : "Play";
         if (!sliderHeld) slider.value = String(live.now());
     };
@@ -103,7 +107,9 @@ async function start() {
     for (const radio of document.querySelectorAll("input[name=speed]")) {
         radio.addEventListener("change", () => live.setSpeed(Number(radio.value)));
     }
-    slider.addEventListener("input", () => { sliderHeld = true; });
+    slider.addEventListener("input", () => {
+        sliderHeld = true;
+    });
     slider.addEventListener("change", () => {
         sliderHeld = false;
         live.seek(Number(slider.value));
@@ -120,7 +126,8 @@ async function start() {
         try {
             const profile = await readProfileFile(file);
             fly(profile, file.name);
-            say(`Flying ${file.name}: ${profile.times.length} rows, ${(live.end() - live.start()).toFixed(1)} s.`, true);
+            say(`Flying ${file.name}: ${profile.times.length} rows, ${(live.end() - live.start()).toFixed(1)} s.`,
+                true);
         } catch (error) {
             say(error instanceof ProfileError ? error.message : `${file.name}: cannot be read (${error.message})`);
         }
@@ -153,10 +160,17 @@ async function start() {
 
     // For tests and the curious: the live flight and what the page shows.
     globalThis.oxrPage = {
-        live, view, controls,
+        live,
+        view,
+        controls,
         state: () => ({
-            readout: live.host.readout(), colour: live.host.textColour(), shown: live.host.textShown(),
-            time: live.now(), playing: live.playing, scale: view.scale, updates: live.rows.length,
+            readout: live.host.readout(),
+            colour: live.host.textColour(),
+            shown: live.host.textShown(),
+            time: live.now(),
+            playing: live.playing,
+            scale: view.scale,
+            updates: live.rows.length,
             box: live.host.textBox(),
         }),
     };

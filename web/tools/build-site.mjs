@@ -8,11 +8,10 @@
 // download.
 //   node build-site.mjs --out DIR --wasm FILE --bitmap FILE --font FILE
 //        --font-licence FILE --font-licence-text FILE --profile FILE --version V
+import * as esbuild from "esbuild";
 import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-
-import * as esbuild from "esbuild";
+import {fileURLToPath} from "node:url";
 
 const webDirectory = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
 const kSampleProfile = "sample-flight.csv";
@@ -22,10 +21,12 @@ function options(argv) {
     const found = {};
     for (let i = 2; i < argv.length; i += 2) {
         const name = argv[i].replace(/^--/, "");
-        if (!wanted.includes(name) || i + 1 >= argv.length) throw new Error(`unknown option or missing value: ${argv[i]}`);
+        if (!wanted.includes(name) || i + 1 >= argv.length)
+            throw new Error(`unknown option or missing value: ${argv[i]}`);
         found[name] = argv[i + 1];
     }
-    for (const name of wanted) if (found[name] === undefined) throw new Error(`--${name} is needed`);
+    for (const name of wanted)
+        if (found[name] === undefined) throw new Error(`--${name} is needed`);
     return found;
 }
 
@@ -71,7 +72,7 @@ async function bundle(o) {
         plugins: [{
             name: "oxr-assets",
             setup(build) {
-                build.onResolve({ filter: /(^|\/)assets\.js$/ }, () => ({ path: "assets.js", namespace: "oxr-assets" }));
+                build.onResolve({ filter: /(^|\/)assets\.js$/}, () => ({ path: "assets.js", namespace: "oxr-assets" }));
                 build.onLoad({ filter: /.*/, namespace: "oxr-assets" }, () => ({ contents: assets, loader: "js" }));
             },
         }],
@@ -82,16 +83,18 @@ async function bundle(o) {
 // The page in one file: its style sheet and its script written into it, so
 // that it starts with a single request. The script goes last in the body,
 // where the elements it looks for are already parsed.
-const kStyleLink = '<link rel="stylesheet" href="style.css">';
-const kScriptTag = '<script src="page.js" defer></script>';
+const kStyleLink = "<link rel=\"stylesheet\" href=\"style.css\">";
+const kScriptTag = "<script src=\"page.js\" defer></script>";
 
 function pageWithin(html, css, script) {
     if (!html.includes(kStyleLink) || !html.includes(kScriptTag) || !html.includes("</body>")) {
         throw new Error(`index.html must hold ${kStyleLink}, ${kScriptTag} and </body>`);
     }
     // Text that would end or confuse an inline element: none is expected; refuse it rather than guess.
-    if (/<\/style|<!--/i.test(css) || /<\/script|<!--|<script/i.test(script)) throw new Error("the style sheet or the script holds text that cannot stand inline");
-    return html.replace(kStyleLink, () => `<style>\n${css}</style>`).replace(kScriptTag, "")
+    if (/<\/style|<!--/i.test(css) || /<\/script|<!--|<script/i.test(script))
+        throw new Error("the style sheet or the script holds text that cannot stand inline");
+    return html.replace(kStyleLink, () => `<style>\n${css}</style>`)
+        .replace(kScriptTag, "")
         .replace("</body>", () => `<script>\n${script}</script>\n</body>`);
 }
 
@@ -99,9 +102,12 @@ async function main() {
     const o = options(process.argv);
     const out = path.resolve(o.out);
     fs.rmSync(out, { recursive: true, force: true });
-    const page = pageWithin(fs.readFileSync(path.join(webDirectory, "index.html"), "utf8"),
+    const page = pageWithin(
+        fs.readFileSync(path.join(webDirectory, "index.html"), "utf8"),
         fs.readFileSync(path.join(webDirectory, "style.css"), "utf8"), Buffer.from(await bundle(o)).toString("utf8"));
-    writeFile(path.join(out, "release.js"), "// Set by `make web` when the release zip lies beside the page.\nglobalThis.oxrRelease = null;\n");
+    writeFile(
+        path.join(out, "release.js"),
+        "// Set by `make web` when the release zip lies beside the page.\nglobalThis.oxrRelease = null;\n");
     fs.copyFileSync(o.profile, path.join(out, kSampleProfile));
     fs.mkdirSync(path.join(out, "fonts"), { recursive: true });
     fs.copyFileSync(o.font, path.join(out, "fonts", path.basename(o.font)));

@@ -6,21 +6,30 @@
 // Writes OUT_FOLDER/web-page-desktop.png and OUT_FOLDER/web-page-phone.png.
 import fs from "node:fs";
 import path from "node:path";
+import {chromium} from "playwright-core";
 
-import { chromium } from "playwright-core";
+import {launchOptions} from "../../tests/web/browser_launch.mjs";
 
-import { launchOptions } from "../../tests/web/browser_launch.mjs";
-import { serveFolder } from "./serve.mjs";
+import {serveFolder} from "./serve.mjs";
 
 export const kScreens = [
-    { name: "desktop", viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1, scale: "3" },
-    { name: "phone", viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, scale: "4", isMobile: true, hasTouch: true },
+    {name: "desktop", viewport: {width: 1280, height: 800}, deviceScaleFactor: 1, scale: "3"},
+    {
+        name: "phone",
+        viewport: {width: 390, height: 844},
+        deviceScaleFactor: 2,
+        scale: "4",
+        isMobile: true,
+        hasTouch: true
+    },
 ];
 
 // Opens the page on a screen, the flight paused at 172 s (the cruise, green).
 export async function openInCruise(browser, url, screen) {
     const context = await browser.newContext({
-        viewport: screen.viewport, deviceScaleFactor: screen.deviceScaleFactor, isMobile: screen.isMobile ?? false,
+        viewport: screen.viewport,
+        deviceScaleFactor: screen.deviceScaleFactor,
+        isMobile: screen.isMobile ?? false,
         hasTouch: screen.hasTouch ?? false,
     });
     const page = await context.newPage();

@@ -5,12 +5,19 @@
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import {fileURLToPath} from "node:url";
 
 const kTypes = {
-    ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".mjs": "text/javascript; charset=utf-8",
-    ".css": "text/css; charset=utf-8", ".wasm": "application/wasm", ".ttf": "font/ttf", ".txt": "text/plain; charset=utf-8",
-    ".png": "image/png", ".csv": "text/csv; charset=utf-8", ".zip": "application/zip",
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".mjs": "text/javascript; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".ttf": "font/ttf",
+    ".txt": "text/plain; charset=utf-8",
+    ".png": "image/png",
+    ".csv": "text/csv; charset=utf-8",
+    ".zip": "application/zip",
 };
 
 // Starts serving `folder`; resolves to the server once it listens on 127.0.0.1.
@@ -46,7 +53,8 @@ export function serveFolder(folder, port = 0) {
         if (!stat.isFile()) return fail(404, "not found");
         response.writeHead(200, {
             "content-type": kTypes[path.extname(real).toLowerCase()] ?? "application/octet-stream",
-            "content-length": stat.size, "cache-control": "no-cache",
+            "content-length": stat.size,
+            "cache-control": "no-cache",
         });
         if (request.method === "HEAD") return response.end();
         fs.createReadStream(real).pipe(response);

@@ -3,27 +3,29 @@
 // and a new engine count reinstalls the gauge; bad profiles are refused with
 // one line naming their line.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import {execFileSync} from "node:child_process";
 import path from "node:path";
-import { test } from "node:test";
+import {test} from "node:test";
 
-import { parseFlightProfile, ProfileError } from "../../../web/core/flight_profile.js";
-import { flyProfile } from "../../../web/core/flight_run.js";
-import { LiveFlight } from "../../../web/core/live_flight.js";
-import { kMostProfileBytes, profileOfBytes, readProfileFile } from "../../../web/core/profile_file.js";
-import { Token } from "../../../web/core/records.js";
-import { kLogHeader, logRow } from "../../../web/core/update_report.js";
-import { bezel, build, compiled, freshPanel } from "./support.mjs";
+import {parseFlightProfile, ProfileError} from "../../../web/core/flight_profile.js";
+import {flyProfile} from "../../../web/core/flight_run.js";
+import {LiveFlight} from "../../../web/core/live_flight.js";
+import {kMostProfileBytes, profileOfBytes, readProfileFile} from "../../../web/core/profile_file.js";
+import {Token} from "../../../web/core/records.js";
+import {kLogHeader, logRow} from "../../../web/core/update_report.js";
 
-const builtin = parseFlightProfile(execFileSync(path.join(build, "gaugehost"), ["--print-profile"]).toString("latin1"), "built-in profile");
+import {bezel, build, compiled, freshPanel} from "./support.mjs";
 
-function live() {
-    return new LiveFlight({ compiled, bitmaps: new Map([[4096, bezel]]) });
-}
+const builtin = parseFlightProfile(
+    execFileSync(path.join(build, "gaugehost"), ["--print-profile"]).toString("latin1"), "built-in profile");
+
+function live() { return new LiveFlight({ compiled, bitmaps: new Map([[4096, bezel]]) }); }
 
 function headlessLog(profile) {
     let log = kLogHeader;
-    flyProfile(freshPanel(), profile, (r) => { log += logRow(r); });
+    flyProfile(freshPanel(), profile, (r) => {
+        log += logRow(r);
+    });
     return log;
 }
 
@@ -44,7 +46,7 @@ test("seeking flies the flight again from its start to the update at that time",
     const flight = live();
     flight.load(builtin);
     flight.setSpeed(60);
-    flight.advance(3);  // 180 s
+    flight.advance(3);                 // 180 s
     flight.click(0x20000000, 76, 29);  // a click of the pilot's, forgotten by a seek
     flight.seek(100);
     const straight = headlessLog(builtin).split("\n").slice(1, 1 + 1801).join("\n") + "\n";
@@ -85,14 +87,20 @@ test("a profile that is too big, not text, too long or bad is refused with one l
     const cases = [
         ["time,speed\n0,1\n\u0000\u0001\u0002", /^p\.csv:3: not a text file/],
         ["time,speed\n0,1\n21601,1\n", /^p\.csv:3: the flight lasts 21601 s, the page plays at most 21600 s$/],
-        ["time,speed\n-1e300,1\n1e300,1\n", /^p\.csv:3: time 1e300 is more than 172800 s \(48 hours\) after the first row's -1e\+300$/],
+        [
+            "time,speed\n-1e300,1\n1e300,1\n",
+            /^p\.csv:3: time 1e300 is more than 172800 s \(48 hours\) after the first row's -1e\+300$/
+        ],
         ["time,speed\n5,1\n4,1\n", /^p\.csv:3: time goes backwards: 4 after 5$/],
         ["\u00ff\u00fe binary", /^p\.csv:1: the header must start with time/],
     ];
     for (const [text, message] of cases) {
-        assert.throws(() => profileOfBytes(bytes(text), "p.csv"), (e) => e instanceof ProfileError && message.test(e.message), text);
+        assert.throws(
+            () => profileOfBytes(bytes(text), "p.csv"), (e) => e instanceof ProfileError && message.test(e.message),
+            text);
     }
-    assert.throws(() => profileOfBytes(new Uint8Array(kMostProfileBytes + 1).fill(0x30), "big.csv"),
+    assert.throws(
+        () => profileOfBytes(new Uint8Array(kMostProfileBytes + 1).fill(0x30), "big.csv"),
         (e) => e.message === "big.csv: 4194305 bytes, more than the 4 MB (4194304 bytes) a profile may have");
     assert.equal(profileOfBytes(bytes("time,speed\n0,1\n21600,1\n"), "p.csv").times.length, 2);
 });
@@ -102,7 +110,9 @@ test("a refused profile leaves the flight that was playing as it was", async () 
     flight.load(builtin);
     flight.advance(1);
     const rows = flight.rows.length;
-    await assert.rejects(readProfileFile(Object.assign(new Blob(["time\nx\n"]), { name: "bad.csv" })), (e) => e instanceof ProfileError && e.message === "bad.csv:2: time is not a number: \"x\"");
+    await assert.rejects(
+        readProfileFile(Object.assign(new Blob(["time\nx\n"]), { name: "bad.csv" })),
+        (e) => e instanceof ProfileError && e.message === "bad.csv:2: time is not a number: \"x\"");
     flight.advance(1);
     assert.ok(flight.rows.length > rows && flight.profile === builtin);
 });

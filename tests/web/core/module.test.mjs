@@ -1,16 +1,18 @@
 // The WebAssembly module as a host finds it, and the two small modules the host writes by hand.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import {test} from "node:test";
 
-import { LoadedGauge, ModuleError, compileGauge } from "../../../web/core/gauge_module.js";
-import { Descriptor, Linkage, ImportTable, Services } from "../../../web/core/records.js";
-import { doubleCallerModuleBytes, serviceModuleBytes } from "../../../web/core/wasm_bytes.js";
-import { compiled, wasmBytes } from "./support.mjs";
+import {compileGauge, LoadedGauge, ModuleError} from "../../../web/core/gauge_module.js";
+import {Descriptor, ImportTable, kAddressBytes, Linkage, Services} from "../../../web/core/records.js";
+import {doubleCallerModuleBytes, serviceModuleBytes} from "../../../web/core/wasm_bytes.js";
+
+import {compiled, wasmBytes} from "./support.mjs";
 
 test("the module imports nothing and exports its memory, its function table, Linkage and ImportTable", () => {
     assert.deepEqual(WebAssembly.Module.imports(compiled), []);
     const exports = WebAssembly.Module.exports(compiled).map((e) => `${e.kind} ${e.name}`).sort();
-    assert.deepEqual(exports, ["global ImportTable", "global Linkage", "memory memory", "table __indirect_function_table"]);
+    assert.deepEqual(
+        exports, ["global ImportTable", "global Linkage", "memory memory", "table __indirect_function_table"]);
     assert.ok(wasmBytes.length < 16384, `a few kilobytes: ${wasmBytes.length} bytes`);
 });
 
@@ -18,10 +20,10 @@ test("the records as loaded: 4-byte addresses, routines as table indices", () =>
     const g = new LoadedGauge(compiled);
     assert.equal(g.u32(g.linkage + Linkage.moduleId), 19);
     const descriptor = g.u32(g.linkage + Linkage.gaugeTable);
-    assert.equal(g.u32(g.linkage + Linkage.gaugeTable + 4), 0);
+    assert.equal(g.u32(g.linkage + Linkage.gaugeTable + kAddressBytes), 0);
     assert.equal(g.u32(descriptor + Descriptor.layoutVersion), 610);
     assert.equal(g.text(g.u32(descriptor + Descriptor.name), 32), "OXR.Frugalyzer");
-    assert.equal(g.u32(descriptor + 44), 40);
+    assert.equal(g.u32(descriptor + Descriptor.reserved44), 40);
     assert.equal(g.u32(g.importTable + ImportTable.firstId), 15);
     assert.equal(g.u32(g.importTable + ImportTable.firstAddress), 0);
     for (const field of ["query", "install", "initialize", "update", "generate", "draw", "kill"]) {
@@ -40,10 +42,13 @@ test("the double caller passes a double's bits through untouched, signalling not
     const memory = new WebAssembly.Memory({ initial: 1 });
     const table = new WebAssembly.Table({ initial: 1, element: "anyfunc" });
     // A routine (f64) -> f64 that returns its argument, written like the caller.
-    const identity = new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 6, 1, 0x60, 1, 0x7c, 1, 0x7c, 3, 2, 1, 0,
-        7, 5, 1, 1, 0x66, 0, 0, 10, 6, 1, 4, 0, 0x20, 0, 0x0b]);
+    const identity = new Uint8Array([
+        0, 0x61, 0x73, 0x6d, 1, 0, 0,    0, 1, 6,  1, 0x60, 1, 0x7c, 1,    0x7c, 3,   2,
+        1, 0,    7,    5,    1, 1, 0x66, 0, 0, 10, 6, 1,    4, 0,    0x20, 0,    0x0b
+    ]);
     table.set(0, new WebAssembly.Instance(new WebAssembly.Module(identity)).exports.f);
-    const caller = new WebAssembly.Instance(new WebAssembly.Module(doubleCallerModuleBytes()), { gauge: { memory, table } });
+    const caller =
+        new WebAssembly.Instance(new WebAssembly.Module(doubleCallerModuleBytes()), { gauge: { memory, table } });
     const view = new DataView(memory.buffer);
     for (const [low, high] of [[1, 0x7ff00000], [0x12345678, 0xfff4abcd], [0, 0x80000000], [0xffffffff, 0x7fefffff]]) {
         view.setUint32(16, low, true);

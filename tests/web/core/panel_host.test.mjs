@@ -2,10 +2,11 @@
 // variables, its drawing with the redraw bit and the failure, and clicks
 // through the registered click list.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import {test} from "node:test";
 
-import { Element, Token, kImageOnScreen, kLeftClick, kRightClick } from "../../../web/core/records.js";
-import { bezel, freshPanel } from "./support.mjs";
+import {Element, kImageOnScreen, kLeftClick, kRightClick, Token} from "../../../web/core/records.js";
+
+import {bezel, freshPanel} from "./support.mjs";
 
 function cruising(host, engines = 2) {
     host.setVariable(Token.engineCount, engines);
@@ -25,8 +26,12 @@ test("a whole life: install, updates, clicks through the modes and speeds, kill,
     assert.equal(host.totalFlow(), 20.8);
     assert.equal(host.textFontDescription, "Liberation Mono 22 px");
     const steps = [
-        [kLeftClick, "0.14 GPM", 0xff], [kLeftClick, "  531 NM", 0xff], [kLeftClick, "$1.81 PM", 0xff],
-        [kRightClick, "$1.71 PM", 0xf54b], [kLeftClick, "20.8 GPH", 0xf54b], [kRightClick, "20.8 GPH", 0xff],
+        [kLeftClick, "0.14 GPM", 0xff],
+        [kLeftClick, "  531 NM", 0xff],
+        [kLeftClick, "$1.81 PM", 0xff],
+        [kRightClick, "$1.71 PM", 0xf54b],
+        [kLeftClick, "20.8 GPH", 0xf54b],
+        [kRightClick, "20.8 GPH", 0xff],
     ];
     for (const [word, readout, colour] of steps) {
         assert.ok(host.click(word, 76, 29));
@@ -45,13 +50,20 @@ test("a whole life: install, updates, clicks through the modes and speeds, kill,
 
 test("clicks are hit-tested: inside the face and in the mask only", () => {
     const cases = [
-        [kLeftClick, 0, 0, true], [kLeftClick, 151, 58, true], [kLeftClick, 152, 30, false], [kLeftClick, 30, 59, false],
-        [kLeftClick, -1, 30, false], [kRightClick, 76, 29, true], [0x10000000, 76, 29, false], [kLeftClick | kRightClick, 76, 29, true],
+        [kLeftClick, 0, 0, true],
+        [kLeftClick, 151, 58, true],
+        [kLeftClick, 152, 30, false],
+        [kLeftClick, 30, 59, false],
+        [kLeftClick, -1, 30, false],
+        [kRightClick, 76, 29, true],
+        [0x10000000, 76, 29, false],
+        [kLeftClick | kRightClick, 76, 29, true],
     ];
     const host = freshPanel();
     assert.equal(host.click(kLeftClick, 76, 29), false, "no click area before install");
     cruising(host);
-    for (const [word, x, y, handled] of cases) assert.equal(host.click(word, x, y), handled, `${word.toString(16)} at ${x},${y}`);
+    for (const [word, x, y, handled] of cases)
+        assert.equal(host.click(word, x, y), handled, `${word.toString(16)} at ${x},${y}`);
     host.stop();
     assert.equal(host.click(kLeftClick, 76, 29), false, "none after kill");
 });
@@ -68,8 +80,10 @@ test("drawing: the bezel with pure black left out, the box erased, the text draw
         const b = bezel.pixels.subarray(i * 4, i * 4 + 4);
         const p = s.pixels.subarray(i * 4, i * 4 + 4);
         const black = b[0] === 0 && b[1] === 0 && b[2] === 0;
-        if (box) assert.deepEqual([...p], [0, 0, 0, 255], `box pixel ${x},${y} erased to black`);
-        else assert.deepEqual([...p], black ? [0, 0, 0, 0] : [...b], `bezel pixel ${x},${y}`);
+        if (box)
+            assert.deepEqual([...p], [0, 0, 0, 255], `box pixel ${x},${y} erased to black`);
+        else
+            assert.deepEqual([...p], black ? [0, 0, 0, 0] : [...b], `bezel pixel ${x},${y}`);
     }
     const text = host.text;
     assert.ok((host.imageFlags(text) & kImageOnScreen) !== 0, "drawn, so marked on screen");
@@ -95,7 +109,9 @@ test("an electrical failure hides the text and keeps the bezel; the text comes b
     const dark = host.surface.pixels;
     const at = (x, y) => [...dark.subarray((y * 152 + x) * 4, (y * 152 + x) * 4 + 4)];
     assert.deepEqual(at(5, 30), [...shown.subarray((30 * 152 + 5) * 4, (30 * 152 + 5) * 4 + 4)], "the frame stays");
-    assert.deepEqual(at(76, 29), [...bezel.pixels.subarray((29 * 152 + 76) * 4, (29 * 152 + 76) * 4 + 4)], "the panel shows under the box");
+    assert.deepEqual(
+        at(76, 29), [...bezel.pixels.subarray((29 * 152 + 76) * 4, (29 * 152 + 76) * 4 + 4)],
+        "the panel shows under the box");
     host.setFailure(1, false);
     host.panelUpdate();
     assert.equal(host.textShown(), true);

@@ -2,9 +2,9 @@
 import fs from "node:fs";
 import path from "node:path";
 
-import { compileGauge, LoadedGauge } from "../../../web/core/gauge_module.js";
-import { decodeDib } from "../../../web/core/dib.js";
-import { PanelHost } from "../../../web/core/panel_host.js";
+import {decodeDib} from "../../../web/core/dib.js";
+import {compileGauge, LoadedGauge} from "../../../web/core/gauge_module.js";
+import {PanelHost} from "../../../web/core/panel_host.js";
 
 export const build = process.env.OXR_WEB_BUILD;
 export const wasmBytes = fs.readFileSync(path.join(build, "OXR.Frugalyzer.wasm"));
