@@ -6,13 +6,15 @@
 
 export const kReadoutFamily = "OXR Liberation Mono";
 
-// Loads the font from its bytes, or from a CSS url(), and adds it to the
-// document's fonts.
-export async function loadReadoutFont(source) {
-    const face = new FontFace(kReadoutFamily, source, { style: "normal", weight: "400" });
-    await face.load();
+// Adds the font, from its bytes, to the document's fonts. Returns null when
+// it can be used at once, as a browser parses a font given as bytes while it
+// is made; else a promise that settles once it is loaded. The page waits for
+// nothing it need not: a wait lets the browser lay out and paint the page
+// before the first readout.
+export function addReadoutFont(bytes) {
+    const face = new FontFace(kReadoutFamily, bytes, { style: "normal", weight: "400" });
     document.fonts.add(face);
-    return face;
+    return face.status === "loaded" ? null : face.load();
 }
 
 function context2d(width, height) {
@@ -20,6 +22,18 @@ function context2d(width, height) {
         new OffscreenCanvas(width, height) :
         Object.assign(document.createElement("canvas"), { width, height });
     return canvas.getContext("2d", { willReadFrequently: true });
+}
+
+// One drawing context for every line drawn, grown to the largest clip yet;
+// the part a line needs is cleared before it is drawn.
+let drawing = null;
+
+function drawingContext(width, height) {
+    if (drawing === null || drawing.canvas.width < width || drawing.canvas.height < height) {
+        drawing = context2d(Math.max(width, drawing?.canvas.width ?? 0), Math.max(height, drawing?.canvas.height ?? 0));
+    }
+    drawing.clearRect(0, 0, width, height);
+    return drawing;
 }
 
 // One measuring context for every opened font, its font set only when a
@@ -63,7 +77,7 @@ export const canvasRasteriser = {
             // The line with its left end at x and its baseline at `baseline`, inside `clip` only.
             draw(surface, text, x, baseline, rgba, clip) {
                 if (clip.width <= 0 || clip.height <= 0) return;
-                const ctx = context2d(clip.width, clip.height);
+                const ctx = drawingContext(clip.width, clip.height);
                 setFont(ctx);
                 ctx.fillStyle = "#fff";
                 ctx.textBaseline = "alphabetic";

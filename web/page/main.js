@@ -10,7 +10,7 @@ import {readProfileFile} from "../core/profile_file.js";
 import {colourName} from "../core/update_report.js";
 
 import {bytesOfBase64} from "./base64.js";
-import {canvasRasteriser, loadReadoutFont} from "./canvas_font.js";
+import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
 import {Controls} from "./controls.js";
 import {GaugeView} from "./gauge_view.js";
@@ -34,7 +34,7 @@ function saveText(text, name) {
 async function start() {
     // The font loads while the gauge is compiled and the page is built; the
     // first install measures text with it.
-    const fontLoaded = loadReadoutFont(bytesOfBase64(assets.readoutFont));
+    const fontLoading = addReadoutFont(bytesOfBase64(assets.readoutFont));
     const live = new LiveFlight({
         compiled: compileGauge(bytesOfBase64(assets.gaugeModule)),
         bitmaps: new Map([[kBezelResourceId, decodeDib(bytesOfBase64(assets.bezelBitmap))]]),
@@ -90,7 +90,7 @@ async function start() {
     });
 
     view.setScale(Number($("scale").value));
-    await fontLoaded;
+    if (fontLoading !== null) await fontLoading;
     fly(builtin, "The built-in flight");
     // The first readout, before the rest of the page is wired.
     live.advance(0);
