@@ -2,9 +2,10 @@
 // the speed feeding the readout, over the whole flight's time. Axis ticks in
 // GPH, knots and h:mm:ss; a mark and the mode's name wherever the readout's
 // mode changed; a strip along the foot in the readout's colour, red or green
-// for the speed in use, grey while the readout is dark; a marker at the
-// flight's time now. Pointing at it, or tapping it, tells the time and the
-// values there. Drawn at the device's pixel ratio, its text at 12 CSS pixels.
+// for the speed in use, grey while the readout is dark, with a mark at each
+// switch of the speed; a marker at the flight's time now. Pointing at it, or
+// tapping it, tells the time and the values there. Drawn at the device's
+// pixel ratio, its text at 12 CSS pixels.
 //
 // A sample: {time, flow, speed, mode, shown, colour}; colour is the readout's
 // Win32 colour, and a sample without one is taken as red.
@@ -250,6 +251,19 @@ export class FlightChart {
                 (s.colour ?? 0xff) === kGreen ? kColours.green :
                                                 kColours.red;
             ctx.fillRect(from, plot.bottom + 1, Math.max(1, to - from), kStripHeight - 1);
+        }
+        // A switch of the speed: a mark in the new speed's colour, rising from the strip.
+        for (let i = 1; i < samples.length; ++i) {
+            const green = (samples[i].colour ?? 0xff) === kGreen;
+            if (green === ((samples[i - 1].colour ?? 0xff) === kGreen)) continue;
+            const at = Math.round(this.x(samples[i].time, plot)) + 0.5;
+            ctx.strokeStyle = green ? kColours.green : kColours.red;
+            ctx.lineWidth = 2;
+            ctx.beginPath();
+            ctx.moveTo(at, plot.bottom + kStripHeight);
+            ctx.lineTo(at, plot.bottom - 12);
+            ctx.stroke();
+            ctx.lineWidth = 1;
         }
 
         // Mode names in rows above the plot, so that close changes stay readable.
