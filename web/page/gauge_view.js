@@ -92,8 +92,11 @@ export class GaugeView {
         const to = new Uint32Array(this.picture.data.buffer);
         for (let y = 0; y < surface.height; ++y) {
             const row = y * scale * width;
-            for (let x = 0; x < surface.width; ++x)
-                to.fill(from[y * surface.width + x], row + x * scale, row + x * scale + scale);
+            let at = row;
+            for (let x = y * surface.width; x < (y + 1) * surface.width; ++x) {
+                const word = from[x];
+                for (let k = 0; k < scale; ++k) to[at++] = word;
+            }
             for (let copy = 1; copy < scale; ++copy) to.copyWithin(row + copy * width, row, row + width);
         }
         this.canvas.getContext("2d").putImageData(this.picture, 0, 0);
