@@ -242,15 +242,21 @@ export class FlightChart {
         ctx.textAlign = "right";
         ctx.fillText("speed, kt", width - 2, 13);
 
-        // The readout's colour along the foot: red, green, or grey while dark.
-        for (let i = 0; i < samples.length; ++i) {
-            const s = samples[i];
-            const from = this.x(s.time, plot);
-            const to = i + 1 < samples.length ? this.x(samples[i + 1].time, plot) : from + 1;
-            ctx.fillStyle = s.shown === false ? kColours.dark :
-                (s.colour ?? 0xff) === kGreen ? kColours.green :
-                                                kColours.red;
+        // The readout's colour along the foot: red, green, or grey while dark,
+        // a stretch drawn for each run of samples of one colour.
+        const stripColour = (s) => s.shown === false ? kColours.dark :
+            (s.colour ?? 0xff) === kGreen            ? kColours.green :
+                                                       kColours.red;
+        for (let first = 0; first < samples.length;) {
+            const colour = stripColour(samples[first]);
+            let next = first + 1;
+            while (next < samples.length && stripColour(samples[next]) === colour) ++next;
+            const from = this.x(samples[first].time, plot);
+            const to =
+                next < samples.length ? this.x(samples[next].time, plot) : this.x(samples[next - 1].time, plot) + 1;
+            ctx.fillStyle = colour;
             ctx.fillRect(from, plot.bottom + 1, Math.max(1, to - from), kStripHeight - 1);
+            first = next;
         }
         // A switch of the speed: a mark in the new speed's colour, rising from the strip.
         for (let i = 1; i < samples.length; ++i) {
