@@ -87,7 +87,7 @@ serve: web
 	@node web/tools/serve.mjs build/web $(WEB_PORT)
 
 # The release for pilots: the win32 build's zip of the module the tests check,
-# README.txt and panel.cfg.txt, and its SHA-256, in build/dist; beside the
+# README.txt, panel.cfg.txt and the page (Preview/), and its SHA-256, in build/dist; beside the
 # browser page too when there is one (build/web).
 dist: build
 	@rm -rf build/dist && mkdir -p build/dist

@@ -1,8 +1,10 @@
 # The parts of a cross build that run on the build machine, built natively
 # from the same sources in a folder of this build's own: bezelgen, which
-# draws the bezel bitmap that the Windows module embeds, and the Linux module
+# draws the bezel bitmap that the Windows module embeds, the Linux module
 # with its trace driver, which the differential run compares the Windows
-# module with. So the win32 preset needs no other preset's folder.
+# module with, and the page (its WebAssembly gauge built by the same clang
+# and lld as the wasm preset's), which the release zip carries. So the win32
+# preset needs no other preset's folder.
 include(ExternalProject)
 include(ProcessorCount)
 ProcessorCount(oxr_host_jobs)
@@ -17,12 +19,14 @@ ExternalProject_Add(host_tools
   CMAKE_ARGS
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
     -DOXR_BUILD_TESTS=OFF -DOXR_BUILD_BENCH=OFF -DOXR_BUILD_FUZZ=OFF
-    -DOXR_BUILD_PROOF=${OXR_BUILD_PROOF} -DOXR_BUILD_TOOLS=ON
+    -DOXR_BUILD_PROOF=${OXR_BUILD_PROOF} -DOXR_BUILD_TOOLS=ON -DOXR_BUILD_WEB=ON
     -DCMAKE_EXPORT_COMPILE_COMMANDS=OFF
   # Its own jobs: a build tool of its own, outside the outer one's job server.
   BUILD_COMMAND "${CMAKE_COMMAND}" -E env MAKEFLAGS= "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel ${oxr_host_jobs}
-    --target bezel_bitmap gauge_module $<$<BOOL:${OXR_BUILD_PROOF}>:session_trace>
+    --target bezel_bitmap gauge_module web_site $<$<BOOL:${OXR_BUILD_PROOF}>:session_trace>
   INSTALL_COMMAND ""
   # The native build knows its own dependencies; let it look every time.
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS "${OXR_HOST_TOOLS_DIR}/bezel.bmp")
+  BUILD_BYPRODUCTS "${OXR_HOST_TOOLS_DIR}/bezel.bmp" "${OXR_HOST_TOOLS_DIR}/site/index.html")
+# The page as the release zip carries it.
+set(OXR_HOST_PAGE_DIR "${OXR_HOST_TOOLS_DIR}/site")

@@ -1,8 +1,9 @@
 # Makes the release for pilots: OXR.Frugalyzer-<version>.zip, holding the
-# module, README.txt and panel.cfg.txt, and its SHA-256 in sha256sum's format.
-#   cmake -DOXR_MODULE=FILE.gau -DOXR_TEMPLATES=DIR -DOXR_VERSION=X.Y.Z
-#         "-DOXR_COPYRIGHT=NOTICE" "-DOXR_FILE_TIME=YYYY-MM-DD hh:mm:ss"
-#         -DOXR_OUT=DIR -P make-release.cmake
+# module, README.txt, panel.cfg.txt and the page's folder as Preview/, and its
+# SHA-256 in sha256sum's format.
+#   cmake -DOXR_MODULE=FILE.gau -DOXR_TEMPLATES=DIR -DOXR_PAGE=DIR
+#         -DOXR_VERSION=X.Y.Z "-DOXR_COPYRIGHT=NOTICE"
+#         "-DOXR_FILE_TIME=YYYY-MM-DD hh:mm:ss" -DOXR_OUT=DIR -P make-release.cmake
 # Zips of other versions in OXR_OUT are removed, so that it holds this one
 # and its .sha256 alone.
 #
@@ -13,7 +14,7 @@
 # times) and no folder entry (-D). CMake's own zip writer is no use here: it
 # stores the owner and the files' access and change times.
 
-foreach(name OXR_MODULE OXR_TEMPLATES OXR_VERSION OXR_COPYRIGHT OXR_FILE_TIME OXR_OUT)
+foreach(name OXR_MODULE OXR_TEMPLATES OXR_PAGE OXR_VERSION OXR_COPYRIGHT OXR_FILE_TIME OXR_OUT)
   if(NOT DEFINED ${name} OR "${${name}}" STREQUAL "")
     message(FATAL_ERROR "make-release: ${name} is not set")
   endif()
@@ -32,6 +33,18 @@ set(members OXR.Frugalyzer.gau README.txt panel.cfg.txt)
 file(COPY_FILE "${OXR_MODULE}" "${stage}/OXR.Frugalyzer.gau")
 configure_file("${OXR_TEMPLATES}/README.txt.in" "${stage}/README.txt" @ONLY NEWLINE_STYLE CRLF)
 configure_file("${OXR_TEMPLATES}/panel.cfg.txt.in" "${stage}/panel.cfg.txt" @ONLY NEWLINE_STYLE CRLF)
+# The page as it is built, after them, its files in the order of their paths.
+if(NOT EXISTS "${OXR_PAGE}/index.html")
+  message(FATAL_ERROR "make-release: ${OXR_PAGE} holds no page (index.html)")
+endif()
+file(GLOB_RECURSE page_files LIST_DIRECTORIES false RELATIVE "${OXR_PAGE}" "${OXR_PAGE}/*")
+list(SORT page_files)
+foreach(page_file IN LISTS page_files)
+  get_filename_component(page_folder "${stage}/Preview/${page_file}" DIRECTORY)
+  file(MAKE_DIRECTORY "${page_folder}")
+  file(COPY_FILE "${OXR_PAGE}/${page_file}" "${stage}/Preview/${page_file}")
+  list(APPEND members "Preview/${page_file}")
+endforeach()
 
 list(TRANSFORM members PREPEND "${stage}/" OUTPUT_VARIABLE paths)
 file(CHMOD ${paths} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

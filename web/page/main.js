@@ -14,6 +14,7 @@ import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
 import {Controls} from "./controls.js";
 import {GaugeView} from "./gauge_view.js";
+import {PanelPlace} from "./panel_place.js";
 import {showReleaseLink} from "./release_link.js";
 
 const kBezelResourceId = 4096;
@@ -96,6 +97,7 @@ async function start() {
     live.advance(0);
     const chart = new FlightChart($("chart"), $("chart-point"));
     const controls = new Controls($("controls"), $("control-message"), live);
+    const panelPlace = new PanelPlace($("panel-place"), live);
 
     // Clicks on the gauge and the two buttons.
     $("left-click").addEventListener("click", () => view.clickMiddle(0x20000000));
@@ -163,6 +165,7 @@ async function start() {
         live,
         view,
         controls,
+        panelPlace,
         state: () => ({
             readout: live.host.readout(),
             colour: live.host.textColour(),

@@ -1,0 +1,203 @@
+// "Add it to your panel" in a real browser (Debian's chromium, headless, by
+// playwright-core), on the site this build folder made (OXR_WEB_SITE): the
+// sample panel's panel.cfg and bitmap dropped on the section, the gauge
+// dragged and moved by keys, the saved panel.cfg compared byte for byte with
+// the file it must be. Saves the screenshot OXR_WEB_BUILD/panel-placing.png.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import {after, before, test} from "node:test";
+import {pathToFileURL} from "node:url";
+import {chromium} from "playwright-core";
+
+import {serveFolder} from "../../web/tools/serve.mjs";
+
+import {launchOptions} from "./browser_launch.mjs";
+import {bmpFile} from "./panel/bmp_file.mjs";
+import {kSampleSize, samplePanelBitmap, samplePanelCfg} from "./panel/sample_panel.mjs";
+
+const site = process.env.OXR_WEB_SITE;
+const build = process.env.OXR_WEB_BUILD;
+const latin1 = (text) => Buffer.from(text, "latin1");
+const lastGauge = "gauge02=Sample.Altimeter, 376, 24\r\n";
+const withLine = (line) => latin1(samplePanelCfg.replace(lastGauge, `${lastGauge}${line}\r\n`));
+
+let server;
+let browser;
+
+before(async () => {
+    server = await serveFolder(site);
+    browser = await chromium.launch(launchOptions());
+});
+
+after(async () => {
+    await browser?.close();
+    server?.close();
+});
+
+async function pageAt(url) {
+    const page = await browser.newPage({ viewport: { width: 1100, height: 1000 }, acceptDownloads: true });
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
+    await page.goto(url);
+    await page.waitForFunction(
+        () => globalThis.oxrPage !== undefined && document.body.dataset.firstReadout !== undefined, null,
+        { timeout: 15000 });
+    return { page, errors };
+}
+
+// Files dropped on the section, as a pilot drops them from a folder.
+async function drop(page, files) {
+    const named = files.map(([name, bytes]) => [name, Buffer.from(bytes).toString("base64")]);
+    await page.evaluate((list) => {
+        const transfer = new DataTransfer();
+        for (const [name, base64] of list)
+            transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+        const target = document.getElementById("panel-place");
+        for (const type of ["dragover", "drop"])
+            target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, named);
+}
+
+async function saved(page, button = "#panel-save") {
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
+    return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+const text = (page, name) => page.textContent(`#panel-${name}`);
+const waitForText = (page, name, pattern) => page.waitForFunction(
+    ([id, source]) => new RegExp(source).test(document.getElementById(id).textContent),
+    [`panel-${name}`, pattern.source]);
+
+test(
+    "dropped panel.cfg and bitmap, the gauge dragged and keyed into place, saved with its line alone added",
+    async () => {
+        const { page, errors } = await pageAt(`http://127.0.0.1:${server.address().port}/`);
+        await drop(page, [["sample_panel.bmp", samplePanelBitmap()], ["panel.cfg", latin1(samplePanelCfg)]]);
+        await waitForText(page, "message", /^sample_panel\.bmp: 512 x 232 pixels, the background of \[Window00\]\.$/);
+        const windows = await text(page, "windows");
+        assert.match(windows, /\[Window00\] "Main Panel", file=sample_panel\.bmp, 3 gauges/);
+        assert.match(windows, /\[Window01\] "Funkger\u00e4te \(radios\)", file=sample_radio\.bmp, 0 gauges/);
+        assert.match(windows, /line 13: gauge01=Sample\.Attitude, 200, 24/);
+        assert.equal(await page.isVisible("#panel-present p"), false, "the gauge is not in the panel yet");
+
+        // Grabbed at its middle, dragged; then two pixels right by the keys.
+        await page.locator("#panel-canvas").scrollIntoViewIfNeeded();
+        const canvas = await page.locator("#panel-canvas").boundingBox();
+        assert.deepEqual([canvas.width, canvas.height], [kSampleSize.width, kSampleSize.height], "the bitmap at 1:1");
+        await page.mouse.move(canvas.x + 76, canvas.y + 30);
+        await page.mouse.down();
+        await page.mouse.move(canvas.x + 76 + 100, canvas.y + 30 + 80, { steps: 4 });
+        await page.mouse.move(canvas.x + 76 + 174, canvas.y + 30 + 164, { steps: 4 });
+        await page.mouse.up();
+        assert.equal(await page.inputValue("#panel-x"), "174");
+        await page.keyboard.press("ArrowRight");
+        await page.keyboard.press("ArrowRight");
+        assert.deepEqual([await page.inputValue("#panel-x"), await page.inputValue("#panel-y")], ["176", "164"]);
+        assert.equal(await text(page, "line"), "gauge03=OXR.Frugalyzer, 176, 164");
+        assert.equal(
+            await text(page, "plan"),
+            "Save panel.cfg adds gauge03=OXR.Frugalyzer, 176, 164 to [Window00] after line 14.");
+        assert.equal(await text(page, "warning"), "");
+        await page.evaluate(() => globalThis.oxrPage.live.seek(172));  // the cruise, for the screenshot
+        await page.waitForTimeout(300);
+        await page.locator("#panel-place").screenshot({ path: path.join(build, "panel-placing.png") });
+
+        // Zoomed to fit the section: a press still lands on the bitmap's pixel.
+        await page.check("#panel-fit");
+        const fitted = await page.locator("#panel-canvas").boundingBox();
+        const stage = await page.locator(".panel-stage").boundingBox();
+        assert.ok(
+            Math.abs(fitted.width - stage.width) < 1 && fitted.width > kSampleSize.width,
+            `${fitted.width} in ${stage.width}`);
+        const zoom = fitted.width / kSampleSize.width;
+        await page.mouse.click(fitted.x + (176 + 76) * zoom, fitted.y + (164 + 30) * zoom);
+        assert.deepEqual([await page.inputValue("#panel-x"), await page.inputValue("#panel-y")], ["176", "164"]);
+        await page.uncheck("#panel-fit");
+
+        const first = await saved(page);
+        assert.equal(first.name, "panel.cfg");
+        assert.deepEqual(first.bytes, withLine("gauge03=OXR.Frugalyzer, 176, 164"));
+
+        // Now the panel has it: a new place moves its line, Remove takes it out.
+        assert.equal(
+            await text(page, "present"),
+            "OXR.Frugalyzer is in this panel already: [Window00], line 15, gauge03=OXR.Frugalyzer, 176, 164. Remove");
+        await page.fill("#panel-x", "40");
+        await page.fill("#panel-y", "300");
+        assert.match(
+            await text(page, "warning"),
+            /^At 40, 300 the gauge stands outside the 512 x 232 bitmap\. The panel allows it/);
+        assert.equal(
+            await text(page, "plan"),
+            "Save panel.cfg moves the gauge's line 15 of [Window00] here: gauge03=OXR.Frugalyzer, 40, 300.");
+        assert.deepEqual((await saved(page)).bytes, withLine("gauge03=OXR.Frugalyzer, 40, 300"));
+        await page.click("#panel-present button");
+        assert.deepEqual(
+            (await saved(page, "#panel-save-without")).bytes, latin1(samplePanelCfg), "the file as it was opened");
+
+        // Bad input: one line, and nothing changed.
+        const line = await text(page, "line");
+        await drop(page, [["panel.cfg", latin1("[Window00]\r\ngauge00=A,\x000,0\r\n")]]);
+        await waitForText(page, "message", /^panel\.cfg is not text \(it holds zero bytes\): not a panel\.cfg\.$/);
+        await drop(page, [["panel.cfg", new Uint8Array(0)]]);
+        await waitForText(page, "message", /^panel\.cfg is empty: not a panel\.cfg\.$/);
+        await drop(page, [["panel.cfg", latin1("[Views]\r\n")]]);
+        await waitForText(page, "message", /^panel\.cfg has no \[WindowNN\] section/);
+        await drop(page, [["four.bmp", bmpFile(4100, 1, () => [0, 0, 0], { bits: 8 })]]);
+        await waitForText(page, "message", /^four\.bmp: 4100 x 1 pixels, over 4096 a side\.$/);
+        assert.equal(await text(page, "line"), line);
+        assert.equal((await page.locator("#panel-canvas").boundingBox()).width, kSampleSize.width, "the bitmap stays");
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+test("a finger drags the gauge", async () => {
+    const page = await browser.newPage({ viewport: { width: 800, height: 900 }, hasTouch: true });
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.waitForFunction(() => globalThis.oxrPage !== undefined);
+    await drop(page, [["panel.cfg", latin1(samplePanelCfg)]]);
+    await waitForText(page, "message", /^panel\.cfg: 2 windows/);
+    await page.locator("#panel-canvas").scrollIntoViewIfNeeded();
+    const canvas = await page.locator("#panel-canvas").boundingBox();
+    const touch = await page.context().newCDPSession(page);
+    const at = (x, y) => [{ x: canvas.x + x, y: canvas.y + y }];
+    await touch.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(10, 10) });
+    for (const step of [1, 2, 3, 4]) {
+        await touch.send(
+            "Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(10 + 25 * step, 10 + 20 * step) });
+    }
+    await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    assert.deepEqual([await page.inputValue("#panel-x"), await page.inputValue("#panel-y")], ["100", "80"]);
+    await page.close();
+});
+
+test("opened from the file system, a window without a bitmap: typed X and Y, a new window's first entry", async () => {
+    const { page, errors } = await pageAt(pathToFileURL(path.join(site, "index.html")).href);
+    await page.setInputFiles(
+        "#panel-cfg-file", { name: "panel.cfg", mimeType: "text/plain", buffer: latin1(samplePanelCfg) });
+    await waitForText(page, "message", /^panel\.cfg: 2 windows/);
+    await page.check("input[name=panel-window][value='1']");
+    assert.match(await text(page, "bitmap-hint"), /\[Window01\] shows file=sample_radio\.bmp/);
+    await page.fill("#panel-x", "12");
+    await page.fill("#panel-y", "-3");
+    assert.equal(await text(page, "line"), "gauge00=OXR.Frugalyzer, 12, -3");
+    await page.fill("#panel-y", "3.5");
+    assert.equal(await page.isDisabled("#panel-save"), true, "no save of a position that is not whole pixels");
+    await page.fill("#panel-y", "3");
+    const { bytes } = await saved(page);
+    assert.deepEqual(
+        bytes, latin1(samplePanelCfg.replace("size_mm=200\r\n", "size_mm=200\r\ngauge00=OXR.Frugalyzer, 12, 3\r\n")));
+    // A window's gap and doubled number told, and the lines left alone.
+    const faulty =
+        samplePanelCfg.replace("gauge01=Sample.Attitude", "gauge02=Sample.Attitude").replace("gauge00=", "gauge01=");
+    await page.setInputFiles("#panel-cfg-file", { name: "panel.cfg", mimeType: "text/plain", buffer: latin1(faulty) });
+    await waitForText(
+        page, "windows",
+        /\[Window00\]: no gauge00: a gap in the numbers; gauge02 used twice \(lines 13, 14\)\. The page leaves those lines as they are\./);
+    assert.deepEqual(
+        (await saved(page)).bytes, latin1(faulty.replace(lastGauge, `${lastGauge}gauge03=OXR.Frugalyzer, 0, 0\r\n`)));
+    assert.deepEqual(errors, []);
+    await page.close();
+});
