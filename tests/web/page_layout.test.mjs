@@ -27,12 +27,15 @@ const kNarrowest = {
 
 const served = servedSiteInBrowser(site);
 
-// Every line of text drawn on the chart, with its size in CSS pixels: the
-// font's pixels times the drawing scale, over the device's pixel ratio.
+// Every line of text drawn on the chart (on its canvas, or on a layer of
+// it), with its size in CSS pixels: the font's pixels times the drawing
+// scale, over the device's pixel ratio.
 function recordChartText() {
     globalThis.oxrChartText = [];
     const fillText = CanvasRenderingContext2D.prototype.fillText;
     CanvasRenderingContext2D.prototype.fillText = function(text, ...rest) {
+        if (this.canvas.id !== "chart" && this.canvas.dataset?.layerOf !== "chart")
+            return fillText.call(this, text, ...rest);
         const pixels = Number(/(\d+(?:\.\d+)?)px/.exec(this.font)?.[1] ?? 0);
         const scale = this.getTransform().a / (globalThis.devicePixelRatio || 1);
         globalThis.oxrChartText.push({ text: String(text), cssPixels: pixels * scale });

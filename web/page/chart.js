@@ -167,7 +167,10 @@ export class FlightChart {
             this.baseDue = true;
         }
         if (this.baseDue) {
-            this.base ??= document.createElement("canvas");
+            if (this.base === null) {
+                this.base = document.createElement("canvas");
+                this.base.dataset.layerOf = this.canvas.id;  // for inspectors: whose picture it is
+            }
             this.base.width = width;
             this.base.height = height;
             const ctx = this.base.getContext("2d");
