@@ -1,11 +1,11 @@
 // Writes the static site of the page. The page's modules are bundled by
 // esbuild into one classic script, which runs the same over HTTP and from a
 // file URL (where browsers load no module file), and which index.html holds
-// with the style sheet, so that the page starts with one request. What cannot be
-// fetched from a file URL is bundled in as base64, from a module that exists
-// only here, assets.js: the gauge module, the bezel bitmap, the font and the
-// built-in flight. The flight is also written as a sample profile to
-// download.
+// with the style sheet, so that the page starts with one request. What
+// cannot be fetched from a file URL is bundled in as base64, from a module
+// that exists only here, assets.js: the gauge module, the bezel bitmap, the
+// font and the built-in flight. The flight is also written as a sample
+// profile to download.
 //   node build-site.mjs --out DIR --wasm FILE --bitmap FILE --font FILE
 //        --font-licence FILE --font-licence-text FILE --profile FILE --version V
 import * as esbuild from "esbuild";
