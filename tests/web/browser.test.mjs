@@ -72,6 +72,7 @@ test("the page starts with the built-in flight's first readout and no error", as
     const { page, errors } = await openPage();
     assert.equal(await page.evaluate(() => document.body.dataset.firstReadout), "0.00 GPH");
     assert.match(await page.textContent("#flight-name"), /built-in flight/);
+    await page.waitForFunction(() => document.body.dataset.release !== undefined);
     assert.equal(await page.isVisible("#release"), false, "no release zip beside this site: no download link");
     await nextUpdates(page);
     // The readout log saved from the page, in the desk host's log form.
@@ -259,6 +260,7 @@ test("with the release zip staged beside it, the page links it", async () => {
             [fileURLToPath(new URL("../../web/tools/stage-site.mjs", import.meta.url)), site, folder]);
         staged = await serveFolder(folder);
         const { page, errors } = await openPage(`http://127.0.0.1:${staged.address().port}/`);
+        await page.waitForFunction(() => document.body.dataset.release !== undefined);
         assert.equal(await page.isVisible("#release"), true);
         assert.equal(await page.getAttribute("#release-link", "href"), "OXR.Frugalyzer-1.2.0.zip");
         assert.deepEqual(errors, []);

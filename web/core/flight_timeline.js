@@ -139,7 +139,8 @@ export class FlightTimeline {
     }
 
     // The chart's points up to update `last`: about kChartPoints of them, the
-    // last one, and every update whose mode differs from the one before.
+    // last one, and every update whose mode, colour or darkness differs from
+    // the one before.
     chartSamples(last) {
         const end = Math.min(last, this.frontier - 1);
         const stride = Math.max(1, Math.ceil((end + 1) / kChartPoints));
@@ -147,8 +148,9 @@ export class FlightTimeline {
         const words = new DataView(new ArrayBuffer(8));
         for (let i = 0; i <= end; ++i) {
             const mode = this.readoutModes[this.readoutOf[i]];
-            if (i % stride !== 0 && i !== end && (i === 0 || mode === this.readoutModes[this.readoutOf[i - 1]]))
-                continue;
+            const same = i !== 0 && mode === this.readoutModes[this.readoutOf[i - 1]] &&
+                this.colourOf[i] === this.colourOf[i - 1] && this.shownOf[i] === this.shownOf[i - 1];
+            if (i % stride !== 0 && i !== end && same) continue;
             words.setUint32(0, this.flowWordsOf[2 * i], true);
             words.setUint32(4, this.flowWordsOf[2 * i + 1], true);
             samples.push({
@@ -156,7 +158,8 @@ export class FlightTimeline {
                 flow: words.getFloat64(0, true),
                 speed: this.speedOf[i],
                 mode,
-                shown: this.shownOf[i] === 1
+                shown: this.shownOf[i] === 1,
+                colour: this.colourOf[i],
             });
         }
         return samples;

@@ -7,7 +7,11 @@ import {parseDecimal} from "../core/c_number.js";
 import {Token} from "../core/records.js";
 
 export const kControls = [
-    {token: Token.engineCount, label: "Engine count", note: "a change reinstalls the gauge"},
+    {
+        token: Token.engineCount,
+        label: "Engine count",
+        note: "the gauge counts the engines when the panel loads it: a change here loads it again"
+    },
     {token: Token.engine1Flow, label: "Engine 1 flow", unit: "GPH"},
     {token: Token.engine2Flow, label: "Engine 2 flow", unit: "GPH"},
     {token: Token.engine3Flow, label: "Engine 3 flow", unit: "GPH"},
@@ -94,8 +98,9 @@ export class Controls {
         this.live.setValue(control.token, value);
         field.good = fieldText(value);
         input.value = field.shown = field.good;
-        const reinstalled =
-            control.token === Token.engineCount ? " The gauge was reinstalled (kill, then install)." : "";
+        const reinstalled = control.token === Token.engineCount ?
+            " The gauge was loaded again to count the engines, as a panel does." :
+            "";
         this.say(
             `${control.label} set to ${field.good}; flying on your values. Play resumes the flight.${reinstalled}`,
             true);

@@ -10,26 +10,33 @@ import {LiveFlight} from "../core/live_flight.js";
 import {readProfileFile} from "../core/profile_file.js";
 import {colourName, logFileName} from "../core/update_report.js";
 
-import {canvasRasteriser, loadReadoutFont} from "./canvas_font.js";
-import {drawChart} from "./chart.js";
+import {bytesOfBase64} from "./base64.js";
+import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
+import {FlightChart} from "./chart.js";
 import {Controls} from "./controls.js";
 import {GaugeView} from "./gauge_view.js";
 import {PanelPlace} from "./panel_place.js";
+import {showReleaseLink} from "./release_link.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
 
-function bytesOfBase64(text) {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-}
-
 const $ = (id) => document.getElementById(id);
 
+// Offers text as a download.
+function saveText(text, name) {
+    const url = URL.createObjectURL(new Blob([text], { type: "text/csv" }));
+    const link = Object.assign(document.createElement("a"), { href: url, download: name });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
 async function start() {
-    await loadReadoutFont(bytesOfBase64(assets.readoutFont));
+    // The font loads while the gauge is compiled and the page is built; the
+    // first install measures text with it.
+    const fontLoading = addReadoutFont(bytesOfBase64(assets.readoutFont));
     const live = new LiveFlight({
         compiled: compileGauge(bytesOfBase64(assets.gaugeModule)),
         bitmaps: new Map([[kBezelResourceId, decodeDib(bytesOfBase64(assets.bezelBitmap))]]),
@@ -37,8 +44,6 @@ async function start() {
     });
     const builtin = parseFlightProfile(assets.builtinProfile, kBuiltinName);
     const view = new GaugeView($("gauge"), live);
-    const controls = new Controls($("controls"), $("control-message"), live);
-    const panelPlace = new PanelPlace($("panel-place"), live);
     const slider = $("time-slider");
     const profileMessage = $("profile-message");
     let flightName = "";
@@ -122,9 +127,10 @@ async function start() {
             lastSlow = now;
             controls.refresh();
             if (chartDue) {
-                drawChart($("chart"), live.chartSamples(), live.start(), live.end());
+                chart.setFlight(live.chartSamples(), live.start(), live.end());
                 chartDue = false;
             }
+            chart.setTime(live.now());
         }
         if (live.playing)
             requestAnimationFrame(frame);
@@ -140,7 +146,15 @@ async function start() {
         requestAnimationFrame(frame);
     }
 
+    view.setScale(Number($("scale").value));
+    if (fontLoading !== null) await fontLoading;
     fly(builtin, "The built-in flight", "built-in-flight");
+    // The first readout, before the rest of the page is wired; the frame that
+    // wake() asks for comes after it is.
+    live.advance(0);
+    const chart = new FlightChart($("chart"), $("chart-point"));
+    const controls = new Controls($("controls"), $("control-message"), live);
+    const panelPlace = new PanelPlace($("panel-place"), live);
 
     // Clicks on the gauge and the two buttons.
     $("left-click").addEventListener("click", () => view.clickMiddle(0x20000000));
@@ -156,7 +170,6 @@ async function start() {
         chartDue = true;
         wake();
     });
-    view.setScale(Number($("scale").value));
 
     // The player.
     $("play").addEventListener("click", () => {
@@ -228,21 +241,14 @@ async function start() {
         if (files.length !== 0) openProfile(files[0], files.length - 1);
     });
 
-    $("save-log").addEventListener("click", () => {
-        const url = URL.createObjectURL(new Blob([live.logText()], { type: "text/csv" }));
-        const link = Object.assign(document.createElement("a"), { href: url, download: logName });
-        document.body.append(link);
-        link.click();
-        link.remove();
-        setTimeout(() => URL.revokeObjectURL(url), 10000);
-    });
+    $("save-log").addEventListener("click", () => saveText(live.logText(), logName));
 
-    const release = globalThis.oxrRelease;
-    if (release && typeof release.file === "string") {
-        $("release-link").href = release.file;
-        $("release-link").textContent = `Download the gauge for the simulator (${release.file})`;
-        $("release").hidden = false;
-    }
+    showReleaseLink(assets.version);
+    // The sample flight from the page's own copy, so that it downloads from a file URL too.
+    $("sample-profile").addEventListener("click", (event) => {
+        event.preventDefault();
+        saveText(assets.builtinProfile, assets.sampleProfileFile);
+    });
 
     // For tests and the curious: the live flight and what the page shows.
     globalThis.oxrPage = {
