@@ -159,11 +159,11 @@ for (const screen of [...kScreens, kNarrowest]) {
                 assert.ok(text.length > 0, "the chart's text is drawn");
                 for (const t of text) assert.ok(t.cssPixels >= 11, `"${t.text}" at ${t.cssPixels} CSS px`);
                 const labels = text.map((t) => t.text);
-                for (const wanted of ["total flow, GPH", "speed, kt", "0:00", "GPH", "GPM", "NM", "$ PM"]) {
+                for (const wanted of ["total flow, GPH", "speed, kt", "0:00:00", "GPH", "GPM", "NM", "$ PM"]) {
                     assert.ok(labels.includes(wanted), `the chart shows "${wanted}" (${labels.join(" | ")})`);
                 }
-                // Time ticks in h:mm:ss or m:ss, value ticks as numbers.
-                assert.ok(labels.some((l) => /^[1-9]:\d\d$/.test(l)), "time ticks in minutes and seconds");
+                // Time ticks in h:mm:ss, value ticks as numbers.
+                assert.ok(labels.some((l) => /^0:0[1-9]:\d\d$/.test(l)), "time ticks in h:mm:ss");
                 assert.ok(labels.filter((l) => /^\d+(\.\d+)?$/.test(l)).length >= 4, "value ticks on both axes");
                 // The marker of the time now: a column of its colour at 172 s of the 340 s flight.
                 const marker = await page.evaluate(() => {
@@ -189,11 +189,11 @@ for (const screen of [...kScreens, kNarrowest]) {
                 else
                     await page.mouse.move(at.x, at.y);
                 await page.waitForFunction(
-                    () => /^2:\d\d: total flow /.test(document.getElementById("chart-point").textContent));
+                    () => /^0:02:\d\d: total flow /.test(document.getElementById("chart-point").textContent));
                 const told = await page.textContent("#chart-point");
                 assert.match(
                     told,
-                    /^2:[34]\d: total flow 2\d(\.\d+)? GPH, speed 1[56]\d(\.\d+)? kt, mode (GPH|GPM|NM|\$ PM), (red|green)$/,
+                    /^0:02:[34]\d: total flow 2\d(\.\d+)? GPH, speed 1[56]\d(\.\d+)? kt, mode (GPH|GPM|NM|\$ PM), (red|green)$/,
                     told);
                 assert.deepEqual(errors, []);
                 await context.close();
