@@ -3,7 +3,7 @@
 # the gauge at work on its built-in flight.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build-asan build-fuzz build-wasm test demo fuzz bench proof web serve dist format clean
+.PHONY: all deps build build-asan build-fuzz build-wasm test demo fuzz bench proof web serve screenshots dist format clean
 
 all: build
 
@@ -46,11 +46,12 @@ fuzz: build-fuzz
 # Times and counts updateReadout in every mode and speed source; the desk
 # host's helper process and peak memory; the page's start-up and profile reader.
 bench: build build-wasm
-	@./build/linux/bench/readout_bench
+	@./build/linux/readout_bench
 	@./bench/count-instructions build/linux
-	@./build/linux/bench/flight_helper_bench
+	@./build/linux/flight_helper_bench
 	@./bench/desk-host-memory build/linux
 	@node tests/web/page_bench.mjs build/wasm
+	@node tests/web/flight_bench.mjs build/wasm
 	@node tests/web/profile_bench.mjs
 
 # The differential run: PROOF_SESSIONS generated sessions of 300 steps (over
@@ -79,6 +80,11 @@ build-wasm: deps
 # build/web: the page as a static folder, for any web server or the file system.
 web: build-wasm
 	@node web/tools/stage-site.mjs build/wasm/site build/web
+
+# The README's pictures of the page, at a desktop's width and a phone's:
+# docs/web-page-desktop.png and docs/web-page-phone.png.
+screenshots: build-wasm
+	@node web/tools/screenshots.mjs build/wasm/site docs
 
 # Serves build/web on 127.0.0.1 only (WEB_PORT, default 8080; 0 for any free port).
 WEB_PORT ?= 8080

@@ -1,10 +1,10 @@
-#include "bench/bench_host.h"
+#include "bench_host.h"
 
 #include <initializer_list>
 
 #include "abi/click_area_records.h"
 
-namespace bench {
+namespace oxr::bench {
 
 const char* const kModeNames[4] = {"FuelFlow", "FuelPerMile", "Range", "CostPerMile"};
 const char* const kSourceNames[2] = {"primary", "alternate"};
@@ -41,4 +41,4 @@ void BenchHost::select(const Case& c) {
     }
 }
 
-}  // namespace bench
+}  // namespace oxr::bench

@@ -12,7 +12,7 @@
 #include "hostkit/host_kit.h"
 #include "hostkit/module_file.h"
 
-namespace bench {
+namespace oxr::bench {
 
 struct Case {
     int32_t displayMode;  // 0 FuelFlow, 1 FuelPerMile, 2 Range, 3 CostPerMile
@@ -62,4 +62,4 @@ private:
     Case selected_{0, 0};  // as loaded
 };
 
-}  // namespace bench
+}  // namespace oxr::bench

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "builtin_profile.h"
-#include "desk_run.h"
-#include "flight_helper.h"
-#include "flight_profile.h"
-#include "flight_run.h"
-#include "options.h"
+#include "gaugehost/builtin_profile.h"
+#include "gaugehost/desk_run.h"
+#include "gaugehost/flight_helper.h"
+#include "gaugehost/flight_profile.h"
+#include "gaugehost/flight_run.h"
+#include "gaugehost/options.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/snprintf_readout.h"
+#include "snprintf_readout.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {
@@ -15,18 +15,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool gauge = std::strcmp(argv[1], "gauge") == 0;
-    const bench::Case c{std::atoi(argv[2]) & 3, std::atoi(argv[3]) & 1};
+    const oxr::bench::Case c{std::atoi(argv[2]) & 3, std::atoi(argv[3]) & 1};
     const long updates = std::atol(argv[4]);
     const oxr::hostkit::ModuleFile module(OXR_MODULE_PATH);
     if (!module.ok()) {
         std::fprintf(stderr, "%s\n", module.error().c_str());
         return 1;
     }
-    bench::BenchHost host(module);
+    oxr::bench::BenchHost host(module);
     host.select(c);
-    bench::bindSnprintfReadout(host, c);
+    oxr::bench::bindSnprintfReadout(host, c);
     double sum = 0.0;
-    for (long i = 0; i < updates; ++i) sum += gauge ? host.update() : host.update(bench::snprintfReadout);
+    for (long i = 0; i < updates; ++i) sum += gauge ? host.update() : host.update(oxr::bench::snprintfReadout);
     std::printf("%s %s\n", host.buffer(), sum > 0.0 ? "" : "(no flow)");
     return 0;
 }

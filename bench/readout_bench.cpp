@@ -8,28 +8,28 @@
 #include <map>
 #include <string>
 
-#include "bench/snprintf_readout.h"
+#include "snprintf_readout.h"
 
 namespace {
 
-using bench::Case;
+using oxr::bench::Case;
 
 constexpr Case kCases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}};
 
 std::string caseName(const Case& c) {
-    return std::string(bench::kModeNames[c.displayMode]) + "/" + bench::kSourceNames[c.speedSource];
+    return std::string(oxr::bench::kModeNames[c.displayMode]) + "/" + oxr::bench::kSourceNames[c.speedSource];
 }
 
 // Both implementations give the same text in every case, or nothing is timed.
-bool sameReadouts(bench::BenchHost& host) {
+bool sameReadouts(oxr::bench::BenchHost& host) {
     bool same = true;
     for (const Case& c : kCases) {
         host.select(c);
-        bench::bindSnprintfReadout(host, c);
+        oxr::bench::bindSnprintfReadout(host, c);
         host.update();
         char gauge[16];
         std::memcpy(gauge, host.buffer(), sizeof gauge);
-        host.update(bench::snprintfReadout);
+        host.update(oxr::bench::snprintfReadout);
         if (std::strcmp(gauge, host.buffer()) != 0) {
             std::fprintf(stderr, "%s: gauge \"%s\", snprintf \"%s\"\n", caseName(c).c_str(), gauge, host.buffer());
             same = false;
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", module.error().c_str());
         return 1;
     }
-    bench::BenchHost host(module);
+    oxr::bench::BenchHost host(module);
     if (!sameReadouts(host)) return 1;
     for (const Case& c : kCases) {
         benchmark::RegisterBenchmark(("gauge/" + caseName(c)).c_str(), [&host, c](benchmark::State& state) {
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
             for (auto _ : state) benchmark::DoNotOptimize(host.update());
         });
         benchmark::RegisterBenchmark(("snprintf/" + caseName(c)).c_str(), [&host, c](benchmark::State& state) {
-            bench::bindSnprintfReadout(host, c);
-            for (auto _ : state) benchmark::DoNotOptimize(host.update(bench::snprintfReadout));
+            oxr::bench::bindSnprintfReadout(host, c);
+            for (auto _ : state) benchmark::DoNotOptimize(host.update(oxr::bench::snprintfReadout));
         });
     }
     RatioReporter reporter;

@@ -1,10 +1,10 @@
-#include "bench/snprintf_readout.h"
+#include "snprintf_readout.h"
 
 #include <cstdint>
 
 #include "model/readout_model.h"
 
-namespace bench {
+namespace oxr::bench {
 
 namespace {
 
@@ -33,7 +33,7 @@ double read(oxr::HostVariable& v) {
 void bindSnprintfReadout(BenchHost& host, const Case& c) {
     gauge.services = &host.services();
     gauge.text = &host.text();
-    gauge.engineCount = model::truncateLow32(host.variables().value(oxr::kTokenEngineCount));
+    gauge.engineCount = oxr::test::truncateLow32(host.variables().value(oxr::kTokenEngineCount));
     gauge.mode = c;
 }
 
@@ -42,9 +42,9 @@ double snprintfReadout(double engine1Flow) {
         gauge.mode.speedSource == 0 ? gauge.text->sourceVariables[1].value : read(gauge.alternateSpeed);
     double flow = engine1Flow;
     for (int engine = 2; engine <= 4 && gauge.engineCount >= engine; ++engine) flow += read(gauge.flows[engine - 2]);
-    model::composeReadout(gauge.text->textBuffer, 9, gauge.mode.displayMode, flow, speed,
-                          [] { return (read(gauge.fuel[0]) + read(gauge.fuel[1])) + read(gauge.fuel[2]); });
+    oxr::test::composeReadout(gauge.text->textBuffer, 9, gauge.mode.displayMode, flow, speed,
+                              [] { return (read(gauge.fuel[0]) + read(gauge.fuel[1])) + read(gauge.fuel[2]); });
     return flow;
 }
 
-}  // namespace bench
+}  // namespace oxr::bench

@@ -4,9 +4,9 @@
 // yardstick the gauge's own formatting is measured against.
 #pragma once
 
-#include "bench/bench_host.h"
+#include "bench_host.h"
 
-namespace bench {
+namespace oxr::bench {
 
 // Binds to the host's services and text element, with the host's engine
 // count, in this mode and speed source.
@@ -15,4 +15,4 @@ void bindSnprintfReadout(BenchHost& host, const Case& c);
 // returns the total flow.
 double snprintfReadout(double engine1Flow);
 
-}  // namespace bench
+}  // namespace oxr::bench

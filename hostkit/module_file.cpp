@@ -1,13 +1,11 @@
 #include "hostkit/module_file.h"
 
-#include <cerrno>
-#include <cstring>
+#include "hostkit/module_file_check.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include <unistd.h>
 #endif
 
 namespace oxr::hostkit {
@@ -15,7 +13,11 @@ namespace oxr::hostkit {
 #if defined(_WIN32)
 
 ModuleFile::ModuleFile(const std::string& path) : path_(path) {
-    handle_ = LoadLibraryA(path.c_str());
+    error_ = checkModuleFile(path);
+    if (!ok()) return;
+    // A path without a folder would be searched for in the system's folders.
+    const std::string openPath = path.find_first_of("/\\") == std::string::npos ? ".\\" + path : path;
+    handle_ = LoadLibraryA(openPath.c_str());
     if (handle_ == nullptr) {
         error_ = "cannot load module " + path + ": LoadLibraryA error " + std::to_string(GetLastError());
         return;
@@ -23,11 +25,10 @@ ModuleFile::ModuleFile(const std::string& path) : path_(path) {
 #else
 
 ModuleFile::ModuleFile(const std::string& path) : path_(path) {
-    // dlopen's own messages for a missing file are long; say it plainly.
-    if (access(path.c_str(), R_OK) != 0) {
-        error_ = "cannot load module " + path + ": " + std::strerror(errno);
-        return;
-    }
+    // The file checked first: dlopen's own messages are long, and a file cut
+    // short would fault inside it.
+    error_ = checkModuleFile(path);
+    if (!ok()) return;
     // A path without a slash would be searched for on the library path.
     const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
     handle_ = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -47,19 +47,19 @@ bool playSession(const char* modulePath, uint16_t controlWord, const std::string
     }
     out += "session " + name + "\n";
     {
-        session::SessionHost host(&module.linkage(), &module.imports());
-        session::SessionRunner runner(host);
-        session::SessionReader reader(bytes.data(), bytes.size());
+        oxr::test::SessionHost host(&module.linkage(), &module.imports());
+        oxr::test::SessionRunner runner(host);
+        oxr::test::SessionReader reader(bytes.data(), bytes.size());
         for (bool first = true; first || !reader.done(); first = false) {
-            const session::Step step = first ? reader.first() : reader.next();
+            const oxr::test::Step step = first ? reader.first() : reader.next();
             oxr::hostkit::applyX87ControlWord(controlWord);
-            const session::StepResult result = runner.apply(step);
+            const oxr::test::StepResult result = runner.apply(step);
             if (oxr::hostkit::currentX87ControlWord() != controlWord) {
                 ++totals.controlWordChanges;
                 oxr::hostkit::applyX87ControlWord(controlWord);
             }
-            if (result.outcome == session::Outcome::Updated) ++totals.updates;
-            differential::appendStepTrace(out, host, step, result);
+            if (result.outcome == oxr::test::Outcome::Updated) ++totals.updates;
+            oxr::test::appendStepTrace(out, host, step, result);
         }
         if (runner.installed()) host.kill();
     }
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
         for (long s = 0; ok && s < sessions; ++s) {
             const uint64_t seed = firstSeed + static_cast<uint64_t>(s);
             out.clear();
-            ok = playSession(modulePath, controlWord, std::to_string(seed), session::generateSession(seed, steps), out,
-                             totals);
+            ok = playSession(modulePath, controlWord, std::to_string(seed), oxr::test::generateSession(seed, steps),
+                             out, totals);
             std::fwrite(out.data(), 1, out.size(), trace);
         }
     } else {

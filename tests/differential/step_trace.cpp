@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-namespace differential {
+namespace oxr::test {
 
 namespace {
 
-using session::Outcome;
-using session::ServiceCall;
+using oxr::hostkit::ServiceCall;
+using oxr::test::Outcome;
 
 void hex(std::string& out, uint64_t v, int digits) {
     static const char kDigits[] = "0123456789abcdef";
@@ -30,34 +30,40 @@ void decimal(std::string& out, int64_t v) {
 
 void call(std::string& out, const ServiceCall& c) {
     out += ' ';
-    out += session::kServiceNames[static_cast<int>(c.service)];
+    out += oxr::hostkit::kServiceNames[static_cast<int>(c.service)];
     out += '(';
     switch (c.service) {
-        case session::Service::RegisterVariable:
-        case session::Service::ReadVariable:
+        case oxr::hostkit::Service::RegisterVariable:
+        case oxr::hostkit::Service::ReadVariable:
             decimal(out, c.token);
-            if (!c.knownRecord) out += " unregistered";
             break;
         default:
-            out += session::kAddressNames[static_cast<int>(c.first)];
-            for (session::Address a : {c.second, c.third}) {
-                if (a == session::Address::None) continue;
+            out += oxr::hostkit::kAddressNames[static_cast<int>(c.first)];
+            for (oxr::hostkit::Address a : {c.second, c.third}) {
+                if (a == oxr::hostkit::Address::None) continue;
                 out += ',';
-                out += session::kAddressNames[static_cast<int>(a)];
+                out += oxr::hostkit::kAddressNames[static_cast<int>(a)];
             }
-            if (c.service == session::Service::InstallElements || c.service == session::Service::GenerateElements) {
+            if (c.service == oxr::hostkit::Service::InstallElements ||
+                c.service == oxr::hostkit::Service::GenerateElements) {
                 out += ',';
                 hex(out, c.word, 8);
             }
             break;
     }
+    // What the kit found amiss in the call, a word each.
+    static const char* const kMisbehaviourWords[] = {" foreign-gauge", " not-image+4", " not-installed",
+                                                     " unregistered"};
+    for (int kind = oxr::hostkit::Misbehaviour::ForeignDescriptor; kind <= oxr::hostkit::Misbehaviour::UnregisteredRead;
+         ++kind)
+        if ((c.misbehaviours & (1u << kind)) != 0) out += kMisbehaviourWords[kind];
     out += ')';
 }
 
 // The 9 bytes of the text buffer: printable ones as they are, others as \xx.
 void textBytes(std::string& out, const uint8_t* bytes) {
     out += " '";
-    for (size_t i = 0; i < session::SessionHost::kTextBytes; ++i) {
+    for (size_t i = 0; i < oxr::test::SessionHost::kTextBytes; ++i) {
         const uint8_t b = bytes[i];
         if (b >= 0x20 && b < 0x7F && b != '\\' && b != '\'') {
             out += static_cast<char>(b);
@@ -73,19 +79,19 @@ const char kOutcomeLetters[] = {'-', 'V', 'D', 'I', 'K', 'U', 'C', 'B'};
 
 }  // namespace
 
-void appendStepTrace(std::string& out, const session::SessionHost& host, const session::Step& step,
-                     const session::StepResult& r) {
+void appendStepTrace(std::string& out, const oxr::test::SessionHost& host, const oxr::test::Step& step,
+                     const oxr::test::StepResult& r) {
     out += kOutcomeLetters[static_cast<int>(r.outcome)];
     switch (r.outcome) {
         case Outcome::ValueSet:
             out += ' ';
-            decimal(out, session::kVariableTokens[step.selector % session::kVariableCount]);
+            decimal(out, oxr::test::kVariableTokens[step.selector % oxr::test::kVariableCount]);
             out += '=';
-            hex(out, session::bitsOfDouble(r.value), 16);
+            hex(out, oxr::test::bitsOfDouble(r.value), 16);
             break;
         case Outcome::DeliveryToggled:
             out += ' ';
-            decimal(out, session::kVariableTokens[step.selector % session::kVariableCount]);
+            decimal(out, oxr::test::kVariableTokens[step.selector % oxr::test::kVariableCount]);
             break;
         case Outcome::Clicked:
             out += ' ';
@@ -102,7 +108,7 @@ void appendStepTrace(std::string& out, const session::SessionHost& host, const s
         textBytes(out, host.textBytes());
         out += host.guardIntact() ? " guard" : " GUARD-BROKEN";
         out += " flow=";
-        hex(out, session::bitsOfDouble(host.lastFlow()), 16);
+        hex(out, oxr::test::bitsOfDouble(host.lastFlow()), 16);
     }
     if (r.outcome == Outcome::Clicked || r.outcome == Outcome::Installed) {
         out += " colour=";
@@ -118,4 +124,4 @@ void appendStepTrace(std::string& out, const session::SessionHost& host, const s
     out += '\n';
 }
 
-}  // namespace differential
+}  // namespace oxr::test

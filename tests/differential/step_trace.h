@@ -10,9 +10,9 @@
 
 #include "session/session_runner.h"
 
-namespace differential {
+namespace oxr::test {
 
-void appendStepTrace(std::string& out, const session::SessionHost& host, const session::Step& step,
-                     const session::StepResult& result);
+void appendStepTrace(std::string& out, const oxr::test::SessionHost& host, const oxr::test::Step& step,
+                     const oxr::test::StepResult& result);
 
-}  // namespace differential
+}  // namespace oxr::test

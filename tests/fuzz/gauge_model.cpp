@@ -4,13 +4,13 @@
 
 #include "model/readout_model.h"
 
-namespace fuzz {
+namespace oxr::test {
 
-using session::SessionHost;
+using oxr::test::SessionHost;
 
 namespace {
 
-// Session indexes of the variables (session::kVariableTokens).
+// Session indexes of the variables (oxr::test::kVariableTokens).
 enum : int { Flow1, PrimarySpeed, EngineCount, Flow2, Flow3, Flow4, Fuel304, Fuel305, Fuel303, AlternateSpeed };
 
 }  // namespace
@@ -22,13 +22,13 @@ double GaugeModel::deliver(const SessionHost& host, int index) {
 
 ExpectedInstall GaugeModel::install(const SessionHost& host) {
     ExpectedInstall e{{}, 0};
-    e.registered[e.registeredCount++] = session::kVariableTokens[EngineCount];
-    engineCount_ = model::truncateLow32(deliver(host, EngineCount));
+    e.registered[e.registeredCount++] = oxr::test::kVariableTokens[EngineCount];
+    engineCount_ = oxr::test::truncateLow32(deliver(host, EngineCount));
     for (int engine = 2; engine <= 4 && engineCount_ >= engine; ++engine) {
-        e.registered[e.registeredCount++] = session::kVariableTokens[Flow2 + engine - 2];
+        e.registered[e.registeredCount++] = oxr::test::kVariableTokens[Flow2 + engine - 2];
     }
     for (int index : {Fuel304, Fuel305, Fuel303, AlternateSpeed}) {
-        e.registered[e.registeredCount++] = session::kVariableTokens[index];
+        e.registered[e.registeredCount++] = oxr::test::kVariableTokens[index];
     }
     return e;
 }
@@ -48,7 +48,7 @@ ExpectedUpdate GaugeModel::update(const SessionHost& host) {
     const double argument = deliver(host, Flow1);
     const double primary = deliver(host, PrimarySpeed);
     auto read = [&](int index) {
-        e.reads[e.readCount++] = session::kVariableTokens[index];
+        e.reads[e.readCount++] = oxr::test::kVariableTokens[index];
         return deliver(host, index);
     };
     const double speed = speedSource_ == 0 ? primary : read(AlternateSpeed);
@@ -58,7 +58,7 @@ ExpectedUpdate GaugeModel::update(const SessionHost& host) {
     if (engineCount_ >= 4) flow = flow + read(Flow4);
     e.totalFlow = flow;
 
-    model::composeReadout(e.text, sizeof e.text, displayMode_, flow, speed, [&] {
+    oxr::test::composeReadout(e.text, sizeof e.text, displayMode_, flow, speed, [&] {
         const double first = read(Fuel304);
         const double second = read(Fuel305);
         const double third = read(Fuel303);
@@ -67,4 +67,4 @@ ExpectedUpdate GaugeModel::update(const SessionHost& host) {
     return e;
 }
 
-}  // namespace fuzz
+}  // namespace oxr::test

@@ -8,7 +8,7 @@
 
 #include "session/session_host.h"
 
-namespace fuzz {
+namespace oxr::test {
 
 inline constexpr int kMaxReads = 8;
 
@@ -28,10 +28,10 @@ class GaugeModel {
 public:
     // The gauge's records' values follow the host's table where the host
     // delivers, and keep what they last held where it does not.
-    ExpectedInstall install(const session::SessionHost& host);
+    ExpectedInstall install(const oxr::test::SessionHost& host);
     void click(uint32_t flags);
     void draw() { imageFlags_ |= 0x80000000u; }
-    ExpectedUpdate update(const session::SessionHost& host);
+    ExpectedUpdate update(const oxr::test::SessionHost& host);
 
     int32_t displayMode() const { return displayMode_; }
     int32_t speedSource() const { return speedSource_; }
@@ -39,13 +39,13 @@ public:
     uint32_t imageFlags() const { return imageFlags_; }
 
 private:
-    double deliver(const session::SessionHost& host, int index);
+    double deliver(const oxr::test::SessionHost& host, int index);
 
     int32_t engineCount_ = 0;
     int32_t displayMode_ = 0;
     int32_t speedSource_ = 0;
     uint32_t imageFlags_ = 6;  // erase and full brightness, not on screen
-    double records_[session::kVariableCount] = {};
+    double records_[oxr::test::kVariableCount] = {};
 };
 
-}  // namespace fuzz
+}  // namespace oxr::test

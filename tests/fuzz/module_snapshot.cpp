@@ -10,7 +10,7 @@
 #include "gauge/flight_data.h"
 #include "gauge/gauge_state.h"
 
-namespace fuzz {
+namespace oxr::test {
 
 namespace {
 
@@ -77,4 +77,4 @@ const char* changedConstantRecord() {
     return nullptr;
 }
 
-}  // namespace fuzz
+}  // namespace oxr::test

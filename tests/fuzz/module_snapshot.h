@@ -3,7 +3,7 @@
 // starts from a freshly loaded module.
 #pragma once
 
-namespace fuzz {
+namespace oxr::test {
 
 void saveLoadedModule();
 void restoreLoadedModule();
@@ -12,4 +12,4 @@ void restoreLoadedModule();
 // still as loaded; the name of the first one that is not, or null.
 const char* changedConstantRecord();
 
-}  // namespace fuzz
+}  // namespace oxr::test

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace fuzz {
+namespace oxr::test {
 
 namespace {
 
@@ -57,4 +57,4 @@ const char* readoutShapeFault(int32_t displayMode, const char* text) {
     }
 }
 
-}  // namespace fuzz
+}  // namespace oxr::test

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace fuzz {
+namespace oxr::test {
 
 // text: terminated. Returns null if the shape is right, else what is wrong.
 const char* readoutShapeFault(int32_t displayMode, const char* text);
 
-}  // namespace fuzz
+}  // namespace oxr::test

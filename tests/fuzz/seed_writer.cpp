@@ -9,7 +9,7 @@
 
 namespace {
 
-using session::SessionWriter;
+using oxr::test::SessionWriter;
 
 enum : int { Flow1, PrimarySpeed, EngineCount, Flow2, Flow3, Flow4, Fuel304, Fuel305, Fuel303, AlternateSpeed };
 
@@ -22,7 +22,7 @@ uint64_t bits(double v) {
 void fourModes(SessionWriter& w) {
     for (int mode = 0; mode < 4; ++mode) {
         w.update();
-        w.callback(session::CallbackChoice::Draw, 0);
+        w.callback(oxr::test::CallbackChoice::Draw, 0);
         w.click(0x20000000u, true);
     }
 }
@@ -94,9 +94,9 @@ SessionWriter oddHost() {
     w.update();
     w.toggleDelivery(Flow2);
     w.update();
-    w.callback(session::CallbackChoice::Query, 0);
-    w.callback(session::CallbackChoice::Initialize, 0);
-    w.callback(session::CallbackChoice::Generate, 0x12345678u);
+    w.callback(oxr::test::CallbackChoice::Query, 0);
+    w.callback(oxr::test::CallbackChoice::Initialize, 0);
+    w.callback(oxr::test::CallbackChoice::Generate, 0x12345678u);
     return w;
 }
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     for (int seed = 1; ok && seed <= 40; ++seed) {
         char name[32];
         std::snprintf(name, sizeof name, "/generated-%02d", seed);
-        ok = write(dir + name, session::generateSession(static_cast<uint64_t>(seed), 80));
+        ok = write(dir + name, oxr::test::generateSession(static_cast<uint64_t>(seed), 80));
     }
     if (!ok) std::fprintf(stderr, "could not write the corpus into %s\n", dir.c_str());
     return ok ? 0 : 1;

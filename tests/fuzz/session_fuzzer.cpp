@@ -16,14 +16,14 @@
 #include "gauge/exported_records.h"
 #include "session/session_runner.h"
 
-namespace fuzz {
+namespace oxr::test {
 namespace {
 
-using session::Address;
-using session::Outcome;
-using session::Service;
-using session::ServiceCall;
-using session::SessionHost;
+using oxr::hostkit::Address;
+using oxr::hostkit::Service;
+using oxr::hostkit::ServiceCall;
+using oxr::test::Outcome;
+using oxr::test::SessionHost;
 
 int stepNumber = 0;
 
@@ -39,15 +39,22 @@ int stepNumber = 0;
 
 void expectCall(const SessionHost& host, int at, Service service, Address first = Address::None,
                 Address second = Address::None, Address third = Address::None) {
-    if (at >= host.callCount()) fail("missing call %d, %s", at, session::kServiceNames[int(service)]);
+    if (at >= host.callCount()) fail("missing call %d, %s", at, oxr::hostkit::kServiceNames[int(service)]);
     const ServiceCall& c = host.calls()[at];
     if (c.service != service || c.first != first || c.second != second || c.third != third) {
-        fail("call %d is %s(%s, %s, %s), expected %s(%s, %s, %s)", at, session::kServiceNames[int(c.service)],
-             session::kAddressNames[int(c.first)], session::kAddressNames[int(c.second)],
-             session::kAddressNames[int(c.third)], session::kServiceNames[int(service)],
-             session::kAddressNames[int(first)], session::kAddressNames[int(second)],
-             session::kAddressNames[int(third)]);
+        fail("call %d is %s(%s, %s, %s), expected %s(%s, %s, %s)", at, oxr::hostkit::kServiceNames[int(c.service)],
+             oxr::hostkit::kAddressNames[int(c.first)], oxr::hostkit::kAddressNames[int(c.second)],
+             oxr::hostkit::kAddressNames[int(c.third)], oxr::hostkit::kServiceNames[int(service)],
+             oxr::hostkit::kAddressNames[int(first)], oxr::hostkit::kAddressNames[int(second)],
+             oxr::hostkit::kAddressNames[int(third)]);
     }
+    // Nothing the host kit finds amiss: a foreign descriptor, a wrong image
+    // address, a list never installed, a read before its registration.
+    for (int kind = oxr::hostkit::Misbehaviour::ForeignDescriptor; kind <= oxr::hostkit::Misbehaviour::UnregisteredRead;
+         ++kind)
+        if ((c.misbehaviours & (1u << kind)) != 0)
+            fail("call %d, %s: %s", at, oxr::hostkit::kServiceNames[int(service)],
+                 oxr::hostkit::describe({static_cast<oxr::hostkit::Misbehaviour::Kind>(kind), c.token}).c_str());
 }
 
 void expectCallCount(const SessionHost& host, int count) {
@@ -56,12 +63,12 @@ void expectCallCount(const SessionHost& host, int count) {
 }
 
 void expectResult(uint32_t result, Service passedOn) {
-    if (result != session::kServiceResults[int(passedOn)]) {
-        fail("callback returned 0x%x, not %s's result", result, session::kServiceNames[int(passedOn)]);
+    if (result != oxr::hostkit::kServiceResults[int(passedOn)]) {
+        fail("callback returned 0x%x, not %s's result", result, oxr::hostkit::kServiceNames[int(passedOn)]);
     }
 }
 
-void checkInstall(const SessionHost& host, GaugeModel& model, const session::Step& step, uint32_t result) {
+void checkInstall(const SessionHost& host, GaugeModel& model, const oxr::test::Step& step, uint32_t result) {
     const ExpectedInstall e = model.install(host);
     int at = 0;
     for (int i = 0; i < e.registeredCount; ++i, ++at) {
@@ -89,7 +96,6 @@ void checkUpdate(const SessionHost& host, GaugeModel& model, uint32_t result) {
         expectCall(host, 1 + i, Service::ReadVariable);
         const ServiceCall& c = host.calls()[1 + i];
         if (c.token != e.reads[i]) fail("read %d of token %d, expected %d", i, c.token, e.reads[i]);
-        if (!c.knownRecord) fail("read of token %d before its registration", c.token);
     }
     expectCallCount(host, 1 + e.readCount);
     expectResult(result, Service::UpdateElements);
@@ -110,7 +116,8 @@ void checkUpdate(const SessionHost& host, GaugeModel& model, uint32_t result) {
     if (!same) fail("total flow %a, expected %a", flow, e.totalFlow);
 }
 
-void checkClick(const SessionHost& host, GaugeModel& model, const session::Step& step, const session::StepResult& r) {
+void checkClick(const SessionHost& host, GaugeModel& model, const oxr::test::Step& step,
+                const oxr::test::StepResult& r) {
     const bool filtered = (step.selector & 1) == 0;
     const bool expectHandled = !filtered || (step.word & 0xA0000000u) != 0;
     if (r.clickHandled != expectHandled)
@@ -125,22 +132,22 @@ void checkClick(const SessionHost& host, GaugeModel& model, const session::Step&
     if (flags != model.imageFlags()) fail("imageFlags 0x%x, expected 0x%x", flags, model.imageFlags());
 }
 
-void checkCallback(const SessionHost& host, GaugeModel& model, const session::Step& step, uint32_t result) {
-    switch (static_cast<session::CallbackChoice>(step.selector % 4)) {
-        case session::CallbackChoice::Query:
+void checkCallback(const SessionHost& host, GaugeModel& model, const oxr::test::Step& step, uint32_t result) {
+    switch (static_cast<oxr::test::CallbackChoice>(step.selector % 4)) {
+        case oxr::test::CallbackChoice::Query:
             expectCall(host, 0, Service::QueryElements, Address::Root);
             expectResult(result, Service::QueryElements);
             break;
-        case session::CallbackChoice::Initialize:
+        case oxr::test::CallbackChoice::Initialize:
             expectCall(host, 0, Service::InitializeElements, Address::Root);
             expectResult(result, Service::InitializeElements);
             break;
-        case session::CallbackChoice::Generate:
+        case oxr::test::CallbackChoice::Generate:
             expectCall(host, 0, Service::GenerateElements, Address::Root);
             if (host.calls()[0].word != step.word) fail("generateElements got a changed word");
             expectResult(result, Service::GenerateElements);
             break;
-        case session::CallbackChoice::Draw:
+        case oxr::test::CallbackChoice::Draw:
             expectCall(host, 0, Service::DrawElements, Address::Root);
             expectResult(result, Service::DrawElements);
             model.draw();
@@ -156,8 +163,8 @@ void checkKill(const SessionHost& host, uint32_t result) {
     expectResult(result, Service::KillElements);
 }
 
-void playAndCheck(session::SessionRunner& runner, SessionHost& host, GaugeModel& model, const session::Step& step) {
-    const session::StepResult r = runner.apply(step);
+void playAndCheck(oxr::test::SessionRunner& runner, SessionHost& host, GaugeModel& model, const oxr::test::Step& step) {
+    const oxr::test::StepResult r = runner.apply(step);
     switch (r.outcome) {
         case Outcome::Installed:
             checkInstall(host, model, step, r.result);
@@ -184,24 +191,24 @@ void playAndCheck(session::SessionRunner& runner, SessionHost& host, GaugeModel&
 }
 
 }  // namespace
-}  // namespace fuzz
+}  // namespace oxr::test
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::saveLoadedModule();
+    oxr::test::saveLoadedModule();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::restoreLoadedModule();
-    session::SessionHost host(&Linkage, &ImportTable);
-    session::SessionRunner runner(host);
-    fuzz::GaugeModel model;
-    session::SessionReader reader(data, size);
-    fuzz::stepNumber = 0;
-    fuzz::playAndCheck(runner, host, model, reader.first());
+    oxr::test::restoreLoadedModule();
+    oxr::test::SessionHost host(&Linkage, &ImportTable);
+    oxr::test::SessionRunner runner(host);
+    oxr::test::GaugeModel model;
+    oxr::test::SessionReader reader(data, size);
+    oxr::test::stepNumber = 0;
+    oxr::test::playAndCheck(runner, host, model, reader.first());
     while (!reader.done()) {
-        ++fuzz::stepNumber;
-        fuzz::playAndCheck(runner, host, model, reader.next());
+        ++oxr::test::stepNumber;
+        oxr::test::playAndCheck(runner, host, model, reader.next());
     }
     return 0;
 }

@@ -6,14 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
+
+#include "hostkit/call_recorder.h"
 
 namespace oxr::hostkit {
 namespace {
 
 struct TestHost : HostKit<TestHost> {
-    TestHost(LinkageRecord& linkage, ImportList& imports) : HostKit(linkage, imports, 9) {}
+    TestHost(LinkageRecord& linkage, ImportList& imports, char staleMark = 0)
+        : HostKit(linkage, imports, 9, staleMark) {}
 };
+
+constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMinInt = std::numeric_limits<int32_t>::min();
 
 // What the module's callbacks saw.
 struct Seen {
@@ -21,11 +29,13 @@ struct Seen {
     const char* nextText = "21.0 GPH";
     std::vector<double> firstSources;
     std::vector<uint32_t> clicks;
+    std::vector<std::string> buffersOnEntry;  // every text byte the host offered, as the callback found them
 } seen;
 
 double OXR_CALL writeText(double firstSource) {
     seen.firstSources.push_back(firstSource);
     char* const buffer = seen.text->textBuffer;
+    seen.buffersOnEntry.emplace_back(buffer, 9);
     std::memcpy(buffer, seen.nextText, std::strlen(seen.nextText) + 1);
     return firstSource * 2;
 }
@@ -198,6 +208,58 @@ TEST_F(HostKitTest, TheOnScreenBitIsSetByDrawingAndClearedByInitializeAndByAChan
     EXPECT_FALSE(host.hiddenByFailure(m.text.header));
 }
 
+TEST_F(HostKitTest, EveryTextByteHoldsTheStaleMarkWhenTheCallbackIsEntered) {
+    TestModule module;
+    TestHost marking(module.linkage, module.imports, '#');
+    module.services().installElements(module.root(), 0);
+    module.services().updateElements(module.root());
+    seen.nextText = "7";  // shorter than what is left in the buffer from before
+    module.services().updateElements(module.root());
+    ASSERT_EQ(seen.buffersOnEntry.size(), 2u);
+    for (const std::string& entry : seen.buffersOnEntry) EXPECT_EQ(entry, std::string(9, '#'));
+    EXPECT_EQ(marking.textBuffer().text(), "7");
+}
+
+TEST_F(HostKitTest, WithoutAStaleMarkTheBufferKeepsWhatTheGaugeWrote) {
+    install();
+    m.services().updateElements(m.root());
+    m.services().updateElements(m.root());
+    ASSERT_EQ(seen.buffersOnEntry.size(), 2u);
+    EXPECT_EQ(seen.buffersOnEntry[0], std::string(9, '\0'));
+    EXPECT_EQ(seen.buffersOnEntry[1], std::string("21.0 GPH\0", 9));
+}
+
+// The face spans the installed elements; its edges are sums of two 32-bit
+// values, so a box at the end of the range reaches past it.
+struct FaceCase {
+    const char* what;
+    PixelPoint textAt;
+    PixelSize textBox;
+    int64_t width, height;
+};
+
+const FaceCase kFaceCases[] = {
+    {"text inside the image", {21, 15}, {110, 29}, 152, 59},
+    {"text past the image", {100, 50}, {110, 29}, 210, 79},
+    {"the widest text box", {21, 15}, {kMaxInt, 29}, int64_t{21} + kMaxInt, 59},
+    {"the tallest text box", {21, 15}, {110, kMaxInt}, 152, int64_t{15} + kMaxInt},
+    {"the far corner of the range", {kMaxInt, kMaxInt}, {kMaxInt, kMaxInt}, int64_t{2} * kMaxInt, int64_t{2} * kMaxInt},
+    {"text left of and above the image", {kMinInt, kMinInt}, {kMaxInt, kMaxInt}, 152, 59},
+};
+
+TEST_F(HostKitTest, TheFaceSpansTheElementsIn64Bits) {
+    for (const FaceCase& c : kFaceCases) {
+        TestModule module;
+        module.text.header.position = c.textAt;
+        module.text.boxSize = c.textBox;
+        TestHost measuring(module.linkage, module.imports);
+        measuring.setImageSize(4096, 152, 59);
+        module.services().installElements(module.root(), 0);
+        EXPECT_EQ(measuring.face().width, c.width) << c.what;
+        EXPECT_EQ(measuring.face().height, c.height) << c.what;
+    }
+}
+
 struct ClickCase {
     const char* what;
     ClickAreaRecord parent;
@@ -206,6 +268,7 @@ struct ClickCase {
     int32_t x, y;
     bool filtered;
     bool handled;
+    ClickAreaRecord child = area(ChildArea, 0, 0, 152, 59, kLeft | kRight);
 };
 
 const ClickCase kClickCases[] = {
@@ -213,18 +276,32 @@ const ClickCase kClickCases[] = {
     {"last pixel", area(ParentOpen, 0, 0, 0, 0, 0), true, kRight, 151, 58, true, true},
     {"right of the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kLeft, 152, 30, true, false},
     {"below the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kLeft, 10, 59, true, false},
+    {"left of the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kRight, -1, 30, true, false},
+    {"above the face", area(ParentOpen, 0, 0, 0, 0, 0), true, kRight, 76, -1, true, false},
     {"event not in the mask", area(ParentOpen, 0, 0, 0, 0, 0), true, 0x1u, 76, 30, true, false},
     {"any event unfiltered", area(ParentOpen, 0, 0, 0, 0, 0), true, 0x1u, 76, 30, false, true},
     {"inside a parent box", area(ParentOpen, 10, 10, 50, 20, 0), true, kLeft, 59, 29, true, true},
     {"outside a parent box", area(ParentOpen, 10, 10, 50, 20, 0), true, kLeft, 60, 29, true, false},
     {"zero parent, no face known", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, 151, 58, true, true},
     {"no parent open", area(ListEnd + 4, 0, 0, 0, 0, 0), true, kLeft, 76, 30, true, false},
+    // Boxes whose far edge lies past the 32-bit range.
+    {"child box past the range", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, kMaxInt, 5, true, true,
+     area(ChildArea, kMaxInt - 10, 0, kMaxInt, 59, kLeft)},
+    {"left of a child box past the range", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, kMaxInt - 11, 5, true, false,
+     area(ChildArea, kMaxInt - 10, 0, kMaxInt, 59, kLeft)},
+    {"parent box past the range", area(ParentOpen, kMaxInt - 10, kMaxInt - 10, kMaxInt, kMaxInt, 0), false, kLeft,
+     kMaxInt, kMaxInt, true, true, area(ChildArea, 1, 1, kMaxInt, kMaxInt, kLeft)},
+    {"last pixel of the lowest box", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, -2, -2, true, true,
+     area(ChildArea, kMinInt, kMinInt, kMaxInt, kMaxInt, kLeft)},
+    {"just past the lowest box", area(ParentOpen, 0, 0, 0, 0, 0), false, kLeft, -1, -2, true, false,
+     area(ChildArea, kMinInt, kMinInt, kMaxInt, kMaxInt, kLeft)},
 };
 
 TEST_F(HostKitTest, AClickGoesToTheFirstChildHoldingItInsideItsParent) {
     for (const ClickCase& c : kClickCases) {
         TestModule module;
         module.clicks[0] = c.parent;
+        module.clicks[1] = c.child;
         TestHost clicker(module.linkage, module.imports);
         if (c.faceKnown) clicker.setImageSize(4096, 152, 59);
         module.services().installElements(module.root(), 0);
@@ -249,6 +326,96 @@ TEST_F(HostKitTest, TheFirstChildHoldingTheClickDecidesEvenWhenItsMaskRefusesIt)
     EXPECT_TRUE(host.click(kLeft, 30, 5));
     EXPECT_EQ(host.clickTarget(5, 5), &clicks[1]);
     EXPECT_EQ(host.clickTarget(30, 5), &clicks[2]);
+}
+
+// A host that keeps what the kit reports of the gauge's misbehaviour.
+struct ComplainingHost : HostKit<ComplainingHost> {
+    using HostKit::HostKit;
+    void misbehaved(const Misbehaviour& m) { heard.push_back(describe(m)); }
+    std::vector<std::string> heard;
+};
+
+TEST(HostKitMisbehaviour, EachCallAPanelWouldNotExpectIsReportedOnceInItsOwnWords) {
+    using Calls = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        void (*calls)(TestModule&);
+        Calls heard;
+    };
+    const Case cases[] = {
+        {"the calls a gauge makes",
+         [](TestModule& m) {
+             m.services().registerVariable(&m.text.sourceVariables[0]);
+             m.services().readVariable(&m.text.sourceVariables[0]);
+             m.services().installClickArea(m.clicks, &m.gauge, reinterpret_cast<char*>(m.image.loadedImage) + 4);
+             m.services().registerClickArea(m.clicks, &m.gauge);
+         },
+         {}},
+        {"another descriptor",
+         [](TestModule& m) {
+             GaugeDescriptorRecord other{};
+             m.services().installClickArea(m.clicks, &other, reinterpret_cast<char*>(m.image.loadedImage) + 4);
+         },
+         {"installClickArea: not the loaded gauge's descriptor"}},
+        {"the image record itself",
+         [](TestModule& m) { m.services().installClickArea(m.clicks, &m.gauge, m.image.loadedImage); },
+         {"installClickArea: third argument is not the image record + 4"}},
+        {"a list never installed",
+         [](TestModule& m) { m.services().registerClickArea(m.clicks, &m.gauge); },
+         {"registerClickArea: list was not installed"}},
+        {"a variable never registered",
+         [](TestModule& m) {
+             HostVariable v{172, {}, 0.0, {}};
+             m.services().readVariable(&v);
+         },
+         {"readVariable: token 172 read before registerVariable"}},
+    };
+    for (const Case& c : cases) {
+        TestModule module;
+        ComplainingHost host(module.linkage, module.imports, 9);
+        module.services().installElements(module.root(), 0);
+        c.calls(module);
+        EXPECT_EQ(host.heard, c.heard) << c.what;
+    }
+}
+
+// A recorder keeping its calls in a table, as the test hosts do.
+struct RecordingTestHost : CallRecorder<RecordingTestHost> {
+    RecordingTestHost(LinkageRecord& linkage, ImportList& imports) : CallRecorder(linkage, imports, 9) {}
+    int beginCall() {
+        calls.push_back({});
+        return static_cast<int>(calls.size()) - 1;
+    }
+    void endCall(int place, const ServiceCall& call) { calls[place] = call; }
+    std::vector<ServiceCall> calls;
+};
+
+TEST(CallRecorder, EachCallIsRecordedWithItsNamedArgumentsAndReturnsItsServicesResult) {
+    TestModule m;
+    RecordingTestHost host(m.linkage, m.imports);
+    HostServices& s = m.services();
+    EXPECT_EQ(s.installElements(m.root(), 77), 0x52u);
+    EXPECT_EQ(s.installClickArea(m.clicks, &m.gauge, reinterpret_cast<char*>(m.image.loadedImage) + 4), 0x61u);
+    EXPECT_EQ(s.registerClickArea(m.clicks + 1, &m.gauge), 0x58u);
+    HostVariable unknown{61, {}, 0.0, {}};
+    EXPECT_EQ(s.readVariable(&unknown), 0x64u);
+    EXPECT_EQ(s.updateElements(nullptr), 0x54u);
+    ASSERT_EQ(host.calls.size(), 5u);
+    const ServiceCall& install = host.calls[0];
+    EXPECT_EQ(install.service, Service::InstallElements);
+    EXPECT_EQ(install.first, Address::Root);
+    EXPECT_EQ(install.word, 77u);
+    const ServiceCall& clicks = host.calls[1];
+    EXPECT_EQ(clicks.first, Address::Clicks);
+    EXPECT_EQ(clicks.second, Address::Gauge);
+    EXPECT_EQ(clicks.third, Address::ImagePlus4);
+    EXPECT_EQ(clicks.misbehaviours, 0);
+    EXPECT_EQ(host.calls[2].first, Address::Other);
+    EXPECT_EQ(host.calls[2].misbehaviours, 1u << Misbehaviour::UninstalledClickList);
+    EXPECT_EQ(host.calls[3].token, 61);
+    EXPECT_EQ(host.calls[3].misbehaviours, 1u << Misbehaviour::UnregisteredRead);
+    EXPECT_EQ(host.calls[4].first, Address::None);
+    for (int i = 0; i < kServiceCount; ++i) EXPECT_EQ(serviceResult(static_cast<Service>(i)), kServiceResults[i]);
 }
 
 }  // namespace

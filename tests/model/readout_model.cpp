@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace model {
+namespace oxr::test {
 
 int32_t truncateLow32(double x) {
     uint64_t bits;
@@ -57,4 +57,4 @@ void writeReadout(char* out, std::size_t capacity, const char* format, const cha
     }
 }
 
-}  // namespace model
+}  // namespace oxr::test

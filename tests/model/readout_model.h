@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace model {
+namespace oxr::test {
 
 inline constexpr std::size_t kNumberBytes = 8;  // the widest number, "*****", and its terminator
 
@@ -57,4 +57,4 @@ void composeReadout(char* out, std::size_t capacity, int32_t displayMode, double
     }
 }
 
-}  // namespace model
+}  // namespace oxr::test

@@ -4,31 +4,20 @@
 // alone, are checked in its own build, by tests/win32/check-module-file.)
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "module/command_lines.h"
+
 namespace {
 
-std::vector<std::string> outputLines(const std::string& command) {
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return lines;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-        lines.push_back(text);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return lines;
-}
+using oxr::test::commandLines;
 
 // Names of the dynamic symbols the module needs from elsewhere.
 std::set<std::string> undefinedDynamicSymbols(const std::string& path) {
     std::set<std::string> names;
-    for (const std::string& line : outputLines("nm -D --undefined-only '" + path + "'")) {
+    for (const std::string& line : commandLines("nm -D --undefined-only '" + path + "'")) {
         if (!line.empty()) names.insert(line.substr(line.find_last_of(' ') + 1));
     }
     return names;

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "abi/record_walk.h"
 #include "hostkit/module_file.h"
+#include "hostkit/record_walk.h"
 #include "support/module_sections.h"
 #include "support/recording_host.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
+
+using hostkit::walkElementTree;
 
 struct Reached {
     std::string what;
@@ -61,4 +63,4 @@ TEST(ModuleRecords, EveryRecordReachedFromLinkageLiesInWritableData) {
 }
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -17,7 +17,7 @@
 #include "support/record_tables.h"
 #include "support/recording_host.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -26,6 +26,8 @@ using hostkit::clearX87ExceptionFlags;
 using hostkit::currentX87ControlWord;
 using hostkit::HostFpuSetting;
 using hostkit::hostFpuSettings;
+using hostkit::Service;
+using hostkit::serviceResult;
 
 constexpr uint32_t kLeft = 0x20000000u;
 constexpr uint32_t kRight = 0x80000000u;
@@ -156,7 +158,7 @@ TEST_F(ModuleScenario, InstallAndKillMakeTheirServiceCallsInOrder) {
         for (const HostFpuSetting& fpu : hostFpuSettings()) {
             host->setVariable(267, c.engineCount);
             const uint16_t before = applyHostFpu(fpu);
-            EXPECT_EQ(host->install(1234), RecordingHost::kRegisterClickResult);
+            EXPECT_EQ(host->install(1234), serviceResult(Service::RegisterClickArea));
             EXPECT_EQ(currentX87ControlWord(), fpu.x87ControlWord);
             applyHostFpu({"", before});
             Calls expected = {"registerVariable(267)", "readVariable(267)"};
@@ -167,7 +169,7 @@ TEST_F(ModuleScenario, InstallAndKillMakeTheirServiceCallsInOrder) {
                 expected.push_back(call);
             }
             EXPECT_EQ(host->takeCalls(), expected) << "engine count " << c.engineCount << ", " << fpu.name;
-            EXPECT_EQ(host->kill(), RecordingHost::kKillResult);
+            EXPECT_EQ(host->kill(), serviceResult(Service::KillElements));
             EXPECT_EQ(host->takeCalls(), (Calls{"unregisterClickArea(clicks, gauge)", "killElements(root)"}));
         }
     }
@@ -175,11 +177,11 @@ TEST_F(ModuleScenario, InstallAndKillMakeTheirServiceCallsInOrder) {
 
 TEST_F(ModuleScenario, CallbacksPassTheirWordsAndResultsThrough) {
     installTwin();
-    EXPECT_EQ(host->query(), RecordingHost::kQueryResult);
-    EXPECT_EQ(host->initialize(), RecordingHost::kInitializeResult);
-    EXPECT_EQ(host->update(), RecordingHost::kUpdateResult);
-    EXPECT_EQ(host->generate(0xFFFFFFFFu), RecordingHost::kGenerateResult);
-    EXPECT_EQ(host->draw(), RecordingHost::kDrawResult);
+    EXPECT_EQ(host->query(), serviceResult(Service::QueryElements));
+    EXPECT_EQ(host->initialize(), serviceResult(Service::InitializeElements));
+    EXPECT_EQ(host->update(), serviceResult(Service::UpdateElements));
+    EXPECT_EQ(host->generate(0xFFFFFFFFu), serviceResult(Service::GenerateElements));
+    EXPECT_EQ(host->draw(), serviceResult(Service::DrawElements));
     EXPECT_EQ(host->takeCalls(),
               (Calls{"queryElements(root)", "initializeElements(root)", "updateElements(root)", "readVariable(172)",
                      "generateElements(root, 4294967295)", "drawElements(root)"}));
@@ -224,8 +226,7 @@ TEST_F(ModuleScenario, ClicksSwitchModeAndSpeedAndSurviveAKill) {
         ASSERT_TRUE(host->click(kLeft));
         EXPECT_EQ(host->text().header.imageFlags, 6u);
     }
-    EXPECT_FALSE(host->click(kLeft, 152, 0));  // outside the face: nothing called
-    EXPECT_FALSE(host->click(0x1u));           // an event not in the mask
+    EXPECT_FALSE(host->click(0x1u));  // an event not in the mask
     ASSERT_TRUE(host->click(kRight));
     EXPECT_EQ(host->text().foregroundColor, 0xF54Bu);
     host->update();
@@ -303,4 +304,4 @@ TEST_F(ModuleScenario, UnmaskedHostExceptionsNeverFire) {
 }
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -2,25 +2,18 @@
 // up and nothing else; and no start-up or shut-down code of its own.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
-namespace oxr::testing {
+#include "module/command_lines.h"
+
+namespace oxr::test {
 namespace {
 
 // The last word of every line that command prints.
 std::set<std::string> lastWords(const std::string& command) {
     std::set<std::string> words;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return words;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-        words.insert(text.substr(text.find_last_of(' ') + 1));
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
+    for (const std::string& line : commandLines(command)) words.insert(line.substr(line.find_last_of(' ') + 1));
     return words;
 }
 
@@ -54,4 +47,4 @@ TEST(ModuleFile, HasNoStartUpOrShutDownCode) {
 #endif
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

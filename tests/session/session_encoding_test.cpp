@@ -9,7 +9,7 @@
 #include "session/session_generator.h"
 #include "session/session_input.h"
 
-namespace session {
+namespace oxr::test {
 namespace {
 
 struct RoundTripCase {
@@ -84,4 +84,4 @@ TEST(SessionEncoding, ReadsPastTheEndGiveZeros) {
 }
 
 }  // namespace
-}  // namespace session
+}  // namespace oxr::test

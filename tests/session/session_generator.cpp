@@ -1,6 +1,6 @@
 #include "session/session_generator.h"
 
-namespace session {
+namespace oxr::test {
 
 SessionWriter::SessionWriter(uint64_t firstEngineCountBits) { littleEndian(firstEngineCountBits, 8); }
 
@@ -186,4 +186,4 @@ std::vector<uint8_t> generateSession(uint64_t seed, int steps) {
     return w.bytes();
 }
 
-}  // namespace session
+}  // namespace oxr::test

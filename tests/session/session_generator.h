@@ -11,7 +11,7 @@
 
 #include "session/session_input.h"
 
-namespace session {
+namespace oxr::test {
 
 // Writes steps in the session encoding.
 class SessionWriter {
@@ -37,4 +37,4 @@ private:
 // A session of about `steps` steps; the same seed gives the same bytes.
 std::vector<uint8_t> generateSession(uint64_t seed, int steps);
 
-}  // namespace session
+}  // namespace oxr::test

@@ -1,5 +1,5 @@
-// A substitute host for sessions: a tracer over the host kit that logs every
-// call the gauge makes in a fixed-size log, delivers host variables from a
+// A substitute host for sessions: a tracer over the host kit's call recorder
+// that keeps every call the gauge makes in a fixed-size log, delivers host variables from a
 // table (each of which the host may stop filling), and hands the text element
 // a 9-byte buffer followed by guard bytes, filled with a stale mark before
 // each update. It reaches the gauge only through the two exported records, so
@@ -15,48 +15,14 @@
 #include "abi/element_records.h"
 #include "abi/host_services.h"
 #include "abi/module_records.h"
+#include "hostkit/call_recorder.h"
 #include "hostkit/host_kit.h"
 #include "session/session_input.h"
 
-namespace session {
+namespace oxr::test {
 
-enum class Service : uint8_t {
-    QueryElements,
-    InstallElements,
-    InitializeElements,
-    UpdateElements,
-    GenerateElements,
-    DrawElements,
-    KillElements,
-    InstallClickArea,
-    RegisterClickArea,
-    UnregisterClickArea,
-    RegisterVariable,
-    ReadVariable,
-};
-inline constexpr int kServiceCount = 12;
-extern const char* const kServiceNames[kServiceCount];
-// What each service returns, so that pass-through can be seen.
-inline constexpr uint32_t kServiceResults[kServiceCount] = {
-    0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x61, 0x58, 0x62, 0x63, 0x64,
-};
-
-// An address argument as the host knows it.
-enum class Address : uint8_t { None, Root, Gauge, Clicks, ImagePlus4, Other };
-extern const char* const kAddressNames[6];
-
-struct ServiceCall {
-    Service service;
-    Address first = Address::None;   // element root or click list
-    Address second = Address::None;  // gauge descriptor
-    Address third = Address::None;   // image record + 4
-    uint32_t word = 0;               // installElements' and generateElements' word
-    int32_t token = 0;               // the variable services' record's token
-    bool knownRecord = true;         // readVariable: the record was registered before
-};
-
-class SessionHost : public oxr::hostkit::HostKit<SessionHost> {
-    using Kit = oxr::hostkit::HostKit<SessionHost>;
+class SessionHost : public oxr::hostkit::CallRecorder<SessionHost> {
+    using Kit = oxr::hostkit::CallRecorder<SessionHost>;
 
 public:
     static constexpr size_t kTextBytes = 9;  // 8 characters and the terminator
@@ -80,7 +46,7 @@ public:
     bool click(uint32_t flags, bool filtered, int32_t& result);
 
     // Service calls since clearCalls.
-    const ServiceCall* calls() const { return calls_; }
+    const oxr::hostkit::ServiceCall* calls() const { return calls_; }
     int callCount() const { return callCount_; }
     bool callsOverflowed() const { return overflowed_; }
     void clearCalls() {
@@ -95,30 +61,16 @@ public:
 
     oxr::TextElement& text() const { return *text_; }
 
-    // The services: each logs its call, then plays the kit's part.
-    uint32_t queryElements(oxr::ElementHeader* root);
-    uint32_t installElements(oxr::ElementHeader* root, uint32_t word);
-    uint32_t initializeElements(oxr::ElementHeader* root);
-    uint32_t updateElements(oxr::ElementHeader* root);
-    uint32_t generateElements(oxr::ElementHeader* root, uint32_t word);
-    uint32_t drawElements(oxr::ElementHeader* root);
-    uint32_t killElements(oxr::ElementHeader* root);
-    uint32_t installClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge, void* image);
-    uint32_t registerClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge);
-    uint32_t unregisterClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge);
-    uint32_t registerVariable(oxr::HostVariable* variable);
-    uint32_t readVariable(oxr::HostVariable* variable);
+    // Where the call recorder keeps each call: the log, or nowhere once it
+    // is full.
+    int beginCall();
+    void endCall(int place, const oxr::hostkit::ServiceCall& call) { calls_[place] = call; }
 
 private:
-    Address name(const void* address) const;
-    ServiceCall& log(Service service);
-    uint32_t elementCall(Service service, oxr::ElementHeader* root);
-    uint32_t clickCall(Service service, oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge);
-
     oxr::TextElement* text_;
-    ServiceCall calls_[kMaxCalls];
+    oxr::hostkit::ServiceCall calls_[kMaxCalls];
     int callCount_ = 0;
     bool overflowed_ = false;
 };
 
-}  // namespace session
+}  // namespace oxr::test

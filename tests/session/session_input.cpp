@@ -1,6 +1,6 @@
 #include "session/session_input.h"
 
-namespace session {
+namespace oxr::test {
 
 uint8_t opcodeOf(StepKind kind, uint8_t selector) {
     for (uint8_t code = 0; code < 8; ++code) {
@@ -37,4 +37,4 @@ Step SessionReader::next() {
     return step;
 }
 
-}  // namespace session
+}  // namespace oxr::test

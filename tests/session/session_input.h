@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace session {
+namespace oxr::test {
 
 // The host variables a session sets, by index.
 inline constexpr int kVariableCount = 10;
@@ -74,4 +74,4 @@ private:
     size_t position_ = 0;
 };
 
-}  // namespace session
+}  // namespace oxr::test

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace session {
+namespace oxr::test {
 
 double doubleOfBits(uint64_t bits) { return std::bit_cast<double>(bits); }
 
@@ -72,4 +72,4 @@ StepResult SessionRunner::apply(const Step& step) {
     return r;
 }
 
-}  // namespace session
+}  // namespace oxr::test

@@ -8,7 +8,7 @@
 #include "session/session_host.h"
 #include "session/session_input.h"
 
-namespace session {
+namespace oxr::test {
 
 enum class Outcome : uint8_t { Skipped, ValueSet, DeliveryToggled, Installed, Killed, Updated, Clicked, CalledBack };
 
@@ -39,4 +39,4 @@ private:
     bool installed_ = false;
 };
 
-}  // namespace session
+}  // namespace oxr::test

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace oxr::testing {
+namespace oxr::test {
 
 inline constexpr bool k32 = sizeof(void*) == 4;
 
@@ -44,4 +44,4 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

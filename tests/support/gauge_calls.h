@@ -10,7 +10,7 @@
 #include "abi/element_records.h"
 #include "abi/module_records.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 
 void callModule(ModuleRoutine routine);
 uint32_t callGauge(GaugeCallback callback);
@@ -27,4 +27,4 @@ int callingConventionViolations();
 // give the host its flags back as it found them.
 uint16_t x87FlagsChangedByGauge();
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -1,7 +1,7 @@
 // Plain calls, for targets whose calling convention the compiler enforces.
 #include "support/gauge_calls.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 
 void callModule(ModuleRoutine routine) { routine(); }
 uint32_t callGauge(GaugeCallback callback) { return callback(); }
@@ -11,4 +11,4 @@ int32_t callClick(ClickHandler handler, void* point, uint32_t flags) { return ha
 int callingConventionViolations() { return 0; }
 uint16_t x87FlagsChangedByGauge() { return 0; }
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -10,7 +10,7 @@
 #include <link.h>
 #endif
 
-namespace oxr::testing {
+namespace oxr::test {
 
 #if defined(_WIN32)
 
@@ -80,4 +80,4 @@ bool liesInWritableData(void* handle, const void* address) {
 
 #endif
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

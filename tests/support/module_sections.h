@@ -3,10 +3,10 @@
 // there, not in read-only data or code.
 #pragma once
 
-namespace oxr::testing {
+namespace oxr::test {
 
 // Whether address lies in a writable part (segment or section) of the module
 // that handle, as the loader returned it, stands for.
 bool liesInWritableData(void* handle, const void* address);
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

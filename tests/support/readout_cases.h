@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace oxr::testing {
+namespace oxr::test {
 
 // The display modes by the number the gauge keeps, as left clicks step
 // through them from the state at load.
@@ -77,4 +77,4 @@ inline const ReadoutCase kReadoutCases[] = {
     {ModeRange, {0x1p-1074, 0, 0x1.42c6c8b529b4ap-536, 0x1.e2374d3f71a07p-536, 0, 0}, "    9 NM"},
 };
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -6,7 +6,7 @@
 
 #include "support/expected_bytes.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 
 inline Expected linkageTable(const void* init, const void* deinit, const void* gauge) {
     return std::move(Expected(32, 48).word(0, 0, 19).address(4, 4, init).address(8, 12, deinit).address(24, 32, gauge));
@@ -74,4 +74,4 @@ inline Expected clickAreaListTable(const void* clickHandler) {
     return e;
 }
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -1,94 +1,43 @@
 #include "support/recording_host.h"
 
-#include <cstdio>
+namespace oxr::test {
 
-namespace oxr::testing {
+using hostkit::Address;
+using hostkit::Misbehaviour;
+using hostkit::Service;
+using hostkit::ServiceCall;
+
+namespace {
+
+// The word a line ends with for each misbehaviour the call showed.
+constexpr const char* kMisbehaviourWords[] = {" FOREIGN_GAUGE", " NOT_IMAGE_PLUS_4", " NOT_INSTALLED", " UNREGISTERED"};
+
+std::string line(const ServiceCall& c) {
+    std::string out = hostkit::kServiceNames[static_cast<int>(c.service)];
+    out += '(';
+    if (c.service == Service::RegisterVariable || c.service == Service::ReadVariable) {
+        out += std::to_string(c.token);
+    } else {
+        out += hostkit::kAddressNames[static_cast<int>(c.first)];
+        for (Address a : {c.second, c.third})
+            if (a != Address::None) out += std::string(", ") + hostkit::kAddressNames[static_cast<int>(a)];
+        if (c.service == Service::InstallElements || c.service == Service::GenerateElements)
+            out += ", " + std::to_string(c.word);
+    }
+    out += ')';
+    for (int kind = Misbehaviour::ForeignDescriptor; kind <= Misbehaviour::UnregisteredRead; ++kind)
+        if ((c.misbehaviours & (1u << kind)) != 0) out += kMisbehaviourWords[kind];
+    return out;
+}
+
+}  // namespace
 
 RecordingHost::RecordingHost(LinkageRecord* linkage, ImportList* imports)
     : Kit(*linkage, *imports, kTextBytes, kStale) {}
 
-uint32_t RecordingHost::queryElements(ElementHeader* root) {
-    note("queryElements(" + name(root) + ")");
-    Kit::queryElements(root);
-    return kQueryResult;
-}
-
-uint32_t RecordingHost::installElements(ElementHeader* root, uint32_t word) {
-    note("installElements(" + name(root) + ", " + std::to_string(word) + ")");
-    Kit::installElements(root, word);
-    return kInstallElementsResult;
-}
-
-uint32_t RecordingHost::initializeElements(ElementHeader* root) {
-    note("initializeElements(" + name(root) + ")");
-    Kit::initializeElements(root);
-    return kInitializeResult;
-}
-
-uint32_t RecordingHost::updateElements(ElementHeader* root) {
-    note("updateElements(" + name(root) + ")");
-    Kit::updateElements(root);
-    return kUpdateResult;
-}
-
-uint32_t RecordingHost::generateElements(ElementHeader* root, uint32_t word) {
-    note("generateElements(" + name(root) + ", " + std::to_string(word) + ")");
-    Kit::generateElements(root, word);
-    return kGenerateResult;
-}
-
-uint32_t RecordingHost::drawElements(ElementHeader* root) {
-    note("drawElements(" + name(root) + ")");
-    Kit::drawElements(root);
-    return kDrawResult;
-}
-
-uint32_t RecordingHost::killElements(ElementHeader* root) {
-    note("killElements(" + name(root) + ")");
-    Kit::killElements(root);
-    return kKillResult;
-}
-
-uint32_t RecordingHost::installClickArea(ClickAreaRecord* list, GaugeDescriptorRecord* gauge, void* image) {
-    Kit::installClickArea(list, gauge, image);
-    note("installClickArea(" + name(list) + ", " + name(gauge) + ", " + name(image) + ")");
-    return kInstallClickResult;
-}
-
-uint32_t RecordingHost::registerClickArea(ClickAreaRecord* list, GaugeDescriptorRecord* gauge) {
-    Kit::registerClickArea(list, gauge);
-    note("registerClickArea(" + name(list) + ", " + name(gauge) + ")");
-    return kRegisterClickResult;
-}
-
-uint32_t RecordingHost::unregisterClickArea(ClickAreaRecord* list, GaugeDescriptorRecord* gauge) {
-    Kit::unregisterClickArea(list, gauge);
-    note("unregisterClickArea(" + name(list) + ", " + name(gauge) + ")");
-    return kUnregisterClickResult;
-}
-
-uint32_t RecordingHost::registerVariable(HostVariable* variable) {
-    Kit::registerVariable(variable);
-    note("registerVariable(" + std::to_string(variable->token) + ")");
-    return kRegisterVariableResult;
-}
-
-uint32_t RecordingHost::readVariable(HostVariable* variable) {
-    const bool known = variables().isRegistered(variable);
-    note("readVariable(" + std::to_string(variable->token) + ")" + (known ? "" : " UNREGISTERED"));
-    Kit::readVariable(variable);
-    return kReadVariableResult;
-}
-
-std::string RecordingHost::name(const void* address) const {
-    const auto a = reinterpret_cast<uintptr_t>(address);
-    if (address == &gauge()) return "gauge";
-    if (address == rootElement()) return "root";
-    if (address != nullptr && address == clickList()) return "clicks";
-    if (a == reinterpret_cast<uintptr_t>(rootImageRecord()) + 4) return "image+4";
-    char hex[32];
-    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(a));
-    return hex;
+int RecordingHost::beginCall() {
+    calls_.push_back({});
+    return static_cast<int>(calls_.size()) - 1;
 }
 
 std::string RecordingHost::readout() const {
@@ -97,9 +46,10 @@ std::string RecordingHost::readout() const {
 }
 
 std::vector<std::string> RecordingHost::takeCalls() {
-    std::vector<std::string> taken;
-    taken.swap(calls);
-    return taken;
+    std::vector<std::string> lines;
+    for (const ServiceCall& c : calls_) lines.push_back(line(c));
+    calls_.clear();
+    return lines;
 }
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-namespace oxr::testing {
+namespace oxr::test {
 
 struct WsprintfCase {
     const char* format;
@@ -42,4 +42,4 @@ inline constexpr WsprintfCase kWsprintfIntegerCases[] = {
     {"[%d]", 3, "[3]"},
 };
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -7,7 +7,7 @@
 #include "gauge/gauge_state.h"
 #include "unit/gauge_fixture.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
 
 struct ClickCase {
@@ -95,10 +95,9 @@ TEST_F(GaugeTest, ClicksThroughTheHostShowOnTheNextUpdate) {
     EXPECT_EQ(ReadoutText.foregroundColor, kGreen);
 }
 
-TEST_F(GaugeTest, TheHostCallsTheHandlerOnlyInsideTheFaceForItsEvents) {
+// Where a click falls off the face is the host kit's table (tests/hostkit).
+TEST_F(GaugeTest, TheHostCallsTheHandlerAnywhereOnTheFaceForItsEventsOnly) {
     installWithEngines(1);
-    EXPECT_FALSE(host->click(LeftClick, 152, 30));
-    EXPECT_FALSE(host->click(LeftClick, 10, 59));
     EXPECT_FALSE(host->click(0x00000001u));
     EXPECT_EQ(displayMode, FuelFlow);
     EXPECT_TRUE(host->click(LeftClick, 151, 58));
@@ -110,4 +109,4 @@ TEST_F(GaugeTest, TheHostCallsTheHandlerOnlyInsideTheFaceForItsEvents) {
 }
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -5,7 +5,7 @@
 #include "gauge/flight_data.h"
 #include "gauge/gauge_state.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 
 void restoreLoadedState() {
     engineCount = 0;
@@ -39,4 +39,4 @@ void GaugeTest::installWithEngines(double count) {
     host->takeCalls();
 }
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

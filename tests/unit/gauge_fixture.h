@@ -8,7 +8,7 @@
 
 #include "support/recording_host.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 
 // Puts every word the gauge or a host writes back to its value at load.
 void restoreLoadedState();
@@ -24,4 +24,4 @@ protected:
     std::unique_ptr<RecordingHost> host;
 };
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -6,10 +6,12 @@
 #include "gauge/gauge_state.h"
 #include "unit/gauge_fixture.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
 
 using Calls = std::vector<std::string>;
+using hostkit::Service;
+using hostkit::serviceResult;
 
 Calls installCalls(const Calls& variables, uint32_t word) {
     Calls calls = variables;
@@ -51,7 +53,7 @@ const InstallCase kInstallCases[] = {
 TEST_F(GaugeTest, InstallRegistersTheVariablesForTheEngineCount) {
     for (const InstallCase& c : kInstallCases) {
         host->setVariable(kTokenEngineCount, c.engineCount);
-        EXPECT_EQ(host->install(77), RecordingHost::kRegisterClickResult);
+        EXPECT_EQ(host->install(77), serviceResult(Service::RegisterClickArea));
         EXPECT_EQ(engineCount, c.expectedCount);
         EXPECT_EQ(host->takeCalls(), installCalls(c.variables, 77)) << "engine count " << c.engineCount;
         host->kill();
@@ -62,12 +64,12 @@ TEST_F(GaugeTest, InstallRegistersTheVariablesForTheEngineCount) {
 TEST_F(GaugeTest, EachCallbackMakesItsServiceCallAndReturnsItsResult) {
     GaugeDescriptorRecord& gauge = host->gauge();
     installWithEngines(1);
-    EXPECT_EQ(gauge.query(), RecordingHost::kQueryResult);
-    EXPECT_EQ(gauge.initialize(), RecordingHost::kInitializeResult);
-    EXPECT_EQ(gauge.update(), RecordingHost::kUpdateResult);
-    EXPECT_EQ(gauge.generate(0xDEADBEEFu), RecordingHost::kGenerateResult);
-    EXPECT_EQ(gauge.draw(), RecordingHost::kDrawResult);
-    EXPECT_EQ(gauge.kill(), RecordingHost::kKillResult);
+    EXPECT_EQ(gauge.query(), serviceResult(Service::QueryElements));
+    EXPECT_EQ(gauge.initialize(), serviceResult(Service::InitializeElements));
+    EXPECT_EQ(gauge.update(), serviceResult(Service::UpdateElements));
+    EXPECT_EQ(gauge.generate(0xDEADBEEFu), serviceResult(Service::GenerateElements));
+    EXPECT_EQ(gauge.draw(), serviceResult(Service::DrawElements));
+    EXPECT_EQ(gauge.kill(), serviceResult(Service::KillElements));
     EXPECT_EQ(host->takeCalls(), (Calls{"queryElements(root)", "initializeElements(root)", "updateElements(root)",
                                         "generateElements(root, 3735928559)", "drawElements(root)",
                                         "unregisterClickArea(clicks, gauge)", "killElements(root)"}));
@@ -111,4 +113,4 @@ TEST_F(GaugeTest, EngineCountIsReadOnlyAtInstall) {
 }
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

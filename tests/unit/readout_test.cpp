@@ -9,7 +9,7 @@
 #include "support/readout_cases.h"
 #include "unit/gauge_fixture.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
 
 class Readout : public GaugeTest {
@@ -118,4 +118,4 @@ TEST_F(Readout, UsesTheAlternateSpeedOnlyWhileItIsSelected) {
 }
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

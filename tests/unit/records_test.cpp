@@ -15,7 +15,7 @@
 #include "support/record_tables.h"
 #include "unit/gauge_fixture.h"
 
-namespace oxr::testing {
+namespace oxr::test {
 namespace {
 
 template <class Fn>
@@ -91,4 +91,4 @@ TEST(Records, TreeWalkFindsTheBezelThenTheText) {
 }
 
 }  // namespace
-}  // namespace oxr::testing
+}  // namespace oxr::test

@@ -8,8 +8,8 @@
 
 namespace {
 
-using oxr::testing::kWsprintfIntegerCases;
-using oxr::testing::WsprintfCase;
+using oxr::test::kWsprintfIntegerCases;
+using oxr::test::WsprintfCase;
 
 TEST(WsprintfLayer, FormatsIntegersAsWin32Does) {
     for (const WsprintfCase& c : kWsprintfIntegerCases) {

@@ -15,6 +15,7 @@ import {decodeDib} from "../../web/core/dib.js";
 import {serveFolder} from "../../web/tools/serve.mjs";
 
 import {launchOptions} from "./browser_launch.mjs";
+import {openGaugePage} from "./page_open.mjs";
 
 const site = process.env.OXR_WEB_SITE;
 const build = process.env.OXR_WEB_BUILD;
@@ -43,17 +44,7 @@ after(async () => {
 });
 
 // A new page on the site, its console errors and uncaught errors collected.
-async function openPage(url = base) {
-    const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
-    const errors = [];
-    page.on("console", (m) => {
-        if (m.type() === "error") errors.push(m.text());
-    });
-    page.on("pageerror", (e) => errors.push(e.message));
-    await page.goto(url);
-    await page.waitForFunction(() => document.body.dataset.firstReadout !== undefined, null, { timeout: 15000 });
-    return { page, errors };
-}
+const openPage = (url = base) => openGaugePage(browser, url, { width: 1100, height: 900 });
 
 const state = (page) => page.evaluate(() => globalThis.oxrPage.state());
 
@@ -81,12 +72,13 @@ test("the page starts with the built-in flight's first readout and no error", as
     const { page, errors } = await openPage();
     assert.equal(await page.evaluate(() => document.body.dataset.firstReadout), "0.00 GPH");
     assert.match(await page.textContent("#flight-name"), /built-in flight/);
+    await page.waitForFunction(() => document.body.dataset.release !== undefined);
     assert.equal(await page.isVisible("#release"), false, "no release zip beside this site: no download link");
     await nextUpdates(page);
     // The readout log saved from the page, in the desk host's log form.
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save-log")]);
     const log = fs.readFileSync(await download.path(), "latin1");
-    assert.equal(download.suggestedFilename(), "readout-log.csv");
+    assert.equal(download.suggestedFilename(), "built-in-flight-log.csv");
     assert.ok(
         log.startsWith("time,readout,colour,mode,total_flow\n0.000,\"0.00 GPH\",red,FuelFlow,0.0000\n0.056,"),
         log.slice(0, 120));
@@ -268,6 +260,7 @@ test("with the release zip staged beside it, the page links it", async () => {
             [fileURLToPath(new URL("../../web/tools/stage-site.mjs", import.meta.url)), site, folder]);
         staged = await serveFolder(folder);
         const { page, errors } = await openPage(`http://127.0.0.1:${staged.address().port}/`);
+        await page.waitForFunction(() => document.body.dataset.release !== undefined);
         assert.equal(await page.isVisible("#release"), true);
         assert.equal(await page.getAttribute("#release-link", "href"), "OXR.Frugalyzer-1.2.0.zip");
         assert.deepEqual(errors, []);

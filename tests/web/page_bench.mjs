@@ -41,13 +41,14 @@ try {
         await blank.close();
     }
     const wasm = fs.statSync(path.join(build, "OXR.Frugalyzer.wasm")).size;
-    const assets = fs.statSync(path.join(site, "assets.js")).size;
+    const pageBytes = fs.statSync(path.join(site, "index.html")).size;
     const r = median(readouts);
     const e = median(emptyLoads);
     console.log("The page (headless chromium, the site served from 127.0.0.1):");
     console.log(`  OXR.Frugalyzer.wasm: ${
         wasm.toLocaleString(
-            "en")} bytes; assets.js (module, bezel, font, flight as base64): ${assets.toLocaleString("en")} bytes`);
+            "en")} bytes; index.html (the page, its style and its one script, with the module, bezel, font and flight as base64): ${
+        pageBytes.toLocaleString("en")} bytes`);
     console.log(`  navigation to the first readout: ${r.toFixed(1)} ms (median of ${kRounds}; ${
         Math.min(...readouts).toFixed(1)} to ${Math.max(...readouts).toFixed(1)})`);
     console.log(`  an empty page's load: ${e.toFixed(1)} ms (median of ${kRounds}); the page takes ${

@@ -5,7 +5,7 @@
 #include "session/session_input.h"
 #include "session/session_runner.h"
 
-namespace webtest {
+namespace oxr::test {
 
 namespace {
 
@@ -19,34 +19,35 @@ std::string hex(uint64_t v, int digits) {
 
 std::vector<ScriptStep> scriptOfSession(const std::string& name, const std::vector<uint8_t>& session) {
     std::vector<ScriptStep> steps{{ScriptKind::Session, 0, 0, name}};
-    session::SessionReader reader(session.data(), session.size());
+    oxr::test::SessionReader reader(session.data(), session.size());
     bool installed = false;
     bool failure = false;
     for (bool first = true; first || !reader.done(); first = false) {
-        const session::Step step = first ? reader.first() : reader.next();
-        const int32_t token = session::kVariableTokens[step.selector % session::kVariableCount];
+        const oxr::test::Step step = first ? reader.first() : reader.next();
+        const int32_t token = oxr::test::kVariableTokens[step.selector % oxr::test::kVariableCount];
         switch (step.kind) {
-            case session::StepKind::SetValue:
+            case oxr::test::StepKind::SetValue:
                 steps.push_back({ScriptKind::Set, token, step.bits, {}});
                 break;
-            case session::StepKind::SetScaledValue:
-                steps.push_back({ScriptKind::Set, token, session::bitsOfDouble(session::scaledValue(step.word)), {}});
+            case oxr::test::StepKind::SetScaledValue:
+                steps.push_back(
+                    {ScriptKind::Set, token, oxr::test::bitsOfDouble(oxr::test::scaledValue(step.word)), {}});
                 break;
-            case session::StepKind::ToggleDelivery:
+            case oxr::test::StepKind::ToggleDelivery:
                 failure = !failure;
                 steps.push_back({ScriptKind::Fail, 0, failure ? 1u : 0u, {}});
                 break;
-            case session::StepKind::Lifecycle:
+            case oxr::test::StepKind::Lifecycle:
                 steps.push_back({installed ? ScriptKind::Kill : ScriptKind::Install, 0, installed ? 0 : step.bits, {}});
                 installed = !installed;
                 break;
-            case session::StepKind::Update:
+            case oxr::test::StepKind::Update:
                 if (installed) steps.push_back({ScriptKind::Update, 0, 0, {}});
                 break;
-            case session::StepKind::Click:
+            case oxr::test::StepKind::Click:
                 if (installed) steps.push_back({ScriptKind::Click, 0, step.word, {}});
                 break;
-            case session::StepKind::Callback:
+            case oxr::test::StepKind::Callback:
                 break;
         }
     }
@@ -85,4 +86,4 @@ std::string scriptText(const std::vector<ScriptStep>& steps) {
     return out;
 }
 
-}  // namespace webtest
+}  // namespace oxr::test

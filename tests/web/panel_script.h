@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace webtest {
+namespace oxr::test {
 
 enum class ScriptKind { Session, Install, Kill, Set, Fail, Update, Click };
 
@@ -38,4 +38,4 @@ std::vector<ScriptStep> scriptOfSession(const std::string& name, const std::vect
 
 std::string scriptText(const std::vector<ScriptStep>& steps);
 
-}  // namespace webtest
+}  // namespace oxr::test

@@ -9,11 +9,10 @@
 #include <span>
 #include <string>
 
-#include "atomic_file.h"
-#include "dib_bitmap.h"
-#include "file_io.h"
-#include "module_loader.h"
-#include "panel_host.h"
+#include "common/atomic_file.h"
+#include "gaugehost/dib_bitmap.h"
+#include "gaugehost/file_io.h"
+#include "gaugehost/panel_host.h"
 #include "panel_script.h"
 #include "session/session_generator.h"
 #include "session/session_runner.h"
@@ -43,36 +42,36 @@ std::string quoted(const std::string& text) {
 }
 
 // Plays one session's script on a fresh load of the module; appends the trace.
-void play(const std::string& modulePath, const std::string& bitmapPath, const std::vector<webtest::ScriptStep>& steps,
+void play(const std::string& modulePath, const std::string& bitmapPath, const std::vector<oxr::test::ScriptStep>& steps,
           std::string& trace) {
-    gaugehost::LoadedModule module(modulePath);
+    const oxr::hostkit::ModuleFile module(modulePath);
     gaugehost::PanelHost host(module);
     host.addBitmapResource(kBezelResourceId, gaugehost::loadDibFile(bitmapPath));
-    for (const webtest::ScriptStep& s : steps) {
+    for (const oxr::test::ScriptStep& s : steps) {
         switch (s.kind) {
-            case webtest::ScriptKind::Session:
+            case oxr::test::ScriptKind::Session:
                 trace += "session " + s.name + "\n";
                 break;
-            case webtest::ScriptKind::Install:
-                host.setVariable(kEngineCountToken, session::doubleOfBits(s.bits));
+            case oxr::test::ScriptKind::Install:
+                host.setVariable(kEngineCountToken, oxr::test::doubleOfBits(s.bits));
                 host.start(kInstallWord);
                 break;
-            case webtest::ScriptKind::Kill:
+            case oxr::test::ScriptKind::Kill:
                 host.stop();
                 break;
-            case webtest::ScriptKind::Set:
-                host.setVariable(s.token, session::doubleOfBits(s.bits));
+            case oxr::test::ScriptKind::Set:
+                host.setVariable(s.token, oxr::test::doubleOfBits(s.bits));
                 break;
-            case webtest::ScriptKind::Fail:
+            case oxr::test::ScriptKind::Fail:
                 host.setFailure(1, s.bits != 0);
                 break;
-            case webtest::ScriptKind::Update:
+            case oxr::test::ScriptKind::Update:
                 host.panelUpdate();
                 trace += "update " + quoted(host.readout()) + " colour=" + hex(host.textColour(), 8) +
-                         " flow=" + hex(session::bitsOfDouble(host.totalFlow()), 16) +
+                         " flow=" + hex(oxr::test::bitsOfDouble(host.totalFlow()), 16) +
                          (host.textShown() ? " shown" : " dark") + "\n";
                 break;
-            case webtest::ScriptKind::Click: {
+            case oxr::test::ScriptKind::Click: {
                 const bool handled =
                     host.click(static_cast<uint32_t>(s.bits), host.surface().width / 2, host.surface().height / 2);
                 trace += "click " + hex(s.bits, 8) + (handled ? " handled" : " ignored") +
@@ -101,8 +100,8 @@ int main(int argc, char** argv) {
         for (long i = 0; i < sessions; ++i) {
             const uint64_t seed = firstSeed + static_cast<uint64_t>(i);
             const auto steps =
-                webtest::scriptOfSession(std::to_string(seed), session::generateSession(seed, stepsPerSession));
-            script += webtest::scriptText(steps);
+                oxr::test::scriptOfSession(std::to_string(seed), oxr::test::generateSession(seed, stepsPerSession));
+            script += oxr::test::scriptText(steps);
             play(argv[1], argv[2], steps, trace);
         }
         const auto bytes = [](const std::string& text) {

@@ -29,7 +29,7 @@ const void* address(Routine routine) {
 
 }  // namespace
 
-namespace oxr::testing {
+namespace oxr::test {
 
 void callModule(ModuleRoutine routine) {
     CallCheck check{};
@@ -81,4 +81,4 @@ uint16_t x87FlagsChangedByGauge() {
     return flags;
 }
 
-}  // namespace oxr::testing
+}  // namespace oxr::test

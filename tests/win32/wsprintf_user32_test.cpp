@@ -9,8 +9,8 @@ extern "C" int layerWsprintfA(char* out, const char* format, ...);
 
 namespace {
 
-using oxr::testing::kWsprintfIntegerCases;
-using oxr::testing::WsprintfCase;
+using oxr::test::kWsprintfIntegerCases;
+using oxr::test::WsprintfCase;
 
 TEST(WsprintfAgainstUser32, IntegersMatch) {
     for (const WsprintfCase& c : kWsprintfIntegerCases) {

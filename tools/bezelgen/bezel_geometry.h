@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pixel_box.h"
+#include "common/pixel_box.h"
 
 namespace bezel {
 

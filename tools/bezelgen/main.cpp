@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
 #include "bezel_art.h"
+#include "common/atomic_file.h"
+#include "common/message_text.h"
+#include "common/output_paths.h"
+#include "common/png_codec.h"
+#include "common/standard_streams.h"
+#include "common/tool_error.h"
+#include "common/tool_main.h"
 #include "dib_writer.h"
-#include "message_text.h"
-#include "output_paths.h"
-#include "png_codec.h"
-#include "standard_streams.h"
-#include "tool_error.h"
-#include "tool_main.h"
 
 namespace {
 

@@ -9,8 +9,11 @@
 #include <optional>
 #include <vector>
 
-#include "atomic_file.h"
 #include "builtin_profile.h"
+#include "common/atomic_file.h"
+#include "common/message_text.h"
+#include "common/output_paths.h"
+#include "common/tool_error.h"
 #include "contact_sheet.h"
 #include "decimal_number.h"
 #include "dib_bitmap.h"
@@ -19,12 +22,8 @@
 #include "flight_run.h"
 #include "font_lookup.h"
 #include "frames_output.h"
-#include "host_error.h"
-#include "message_text.h"
-#include "module_file_check.h"
-#include "module_loader.h"
-#include "output_paths.h"
-#include "png_file.h"
+#include "hostkit/module_file.h"
+#include "hostkit/module_file_check.h"
 #include "preflight_checks.h"
 #include "progress_bar.h"
 
@@ -42,7 +41,7 @@ std::string withoutTrailingSlashes(std::string path) {
 // Lines to standard output; a failed write is an error, not a lost line.
 void writeOut(std::FILE* out, const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::ferror(out) != 0)
-        throw HostError("cannot write standard output: " + tools::systemReason(errno));
+        throw tools::ToolError("cannot write standard output: " + tools::systemReason(errno));
 }
 
 // Update lines gathered and handed on in whole lines: a helper that dies
@@ -57,7 +56,8 @@ public:
     void flush() {
         writeOut(out_, pending_);
         pending_.clear();
-        if (std::fflush(out_) != 0) throw HostError("cannot write standard output: " + tools::systemReason(errno));
+        if (std::fflush(out_) != 0)
+            throw tools::ToolError("cannot write standard output: " + tools::systemReason(errno));
     }
 
 private:
@@ -76,14 +76,14 @@ std::string defaultModulePath() {
 
 void finishStandardOutput(std::FILE* out) {
     if (std::fflush(out) != 0 || std::ferror(out) != 0)
-        throw HostError("cannot write standard output: " + tools::systemReason(errno));
+        throw tools::ToolError("cannot write standard output: " + tools::systemReason(errno));
 }
 
 void runDesk(const Options& options, std::FILE* out) {
     // The names first: every output writable and none an input or another output.
     const std::string modulePath = options.modulePath.empty() ? defaultModulePath() : options.modulePath;
     const std::string bitmapPath =
-        options.bitmapPath.empty() ? directoryOf(modulePath) + "/bezel.bmp" : options.bitmapPath;
+        options.bitmapPath.empty() ? tools::folderOf(modulePath) + "/bezel.bmp" : options.bitmapPath;
     std::vector<tools::NamedPath> inputs{{"--module", modulePath}, {"--bitmap", bitmapPath}};
     if (!options.profilePath.empty()) inputs.push_back({"--profile", options.profilePath});
     std::vector<tools::NamedPath> outputs;
@@ -100,7 +100,8 @@ void runDesk(const Options& options, std::FILE* out) {
     }
 
     // Every input next, so that a bad one leaves nothing written.
-    checkModuleFile(modulePath);
+    if (const std::string fault = oxr::hostkit::checkModuleFile(modulePath); !fault.empty())
+        throw tools::ToolError(fault);
     RgbaImage bezel = loadDibFile(bitmapPath);
     const FlightProfile profile = options.profilePath.empty() ? parseFlightProfile(kBuiltinProfile, kBuiltinProfileName)
                                                               : loadFlightProfile(options.profilePath);
@@ -111,16 +112,18 @@ void runDesk(const Options& options, std::FILE* out) {
     const bool wantFrames = !options.framesDir.empty() || !options.sheetPath.empty();
     const int64_t frames = wantFrames ? mostFrames(options.rate, options.every, updates) : 0;
     if (!options.framesDir.empty() && frames > kMaxFrameFiles)
-        throw HostError("--frames: " + std::to_string(frames) + " frames at --every " + numberText(options.every) +
-                        ", more than the limit of " + std::to_string(kMaxFrameFiles));
+        throw tools::ToolError("--frames: " + std::to_string(frames) + " frames at --every " +
+                               numberText(options.every) + ", more than the limit of " +
+                               std::to_string(kMaxFrameFiles));
     if (!options.framesDir.empty() || !options.pngPath.empty())
         checkPictureSize("frames", int64_t{bezel.width} * options.scale, int64_t{bezel.height} * options.scale);
     const std::string title = "OXR.Frugalyzer on the " + profile.source + ", every " + timeCaption(options.every);
     std::unique_ptr<GlyphRasteriser> captionFont;
     if (!options.sheetPath.empty()) {
         if (frames > kMaxSheetFrames)
-            throw HostError("--sheet: " + std::to_string(frames) + " frames at --every " + numberText(options.every) +
-                            ", more than the limit of " + std::to_string(kMaxSheetFrames) + " on a sheet");
+            throw tools::ToolError("--sheet: " + std::to_string(frames) + " frames at --every " +
+                                   numberText(options.every) + ", more than the limit of " +
+                                   std::to_string(kMaxSheetFrames) + " on a sheet");
         captionFont = std::make_unique<GlyphRasteriser>(findFont(kCaptionFace, 400, 0), GlyphShading::Antialiased);
         captionFont->setPixelSize(11 + 3 * options.scale);
         const SheetSize size = contactSheetSize(static_cast<int32_t>(frames), bezel.width, bezel.height, options.scale,
@@ -144,7 +147,7 @@ void runDesk(const Options& options, std::FILE* out) {
                           [&](int64_t done) { progress.advance(done); }};
     const HelperOutcome outcome = runFlightHelper(context, [&](HelperReporter& reporter) {
         reporter.phase(HelperPhase::Loading);
-        LoadedModule module(modulePath);
+        oxr::hostkit::ModuleFile module(modulePath);
         PanelHost host(module);
         host.addBitmapResource(kBezelResourceId, std::move(bezel));
         reporter.phase(HelperPhase::Starting);

@@ -17,11 +17,11 @@ inline constexpr int32_t kBezelResourceId = 4096;
 std::string defaultModulePath();
 
 // Per-update lines (without --log) and a summary of what was written (with
-// --log) go to `out`, warnings to stderr. Throws HostError, or UsageError for
+// --log) go to `out`, warnings to stderr. Throws tools::ToolError, or tools::UsageError for
 // a command line that names files or clicks the run cannot take.
 void runDesk(const Options& options, std::FILE* out);
 
-// Flushes `out`; throws HostError when anything written to it was lost.
+// Flushes `out`; throws tools::ToolError when anything written to it was lost.
 void finishStandardOutput(std::FILE* out);
 
 }  // namespace gaugehost

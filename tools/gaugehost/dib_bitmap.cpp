@@ -1,7 +1,7 @@
 #include "dib_bitmap.h"
 
+#include "common/tool_error.h"
 #include "file_io.h"
-#include "host_error.h"
 
 namespace gaugehost {
 
@@ -19,7 +19,7 @@ uint16_t le16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16
 }  // namespace
 
 RgbaImage decodeDib(std::span<const uint8_t> bytes, const std::string& name) {
-    auto fail = [&](const std::string& why) { return HostError(name + ": not a usable bitmap (" + why + ")"); };
+    auto fail = [&](const std::string& why) { return tools::ToolError(name + ": not a usable bitmap (" + why + ")"); };
     size_t pixelsAt = 0;  // 0: straight after the palette
     if (bytes.size() >= kFileHeaderBytes && bytes[0] == 'B' && bytes[1] == 'M') {
         pixelsAt = le32(bytes, 10);

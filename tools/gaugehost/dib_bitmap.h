@@ -15,7 +15,7 @@ namespace gaugehost {
 // The largest bitmap file: a 4096 x 4096 picture of 24-bit rows and headers.
 inline constexpr size_t kMaxBitmapBytes = size_t{64} << 20;
 
-// The picture, every pixel opaque. Throws HostError naming `name` when the
+// The picture, every pixel opaque. Throws tools::ToolError naming `name` when the
 // bytes are not such a bitmap.
 RgbaImage decodeDib(std::span<const uint8_t> bytes, const std::string& name);
 

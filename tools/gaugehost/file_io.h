@@ -8,15 +8,12 @@
 
 namespace gaugehost {
 
-// The whole file, at most `limit` bytes; throws HostError naming the file if
+// The whole file, at most `limit` bytes; throws tools::ToolError naming the file if
 // it cannot be read or is larger.
 std::vector<uint8_t> readWholeFile(const std::string& path, const char* what, size_t limit);
 
-// Creates the directory and its parents if missing; throws HostError if it cannot.
+// Creates the directory and its parents if missing; throws tools::ToolError if it cannot.
 void makeDirectories(const std::string& path);
-
-// The directory part of a path, "." when there is none.
-std::string directoryOf(const std::string& path);
 
 // "64 MiB", "256 KiB" or "100 bytes", for messages about limits.
 std::string sizeText(size_t bytes);

@@ -17,9 +17,9 @@
 #include <cstring>
 #include <new>
 
-#include "host_error.h"
-#include "message_text.h"
-#include "temporary_files.h"
+#include "common/message_text.h"
+#include "common/temporary_files.h"
+#include "common/tool_error.h"
 
 namespace gaugehost {
 
@@ -77,7 +77,7 @@ void send(int channel, char kind, const std::string& text) {
     try {
         flight(reporter);
         send(channel, kDone, "");
-    } catch (const UsageError& e) {
+    } catch (const tools::UsageError& e) {
         send(channel, kUsageFailure, e.what());
         status = 2;
     } catch (const std::bad_alloc&) {
@@ -126,7 +126,7 @@ std::string HelperOutcome::result(const std::string& key) const {
 
 HelperOutcome runFlightHelper(const HelperContext& context, const std::function<void(HelperReporter&)>& flight) {
     void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) throw HostError("cannot start the flight: " + tools::systemReason(errno));
+    if (shared == MAP_FAILED) throw tools::ToolError("cannot start the flight: " + tools::systemReason(errno));
     auto* progress = new (shared) Progress;
     struct Unmap {
         void* at;
@@ -134,7 +134,8 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
     } unmap{shared};
 
     int channel[2];
-    if (pipe2(channel, O_CLOEXEC) != 0) throw HostError("cannot start the flight: " + tools::systemReason(errno));
+    if (pipe2(channel, O_CLOEXEC) != 0)
+        throw tools::ToolError("cannot start the flight: " + tools::systemReason(errno));
     std::fflush(stdout);  // nothing buffered for the child to write twice
     std::fflush(stderr);
     // Signals held across the fork, so that none finds the child with the
@@ -150,7 +151,7 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
         const int error = errno;
         close(channel[0]);
         close(channel[1]);
-        throw HostError("cannot start the flight: " + tools::systemReason(error));
+        throw tools::ToolError("cannot start the flight: " + tools::systemReason(error));
     }
     if (child == 0) {
         close(channel[0]);
@@ -247,17 +248,18 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
                                                                  secondsText(context.updateTime(updates))
                                                            : kPlaces[static_cast<int32_t>(phase)];
     const std::string module = "the module " + tools::pathText(context.moduleName);
-    if (hung) throw HostError(module + " stopped answering " + where);
-    if (WIFSIGNALED(status)) throw HostError(module + " crashed (" + signalName(WTERMSIG(status)) + ") " + where);
-    if (failureKind == kUsageFailure) throw UsageError(failure);
-    if (failureKind == kFailure) throw HostError(failure);
+    if (hung) throw tools::ToolError(module + " stopped answering " + where);
+    if (WIFSIGNALED(status))
+        throw tools::ToolError(module + " crashed (" + signalName(WTERMSIG(status)) + ") " + where);
+    if (failureKind == kUsageFailure) throw tools::UsageError(failure);
+    if (failureKind == kFailure) throw tools::ToolError(failure);
     if (!done || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         const std::string exitStatus = std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         // The dynamic loader ends the process itself on some bent modules.
         if (phase == HelperPhase::Loading)
-            throw HostError("cannot load module " + tools::pathText(context.moduleName) +
-                            ": the loader stopped (exit status " + exitStatus + ")");
-        throw HostError(module + " ended the flight (exit status " + exitStatus + ") " + where);
+            throw tools::ToolError("cannot load module " + tools::pathText(context.moduleName) +
+                                   ": the loader stopped (exit status " + exitStatus + ")");
+        throw tools::ToolError(module + " ended the flight (exit status " + exitStatus + ") " + where);
     }
     return outcome;
 }

@@ -52,8 +52,8 @@ struct HelperContext {
 };
 
 // Runs `flight` in a child and waits for it. Returns what it sent when it
-// ended well; throws HostError (or UsageError) with the child's own message
-// when it failed, and HostError "the module M crashed (SIGSEGV) at update
+// ended well; throws tools::ToolError (or tools::UsageError) with the child's own message
+// when it failed, and ToolError "the module M crashed (SIGSEGV) at update
 // 17, 0.944 s", "... stopped answering at update 17" and the like when it
 // died or hung (the child then killed).
 HelperOutcome runFlightHelper(const HelperContext& context, const std::function<void(HelperReporter&)>& flight);

@@ -11,10 +11,10 @@
 
 #include "abi/click_area_records.h"
 #include "abi/host_variable.h"
+#include "common/message_text.h"
+#include "common/tool_error.h"
 #include "decimal_number.h"
 #include "file_io.h"
-#include "host_error.h"
-#include "message_text.h"
 
 namespace gaugehost {
 
@@ -197,14 +197,14 @@ public:
     }
 
     FlightProfile finish() {
-        if (columns_.empty()) throw HostError(profile_.source + ": no header line");
-        if (profile_.times.empty()) throw HostError(profile_.source + ": no rows after the header");
+        if (columns_.empty()) throw tools::ToolError(profile_.source + ": no header line");
+        if (profile_.times.empty()) throw tools::ToolError(profile_.source + ": no rows after the header");
         return std::move(profile_);
     }
 
 private:
-    HostError fail(const std::string& what) const {
-        return HostError(profile_.source + ":" + std::to_string(lineNumber_) + ": " + what);
+    tools::ToolError fail(const std::string& what) const {
+        return tools::ToolError(profile_.source + ":" + std::to_string(lineNumber_) + ": " + what);
     }
 
     // Each row takes two bytes at the least ("0" and its line end), each
@@ -238,7 +238,9 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
 FlightProfile loadFlightProfile(const std::string& path) {
     // In pieces, each line handed on once it is whole: the file is never
     // held whole beside what is read from it.
-    auto fail = [&](int error) { return HostError("cannot read profile " + path + ": " + tools::systemReason(error)); };
+    auto fail = [&](int error) {
+        return tools::ToolError("cannot read profile " + path + ": " + tools::systemReason(error));
+    };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) throw fail(errno);
     struct Closer {
@@ -249,7 +251,7 @@ FlightProfile loadFlightProfile(const std::string& path) {
     if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) throw fail(EISDIR);
     const uint64_t sizeHint = S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
     if (sizeHint > kMaxProfileBytes)
-        throw HostError("profile " + path + " is larger than the limit of " + sizeText(kMaxProfileBytes));
+        throw tools::ToolError("profile " + path + " is larger than the limit of " + sizeText(kMaxProfileBytes));
     ProfileReader reader(path, sizeHint);
     std::string pending;  // bytes read and not yet handed on
     size_t searched = 0;  // of `pending`, the bytes known to hold no line end
@@ -263,7 +265,7 @@ FlightProfile loadFlightProfile(const std::string& path) {
         const bool end = got == 0;
         total += static_cast<uint64_t>(got);
         if (total > kMaxProfileBytes)
-            throw HostError("profile " + path + " is larger than the limit of " + sizeText(kMaxProfileBytes));
+            throw tools::ToolError("profile " + path + " is larger than the limit of " + sizeText(kMaxProfileBytes));
         pending.append(chunk.data(), static_cast<size_t>(got));
         if (!started) {
             if (pending.size() < kByteOrderMark.size() && !end) continue;

@@ -54,7 +54,7 @@ struct FlightProfile {
     std::span<const double> row(size_t index) const { return {values.data() + index * tokens.size(), tokens.size()}; }
 };
 
-// Parses CSV text; `source` names it in errors ("FILE:LINE: what"), thrown as HostError.
+// Parses CSV text; `source` names it in errors ("FILE:LINE: what"), thrown as tools::ToolError.
 FlightProfile parseFlightProfile(std::string_view text, const std::string& source);
 FlightProfile loadFlightProfile(const std::string& path);
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "abi/element_records.h"
-#include "host_error.h"
+#include "common/tool_error.h"
 
 namespace gaugehost {
 
@@ -34,9 +34,9 @@ int64_t updateCount(const FlightProfile& profile, double rate) {
 void checkUpdateCount(const FlightProfile& profile, double rate) {
     const int64_t count = updateCount(profile, rate);
     if (count > kMaxUpdates)
-        throw HostError(profile.source + ":" + std::to_string(profile.lastRowLine) + ": the flight takes " +
-                        std::to_string(count) + " updates at " + std::to_string(rate) +
-                        " per second, more than the limit of " + std::to_string(kMaxUpdates));
+        throw tools::ToolError(profile.source + ":" + std::to_string(profile.lastRowLine) + ": the flight takes " +
+                               std::to_string(count) + " updates at " + std::to_string(rate) +
+                               " per second, more than the limit of " + std::to_string(kMaxUpdates));
 }
 
 double updateTime(const FlightProfile& profile, double rate, int64_t update) {

@@ -32,7 +32,7 @@ struct FlightSchedule {
 // profile's length and the rate (positive) are bounded, so is this.
 int64_t updateCount(const FlightProfile& profile, double rate);
 
-// Throws HostError naming the profile's last row when the flight needs more
+// Throws tools::ToolError naming the profile's last row when the flight needs more
 // than kMaxUpdates updates at `rate`.
 void checkUpdateCount(const FlightProfile& profile, double rate);
 

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <utility>
 
-#include "host_error.h"
-#include "message_text.h"
+#include "common/message_text.h"
+#include "common/tool_error.h"
 
 namespace gaugehost {
 
@@ -83,7 +83,7 @@ const char* languageOfCharset(uint32_t win32Charset) {
 
 FontFile findFont(const std::string& face, int32_t win32Weight, uint32_t win32Charset) {
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config == nullptr) throw HostError("fontconfig cannot load its configuration");
+    if (config == nullptr) throw tools::ToolError("fontconfig cannot load its configuration");
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     // Win32 weights are OpenType weights: 400 normal, 700 bold; 0 means normal.
@@ -107,7 +107,7 @@ FontFile findFont(const std::string& face, int32_t win32Weight, uint32_t win32Ch
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
     if (found.path.empty())
-        throw HostError("no font found for " + tools::quoted(face) + " (is fonts-liberation installed?)");
+        throw tools::ToolError("no font found for " + tools::quoted(face) + " (is fonts-liberation installed?)");
     const bool generic = std::any_of(std::begin(kGenericFamilies), std::end(kGenericFamilies),
                                      [&](const char* name) { return sameName(face, name); });
     if (!generic && !isFaceOrMetricTwin(face, found.family))

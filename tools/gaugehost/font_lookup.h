@@ -21,7 +21,7 @@ struct FontFile {
 // nullptr for none (default, ANSI and unknown sets ask for nothing).
 const char* languageOfCharset(uint32_t win32Charset);
 
-// Throws HostError when fontconfig finds no font file at all. A match that is
+// Throws tools::ToolError when fontconfig finds no font file at all. A match that is
 // neither the face asked for nor a metric twin of it (Liberation Mono for
 // "Courier New", ...) is noted for takeFontWarnings; generic families
 // ("sans-serif", "serif", "monospace") take whatever fontconfig gives.

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/message_text.h"
+#include "common/output_paths.h"
+#include "common/temporary_files.h"
+#include "common/tool_error.h"
 #include "file_io.h"
-#include "host_error.h"
-#include "message_text.h"
-#include "output_paths.h"
-#include "temporary_files.h"
 
 namespace gaugehost {
 
@@ -74,13 +74,14 @@ void FramesOutput::discard() {
 
 void FramesOutput::fail(const std::string& what, int errorNumber) {
     discard();
-    throw HostError(what + ": " + tools::systemReason(errorNumber));
+    throw tools::ToolError(what + ": " + tools::systemReason(errorNumber));
 }
 
 void FramesOutput::write(int64_t index, std::span<const uint8_t> png) const {
     const std::string name = frameFileName(index);
     const auto failed = [&](int error) {
-        return HostError("cannot write " + tools::pathText(folder_ + "/" + name) + ": " + tools::systemReason(error));
+        return tools::ToolError("cannot write " + tools::pathText(folder_ + "/" + name) + ": " +
+                                tools::systemReason(error));
     };
     const int fd = openat(tempFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) throw failed(errno);
@@ -106,7 +107,7 @@ size_t FramesOutput::commit(int64_t count) {
     const std::string what = "cannot write --frames " + tools::pathText(folder_);
     if (!sameFolder(parentFd_, parentPath_)) {
         discard();
-        throw HostError(what + ": " + tools::pathText(parentPath_) + " was moved or removed during the flight");
+        throw tools::ToolError(what + ": " + tools::pathText(parentPath_) + " was moved or removed during the flight");
     }
     if (folderIsNew_) {
         // The whole folder renamed into place, under parents made now.

@@ -17,7 +17,7 @@ class FramesOutput {
 public:
     // `folder` as checkFramesFolder passed it, with the earlier frames it
     // found there. The temporary folder is made inside `folder` when it is
-    // there, else in the nearest folder above it that is. Throws HostError.
+    // there, else in the nearest folder above it that is. Throws tools::ToolError.
     FramesOutput(const std::string& folder, std::vector<std::string> earlierFrames);
     ~FramesOutput();  // uncommitted: the temporary folder removed with its frames
     FramesOutput(const FramesOutput&) = delete;
@@ -29,7 +29,7 @@ public:
 
     // The earlier frames removed and the `count` new ones moved into place,
     // the folder (and its missing parents) made when it was new. Returns how
-    // many earlier frames were removed. Throws HostError.
+    // many earlier frames were removed. Throws tools::ToolError.
     size_t commit(int64_t count);
 
 private:

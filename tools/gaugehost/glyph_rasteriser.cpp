@@ -5,15 +5,15 @@
 #include <algorithm>
 #include FT_FREETYPE_H
 
-#include "host_error.h"
+#include "common/tool_error.h"
 
 namespace gaugehost {
 
 GlyphRasteriser::GlyphRasteriser(const FontFile& font, GlyphShading shading) : shading_(shading) {
-    if (FT_Init_FreeType(&library_) != 0) throw HostError("FreeType cannot start");
+    if (FT_Init_FreeType(&library_) != 0) throw tools::ToolError("FreeType cannot start");
     if (FT_New_Face(library_, font.path.c_str(), font.faceIndex, &face_) != 0) {
         FT_Done_FreeType(library_);
-        throw HostError("FreeType cannot open font " + font.path);
+        throw tools::ToolError("FreeType cannot open font " + font.path);
     }
     setPixelSize(16);
 }
@@ -51,17 +51,17 @@ int32_t GlyphRasteriser::lineHeight() const {
     return ascent() + static_cast<int32_t>((-face_->size->metrics.descender + 63) >> 6);
 }
 
-void GlyphRasteriser::draw(RgbaImage& image, std::string_view text, int32_t x, int32_t baseline, Rgba colour,
+void GlyphRasteriser::draw(RgbaImage& image, std::string_view text, int64_t x, int64_t baseline, Rgba colour,
                            const PixelBox& clip) const {
     for (char c : text) {
         if (!loadGlyph(c, true)) continue;
         const FT_GlyphSlot glyph = face_->glyph;
         const FT_Bitmap& bitmap = glyph->bitmap;
-        const int32_t left = x + glyph->bitmap_left, top = baseline - glyph->bitmap_top;
+        const int64_t left = x + glyph->bitmap_left, top = baseline - glyph->bitmap_top;
         for (uint32_t row = 0; row < bitmap.rows; ++row) {
             const uint8_t* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
             for (uint32_t column = 0; column < bitmap.width; ++column) {
-                const int32_t px = left + static_cast<int32_t>(column), py = top + static_cast<int32_t>(row);
+                const int64_t px = left + column, py = top + row;
                 if (!clip.contains(px, py) || !image.contains(px, py)) continue;
                 uint32_t coverage = 0;
                 if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
@@ -69,7 +69,7 @@ void GlyphRasteriser::draw(RgbaImage& image, std::string_view text, int32_t x, i
                 else
                     coverage = line[column];
                 if (coverage == 0) continue;
-                Rgba& p = image.at(px, py);
+                Rgba& p = image.at(static_cast<int32_t>(px), static_cast<int32_t>(py));
                 if (shading_ == GlyphShading::TwoLevel) {
                     p = colour;
                 } else {

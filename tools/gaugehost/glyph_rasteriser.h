@@ -21,7 +21,7 @@ enum class GlyphShading {
 
 class GlyphRasteriser {
 public:
-    // Throws HostError when FreeType cannot open the font.
+    // Throws tools::ToolError when FreeType cannot open the font.
     GlyphRasteriser(const FontFile& font, GlyphShading shading);
     ~GlyphRasteriser();
     GlyphRasteriser(const GlyphRasteriser&) = delete;
@@ -38,7 +38,7 @@ public:
 
     // Draws `text` with its left end at x and its baseline at y, touching
     // only pixels inside `clip`.
-    void draw(RgbaImage& image, std::string_view text, int32_t x, int32_t baseline, Rgba colour,
+    void draw(RgbaImage& image, std::string_view text, int64_t x, int64_t baseline, Rgba colour,
               const PixelBox& clip) const;
 
 private:

@@ -3,12 +3,12 @@
 // update and drawing the gauge into PNG frames and a contact sheet.
 #include <cstdio>
 
-#include "atomic_file.h"
 #include "builtin_profile.h"
+#include "common/atomic_file.h"
+#include "common/standard_streams.h"
+#include "common/tool_main.h"
 #include "desk_run.h"
 #include "options.h"
-#include "standard_streams.h"
-#include "tool_main.h"
 
 int main(int argc, char** argv) {
     tools::openClosedStandardStreams();

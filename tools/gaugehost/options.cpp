@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "abi/click_area_records.h"
+#include "common/message_text.h"
+#include "common/tool_error.h"
 #include "decimal_number.h"
-#include "host_error.h"
-#include "message_text.h"
 
 namespace gaugehost {
 
@@ -39,14 +39,14 @@ double numberOf(const std::string& option, const std::string& text, double low, 
         case DecimalStatus::Ok:
             break;
         case DecimalStatus::NotANumber:
-            throw UsageError(option + ": not a number: " + tools::quoted(text));
+            throw tools::UsageError(option + ": not a number: " + tools::quoted(text));
         case DecimalStatus::OutOfRange:
-            throw UsageError(option + ": out of range: " + tools::quoted(text));
+            throw tools::UsageError(option + ": out of range: " + tools::quoted(text));
     }
     if (value < low || value > high) {
         char range[64];
         std::snprintf(range, sizeof range, "%g to %g", low, high);
-        throw UsageError(option + ": " + tools::excerpt(text) + " is outside " + range);
+        throw tools::UsageError(option + ": " + tools::excerpt(text) + " is outside " + range);
     }
     return value;
 }
@@ -54,7 +54,8 @@ double numberOf(const std::string& option, const std::string& text, double low, 
 // A click's coordinate: whole pixels only, as --scale takes whole numbers.
 int32_t pixelOf(const std::string& text) {
     const double value = numberOf("--click", text, 0, 1e6);
-    if (value != std::floor(value)) throw UsageError("--click: a whole number of pixels, not " + tools::quoted(text));
+    if (value != std::floor(value))
+        throw tools::UsageError("--click: a whole number of pixels, not " + tools::quoted(text));
     return static_cast<int32_t>(value);
 }
 
@@ -63,7 +64,7 @@ int32_t pixelOf(const std::string& text) {
 CommandClick parseClick(const std::string& text) {
     const auto colon = text.find(':');
     if (colon == std::string::npos)
-        throw UsageError("--click: expected TIME:left or TIME:right, not " + tools::quoted(text));
+        throw tools::UsageError("--click: expected TIME:left or TIME:right, not " + tools::quoted(text));
     CommandClick click;
     click.time = numberOf("--click", text.substr(0, colon), -1e9, 1e9);
     std::string button = text.substr(colon + 1);
@@ -71,7 +72,8 @@ CommandClick parseClick(const std::string& text) {
     if (at != std::string::npos) {
         const std::string where = button.substr(at + 1);
         const auto comma = where.find(',');
-        if (comma == std::string::npos) throw UsageError("--click: expected @X,Y, not " + tools::quoted("@" + where));
+        if (comma == std::string::npos)
+            throw tools::UsageError("--click: expected @X,Y, not " + tools::quoted("@" + where));
         click.x = pixelOf(where.substr(0, comma));
         click.y = pixelOf(where.substr(comma + 1));
         button.resize(at);
@@ -81,7 +83,7 @@ CommandClick parseClick(const std::string& text) {
     else if (button == "right")
         click.eventWord = oxr::RightClick;
     else
-        throw UsageError("--click: the button is left or right, not " + tools::quoted(button));
+        throw tools::UsageError("--click: the button is left or right, not " + tools::quoted(button));
     return click;
 }
 
@@ -90,8 +92,8 @@ Options parseOptions(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw UsageError(option + " needs a value");
-            if (argv[i + 1][0] == '\0') throw UsageError(option + ": an empty value");
+            if (i + 1 >= argc) throw tools::UsageError(option + " needs a value");
+            if (argv[i + 1][0] == '\0') throw tools::UsageError(option + ": an empty value");
             return argv[++i];
         };
         if (option == "--module")
@@ -121,9 +123,9 @@ Options parseOptions(int argc, const char* const* argv) {
         else if (option == "--help" || option == "-h")
             options.help = true;
         else
-            throw UsageError("unknown option " + tools::excerpt(option) + " (see --help)");
+            throw tools::UsageError("unknown option " + tools::excerpt(option) + " (see --help)");
         if (option == "--scale" && numberOf(option, argv[i], 1, 16) != options.scale)
-            throw UsageError("--scale: a whole number, not " + tools::excerpt(argv[i]));
+            throw tools::UsageError("--scale: a whole number, not " + tools::excerpt(argv[i]));
     }
     return options;
 }

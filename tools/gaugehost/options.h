@@ -30,7 +30,7 @@ struct Options {
     bool help = false;
 };
 
-// Throws HostError with a one-line message on a bad command line.
+// Throws tools::ToolError with a one-line message on a bad command line.
 Options parseOptions(int argc, const char* const* argv);
 
 // "12.5:left", "3:right@160,30".

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <utility>
 
-#include "abi/record_walk.h"
+#include "common/tool_error.h"
 #include "font_lookup.h"
-#include "host_error.h"
+#include "hostkit/record_walk.h"
+#include "preflight_checks.h"
 #include "text_painter.h"
 
 namespace gaugehost {
@@ -13,13 +14,15 @@ namespace gaugehost {
 using oxr::hostkit::asImage;
 using oxr::hostkit::asText;
 
-const LoadedModule& PanelHost::onlyPanel(const LoadedModule& module) {
-    if (bound()) throw HostError("one panel at a time");
+const oxr::hostkit::ModuleFile& PanelHost::onlyPanel(const oxr::hostkit::ModuleFile& module) {
+    if (!module.ok()) throw tools::ToolError(module.error());
+    if (bound()) throw tools::ToolError("one panel at a time");
     return module;
 }
 
-PanelHost::PanelHost(const LoadedModule& module)
-    : Kit(onlyPanel(module).linkage(), module.imports(), kTextBufferBytes), module_(module) {}
+// Both arguments checked: either may be worked out first.
+PanelHost::PanelHost(const oxr::hostkit::ModuleFile& module)
+    : Kit(onlyPanel(module).linkage(), onlyPanel(module).imports(), kTextBufferBytes), module_(module) {}
 
 template <class Body>
 void PanelHost::guarded(Body&& body) {
@@ -44,7 +47,7 @@ void PanelHost::start(uint32_t installWord) {
     query();
     install(installWord);
     raisePending();
-    if (root_ == nullptr) throw HostError(module_.path() + ": the gauge installed no image element");
+    if (root_ == nullptr) throw tools::ToolError(module_.path() + ": the gauge installed no image element");
     initialize();
 }
 
@@ -93,34 +96,14 @@ uint32_t PanelHost::killElements(oxr::ElementHeader* root) {
     return 0;
 }
 
-uint32_t PanelHost::installClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge, void* imagePlus4) {
-    Kit::installClickArea(list, gauge, imagePlus4);
-    if (gauge != &module_.gauge()) complain("installClickArea: not the loaded gauge's descriptor");
-    const oxr::hostkit::ElementSlot* root = root_ != nullptr ? slotOf(&root_->header) : nullptr;
-    const char* expected = root != nullptr ? reinterpret_cast<const char*>(&root->image) + 4 : nullptr;
-    if (imagePlus4 != expected) complain("installClickArea: third argument is not the image record + 4");
-    return 0;
-}
-
-uint32_t PanelHost::registerClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge) {
-    if (list != clickList()) complain("registerClickArea: list was not installed");
-    return Kit::registerClickArea(list, gauge);
-}
-
-uint32_t PanelHost::readVariable(oxr::HostVariable* variable) {
-    if (!variables().isRegistered(variable))
-        complain("readVariable: token " + std::to_string(variable->token) + " read before registerVariable");
-    return Kit::readVariable(variable);
-}
-
 void PanelHost::installTree(oxr::ElementHeader& rootElement) {
     states_.clear();
     root_ = rootElement.elementType == oxr::kElementStaticImage ? &asImage(rootElement) : nullptr;
     text_ = nullptr;
     // Every image's bitmap first: a missing one installs nothing.
-    oxr::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int) {
+    oxr::hostkit::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int) {
         if (e.elementType == oxr::kElementStaticImage && bitmaps_.count(e.resourceId) == 0)
-            throw HostError("no bitmap for resource " + std::to_string(e.resourceId));
+            throw tools::ToolError("no bitmap for resource " + std::to_string(e.resourceId));
     });
     Kit::installElements(&rootElement, 0);
     for (int i = 0; i < slotCount(); ++i) {
@@ -139,12 +122,14 @@ void PanelHost::installTree(oxr::ElementHeader& rootElement) {
             if (&text == text_) textFontName_ = file.family + " " + file.style + " " + std::to_string(size) + " px";
         }
     }
-    surface_ = RgbaImage(face().width, face().height);
+    // The face's extent is the module's to choose, up to twice the 32-bit range.
+    checkPictureSize("the gauge's face", face().width, face().height);
+    surface_ = RgbaImage(static_cast<int32_t>(face().width), static_cast<int32_t>(face().height));
 }
 
 void PanelHost::drawTree(oxr::ElementHeader& rootElement) {
     // Hiding an element uncovers what lies under it: the tree is drawn again.
-    oxr::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int) {
+    oxr::hostkit::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int) {
         const auto state = states_.find(&e);
         if (state != states_.end() && state->second.shown && hiddenByFailure(e))
             rootElement.imageFlags &= ~oxr::kImageOnScreen;
@@ -152,9 +137,9 @@ void PanelHost::drawTree(oxr::ElementHeader& rootElement) {
     // An element is drawn when its bit asks for it, when it is not on the
     // surface, or when the element below it was drawn; the elements of an
     // element the panel does not know are left alone.
-    bool redrawnAt[oxr::kMaxElementDepth] = {};
-    bool knownAt[oxr::kMaxElementDepth] = {};
-    oxr::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int depth) {
+    bool redrawnAt[oxr::hostkit::kMaxElementDepth] = {};
+    bool knownAt[oxr::hostkit::kMaxElementDepth] = {};
+    oxr::hostkit::walkElementTree(&rootElement, [&](oxr::ElementHeader& e, int depth) {
         knownAt[depth] = false;
         if (depth > 0 && !knownAt[depth - 1]) return;
         const bool belowRedrawn = depth > 0 && redrawnAt[depth - 1];

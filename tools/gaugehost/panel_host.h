@@ -23,14 +23,10 @@
 #include "abi/host_services.h"
 #include "glyph_rasteriser.h"
 #include "hostkit/host_kit.h"
-#include "module_loader.h"
+#include "hostkit/module_file.h"
 #include "rgba_image.h"
 
 namespace gaugehost {
-
-// The host's record of a loaded bitmap, whose address goes into an image
-// element's loadedImage. The gauge hands back its address plus 4 bytes.
-using LoadedBitmapRecord = oxr::hostkit::LoadedImageRecord;
 
 class PanelHost : public oxr::hostkit::HostKit<PanelHost> {
     using Kit = oxr::hostkit::HostKit<PanelHost>;
@@ -38,8 +34,9 @@ class PanelHost : public oxr::hostkit::HostKit<PanelHost> {
 public:
     static constexpr std::size_t kTextBufferBytes = 256;  // far more than any readout the gauge writes
 
-    // Writes the service table into the module's ImportTable.
-    explicit PanelHost(const LoadedModule& module);
+    // Writes the service table into the module's ImportTable; throws
+    // tools::ToolError with the module's error when it did not load.
+    explicit PanelHost(const oxr::hostkit::ModuleFile& module);
 
     // The bitmap that installElements loads for an element naming `resourceId`.
     void addBitmapResource(int32_t resourceId, RgbaImage bitmap);
@@ -62,7 +59,8 @@ public:
     oxr::ImageElement* rootImage() const { return root_; }
     // The font picked for the text, e.g. "Liberation Mono 22 px".
     const std::string& textFontDescription() const { return textFontName_; }
-    // What the gauge did that a panel would not expect, one line each.
+    // What the gauge did that a panel would not expect, one line each
+    // (oxr::hostkit::describe).
     const std::vector<std::string>& complaints() const { return complaints_; }
 
     // The services the panel adds to. No exception may pass back into the
@@ -72,9 +70,8 @@ public:
     uint32_t updateElements(oxr::ElementHeader* root);
     uint32_t drawElements(oxr::ElementHeader* root);
     uint32_t killElements(oxr::ElementHeader* root);
-    uint32_t installClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge, void* imagePlus4);
-    uint32_t registerClickArea(oxr::ClickAreaRecord* list, oxr::GaugeDescriptorRecord* gauge);
-    uint32_t readVariable(oxr::HostVariable* variable);
+    // What the kit finds amiss in the gauge's calls, kept as complaints.
+    void misbehaved(const oxr::hostkit::Misbehaviour& m) { complain(describe(m)); }
 
 private:
     struct ElementState {
@@ -83,7 +80,7 @@ private:
         bool shown = false;  // its picture is on the surface
     };
 
-    static const LoadedModule& onlyPanel(const LoadedModule& module);
+    static const oxr::hostkit::ModuleFile& onlyPanel(const oxr::hostkit::ModuleFile& module);
     template <class Body>
     void guarded(Body&& body);
     void raisePending();
@@ -91,7 +88,7 @@ private:
     void installTree(oxr::ElementHeader& root);
     void drawTree(oxr::ElementHeader& root);
 
-    const LoadedModule& module_;
+    const oxr::hostkit::ModuleFile& module_;
     std::exception_ptr pending_;
     std::map<int32_t, RgbaImage> bitmaps_;
     std::map<const oxr::ElementHeader*, ElementState> states_;

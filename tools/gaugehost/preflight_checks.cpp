@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/message_text.h"
+#include "common/output_paths.h"
+#include "common/tool_error.h"
 #include "decimal_number.h"
-#include "host_error.h"
-#include "message_text.h"
-#include "output_paths.h"
 
 namespace gaugehost {
 
@@ -49,10 +49,10 @@ std::string baseName(const std::string& path) {
 std::vector<std::string> checkFramesFolder(const std::string& folder, const std::vector<tools::NamedPath>& named) {
     for (const tools::NamedPath& p : named)
         if (tools::namesSameFile(p.path, folder))
-            throw UsageError("--frames " + tools::pathText(folder) + ": the same file as " + p.option + " " +
-                             tools::pathText(p.path));
+            throw tools::UsageError("--frames " + tools::pathText(folder) + ": the same file as " + p.option + " " +
+                                    tools::pathText(p.path));
     auto check = [&](const std::string& fault) {
-        if (!fault.empty()) throw HostError("cannot write --frames " + tools::pathText(folder) + ": " + fault);
+        if (!fault.empty()) throw tools::ToolError("cannot write --frames " + tools::pathText(folder) + ": " + fault);
     };
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0 && errno == ENOENT) {
@@ -67,15 +67,15 @@ std::vector<std::string> checkFramesFolder(const std::string& folder, const std:
     check(tools::folderFault(folder));
     for (const tools::NamedPath& p : named)
         if (isFrameName(baseName(p.path)) && tools::namesSameFile(tools::folderOf(p.path), folder))
-            throw UsageError(p.option + " " + tools::pathText(p.path) + ": a name the frames in " +
-                             tools::pathText(folder) + " take");
+            throw tools::UsageError(p.option + " " + tools::pathText(p.path) + ": a name the frames in " +
+                                    tools::pathText(folder) + " take");
     // Earlier frames are regular files only; and no file the command line
     // names, by whatever path, is one of them.
     std::vector<std::string> earlier;
     std::vector<struct stat> earlierFiles;
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr)
-        throw HostError("cannot read --frames " + tools::pathText(folder) + ": " + tools::systemReason(errno));
+        throw tools::ToolError("cannot read --frames " + tools::pathText(folder) + ": " + tools::systemReason(errno));
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
         if (!isFrameName(name)) continue;
@@ -84,8 +84,8 @@ std::vector<std::string> checkFramesFolder(const std::string& folder, const std:
         if (lstat(path.c_str(), &file) != 0) continue;
         if (!S_ISREG(file.st_mode)) {
             closedir(listing);
-            throw HostError("cannot write --frames " + tools::pathText(folder) + ": " + tools::pathText(path) + " is " +
-                            kindOf(file.st_mode) + ", not a frame of an earlier run");
+            throw tools::ToolError("cannot write --frames " + tools::pathText(folder) + ": " + tools::pathText(path) +
+                                   " is " + kindOf(file.st_mode) + ", not a frame of an earlier run");
         }
         earlier.push_back(path);
         earlierFiles.push_back(file);
@@ -96,9 +96,9 @@ std::vector<std::string> checkFramesFolder(const std::string& folder, const std:
         if (stat(p.path.c_str(), &file) != 0) continue;
         for (size_t i = 0; i < earlier.size(); ++i)
             if (file.st_dev == earlierFiles[i].st_dev && file.st_ino == earlierFiles[i].st_ino)
-                throw UsageError(p.option + " " + tools::pathText(p.path) + ": the file " +
-                                 tools::pathText(earlier[i]) + ", which the frames in " + tools::pathText(folder) +
-                                 " replace");
+                throw tools::UsageError(p.option + " " + tools::pathText(p.path) + ": the file " +
+                                        tools::pathText(earlier[i]) + ", which the frames in " +
+                                        tools::pathText(folder) + " replace");
     }
     return earlier;
 }
@@ -108,19 +108,22 @@ void checkClicks(const std::vector<CommandClick>& clicks, const FlightProfile& p
     for (const CommandClick& c : clicks) {
         const std::string at = "--click at " + exactNumberText(c.time) + " s: ";
         if (c.time < profile.startTime() - kClickSlack)
-            throw UsageError(at + "before the flight, which starts at " + numberText(profile.startTime()) + " s");
+            throw tools::UsageError(at + "before the flight, which starts at " + numberText(profile.startTime()) +
+                                    " s");
         if (c.time > lastUpdate + kClickSlack)
-            throw UsageError(at + "after the last update of the flight, at " + exactNumberText(lastUpdate) + " s");
+            throw tools::UsageError(at + "after the last update of the flight, at " + exactNumberText(lastUpdate) +
+                                    " s");
         if (c.x >= gauge.width || c.y >= gauge.height)
-            throw UsageError(at + std::to_string(c.x) + "," + std::to_string(c.y) + " is off the " +
-                             std::to_string(gauge.width) + " x " + std::to_string(gauge.height) + " gauge");
+            throw tools::UsageError(at + std::to_string(c.x) + "," + std::to_string(c.y) + " is off the " +
+                                    std::to_string(gauge.width) + " x " + std::to_string(gauge.height) + " gauge");
     }
 }
 
 void checkPictureSize(const char* what, int64_t width, int64_t height) {
-    if (width * height > kMaxPicturePixels)
-        throw HostError(std::string(what) + " of " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels, more than the limit of " + std::to_string(kMaxPicturePixels));
+    // Each side first, so that the product of two large sides cannot overflow.
+    if (width > kMaxPicturePixels || height > kMaxPicturePixels || width * height > kMaxPicturePixels)
+        throw tools::ToolError(std::string(what) + " of " + std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels, more than the limit of " + std::to_string(kMaxPicturePixels));
 }
 
 }  // namespace gaugehost

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/output_paths.h"
 #include "flight_profile.h"
 #include "options.h"
-#include "output_paths.h"
 #include "rgba_image.h"
 
 namespace gaugehost {
@@ -25,16 +25,16 @@ inline constexpr int64_t kMaxSheetFrames = 4096;
 // the folder, has a frame's name in it, or is (by device and inode) one of
 // its earlier frames. Returns the files named frame_NNNN.png there, frames of
 // an earlier run, to be removed; one of those names on anything but a
-// regular file refuses the run. Throws HostError, or UsageError for a clash
+// regular file refuses the run. Throws tools::ToolError, or tools::UsageError for a clash
 // of names.
 std::vector<std::string> checkFramesFolder(const std::string& folder, const std::vector<tools::NamedPath>& named);
 
-// Throws UsageError for a click before the flight, after its last update
+// Throws tools::UsageError for a click before the flight, after its last update
 // (at `lastUpdate` seconds) or off the gauge's picture.
 void checkClicks(const std::vector<CommandClick>& clicks, const FlightProfile& profile, double lastUpdate,
                  const RgbaImage& gauge);
 
-// Throws HostError when a picture of this size passes kMaxPicturePixels;
+// Throws tools::ToolError when a picture of this size passes kMaxPicturePixels;
 // `what` names it in the message ("frames").
 void checkPictureSize(const char* what, int64_t width, int64_t height);
 

@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "pixel_box.h"
+#include "common/pixel_box.h"
 
 namespace gaugehost {
 
@@ -32,7 +33,8 @@ struct RgbaImage {
 
     Rgba& at(int32_t x, int32_t y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
     const Rgba& at(int32_t x, int32_t y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    bool contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    // In 64 bits: a caller's point may be a sum of two host-given coordinates.
+    bool contains(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
 using tools::PixelBox;
@@ -49,5 +51,10 @@ void compositeOver(RgbaImage& target, const RgbaImage& source, int32_t x, int32_
 
 // Each pixel becomes a factor x factor block; no smoothing.
 RgbaImage enlarge(const RgbaImage& source, int32_t factor);
+
+// The picture as a PNG file's bytes, through the tools' one PNG codec.
+std::vector<uint8_t> encodePng(const RgbaImage& image);
+// Any PNG file as 8-bit RGBA. Throws ToolError naming `path` on failure.
+RgbaImage readPng(const std::string& path);
 
 }  // namespace gaugehost

@@ -7,16 +7,17 @@ PixelBox textBox(const oxr::TextElement& text) {
 }
 
 TextOrigin placeText(const PixelBox& box, uint32_t textFormat, int32_t textWidth, int32_t ascent, int32_t lineHeight) {
-    TextOrigin origin{box.x, box.y + ascent};
+    const int64_t x = box.x, y = box.y, width = box.width, height = box.height;
+    TextOrigin origin{x, y + ascent};
     if ((textFormat & oxr::kTextCentre) != 0)
-        origin.x = box.x + (box.width - textWidth) / 2;
+        origin.x = x + (width - textWidth) / 2;
     else if ((textFormat & oxr::kTextRight) != 0)
-        origin.x = box.x + box.width - textWidth;
+        origin.x = x + width - textWidth;
     if ((textFormat & oxr::kTextSingleLine) != 0) {
         if ((textFormat & oxr::kTextVerticalCentre) != 0)
-            origin.baseline = box.y + (box.height - lineHeight) / 2 + ascent;
+            origin.baseline = y + (height - lineHeight) / 2 + ascent;
         else if ((textFormat & oxr::kTextBottom) != 0)
-            origin.baseline = box.y + box.height - lineHeight + ascent;
+            origin.baseline = y + height - lineHeight + ascent;
     }
     return origin;
 }

@@ -16,8 +16,10 @@ PixelBox textBox(const oxr::TextElement& text);
 
 // Where the text's left end and baseline go in the box, by the Win32 format
 // bits: left, centre or right; top, vertical centre or bottom (single line).
+// In 64 bits: the box's position and size are the module's, anywhere in the
+// 32-bit range.
 struct TextOrigin {
-    int32_t x, baseline;
+    int64_t x, baseline;
 };
 TextOrigin placeText(const PixelBox& box, uint32_t textFormat, int32_t textWidth, int32_t ascent, int32_t lineHeight);
 

@@ -33,25 +33,37 @@ export function decodeDib(bytes) {
     const rowBytes = Math.ceil((width * bitsPerPixel) / 32) * 4;
     need(headerBytes + paletteEntries * 4 + rowBytes * height);
     const pixels = new Uint8ClampedArray(width * height * 4);
-    for (let y = 0; y < height; ++y) {
-        const stored = storedHeight > 0 ? height - 1 - y : y;
-        const rowAt = rowsAt + stored * rowBytes;
-        for (let x = 0; x < width; ++x) {
-            let b, g, r;
-            if (bitsPerPixel === 8) {
+    if (bitsPerPixel === 8) {
+        // The palette as pixels of the picture's own 4 bytes, so that each
+        // pixel is one word copied.
+        const palette = new Uint32Array(paletteEntries);
+        const paletteBytes = new Uint8Array(palette.buffer);
+        for (let i = 0; i < paletteEntries; ++i) {
+            paletteBytes[i * 4] = bytes[paletteAt + i * 4 + 2];
+            paletteBytes[i * 4 + 1] = bytes[paletteAt + i * 4 + 1];
+            paletteBytes[i * 4 + 2] = bytes[paletteAt + i * 4];
+            paletteBytes[i * 4 + 3] = 255;
+        }
+        const words = new Uint32Array(pixels.buffer);
+        for (let y = 0; y < height; ++y) {
+            const rowAt = rowsAt + (storedHeight > 0 ? height - 1 - y : y) * rowBytes;
+            for (let x = 0; x < width; ++x) {
                 const index = bytes[rowAt + x];
                 if (index >= paletteEntries)
                     throw new BitmapError(`pixel ${x},${y} names palette entry ${index} of ${paletteEntries}`);
-                [b, g, r] =
-                    [bytes[paletteAt + index * 4], bytes[paletteAt + index * 4 + 1], bytes[paletteAt + index * 4 + 2]];
-            } else {
-                const at = rowAt + x * (bitsPerPixel / 8);
-                [b, g, r] = [bytes[at], bytes[at + 1], bytes[at + 2]];
+                words[y * width + x] = palette[index];
             }
+        }
+        return { width, height, pixels };
+    }
+    for (let y = 0; y < height; ++y) {
+        const rowAt = rowsAt + (storedHeight > 0 ? height - 1 - y : y) * rowBytes;
+        for (let x = 0; x < width; ++x) {
+            const at = rowAt + x * (bitsPerPixel / 8);
             const out = (y * width + x) * 4;
-            pixels[out] = r;
-            pixels[out + 1] = g;
-            pixels[out + 2] = b;
+            pixels[out] = bytes[at + 2];
+            pixels[out + 1] = bytes[at + 1];
+            pixels[out + 2] = bytes[at];
             pixels[out + 3] = 255;
         }
     }

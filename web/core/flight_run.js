@@ -35,6 +35,17 @@ export function sortedClicks(profile, extra = []) {
     return clicks.map((c, i) => [c, i]).sort((a, b) => a[0].time - b[0].time || a[1] - b[1]).map(([c]) => c);
 }
 
+// The time a click made just before update `update` is given: the update's
+// own time, or a profile click's delivered at that update if earlier, so that
+// sorted by time it still comes before the profile's clicks of that update,
+// as it came on the panel.
+export function clickTimeAt(profile, update, rate = kUpdateRate) {
+    const t = updateTime(profile, update, rate);
+    const after = update > 0 ? updateTime(profile, update - 1, rate) + kTimeSlack : -Infinity;
+    const first = profile.clicks.find((c) => c.time > after);
+    return first !== undefined && first.time < t ? first.time : t;
+}
+
 export function applySample(host, profile, sample) {
     profile.tokens.forEach((token, i) => host.setVariable(token, sample.values[i]));
     host.setFailure(kFailureElectrical, sample.electricalFailure);
@@ -43,14 +54,24 @@ export function applySample(host, profile, sample) {
 // A run of a profile, one update at a time: the player steps it as time
 // passes, a headless run steps it to the end.
 export class FlightRun {
-    constructor(host, profile, { rate = kUpdateRate } = {}) {
+    // extraClicks: clicks of the pilot's, {time, eventWord, x, y}, as gaugehost's --click options.
+    constructor(host, profile, { rate = kUpdateRate, extraClicks = [] } = {}) {
         this.host = host;
         this.profile = profile;
         this.rate = rate;
-        this.clicks = sortedClicks(profile);
+        this.clicks = sortedClicks(profile, extraClicks);
         this.count = updateCount(profile, rate);
         this.next = 0;
         this.nextClick = 0;
+    }
+
+    // The run as it stands before update `next`, the gauge's state being put
+    // back by the caller: the clicks due up to the update before are behind it.
+    placeAt(next) {
+        this.next = next;
+        const delivered = next > 0 ? this.timeOf(next - 1) + kTimeSlack : -Infinity;
+        this.nextClick = 0;
+        while (this.nextClick < this.clicks.length && this.clicks[this.nextClick].time <= delivered) ++this.nextClick;
     }
 
     // Sets the variables at the start and starts the gauge.

@@ -66,9 +66,10 @@ export class LoadedGauge {
 
     // The text at address up to its terminator or `limit` bytes, a character per byte.
     text(address, limit) {
-        let end = address;
-        while (end < address + limit && this.bytes[end] !== 0) ++end;
-        return String.fromCharCode(...this.bytes.subarray(address, end));
+        let text = "";
+        for (let at = address; at < address + limit && this.bytes[at] !== 0; ++at)
+            text += String.fromCharCode(this.bytes[at]);
+        return text;
     }
 
     // The routine at a table index, as a function of 32-bit words.

@@ -67,11 +67,23 @@ export function numberOfWords(words) {
     return scratch.getFloat64(0, true);
 }
 
+// What a gauge does that a panel would not expect, each in the words the desk
+// host's kit reports it with; every check reports through misbehaved().
+export const Misbehaviour = Object.freeze({
+    foreignDescriptor: () => "installClickArea: not the loaded gauge's descriptor",
+    notImagePlus4: () => "installClickArea: third argument is not the image record + 4",
+    uninstalledClickList: () => "registerClickArea: list was not installed",
+    unregisteredRead: (token) => `readVariable: token ${token} read before registerVariable`,
+});
+
 export class PanelHost {
     // gauge: a LoadedGauge. Writes the service table into its ImportTable.
-    constructor(gauge, { rasteriser = metricsOnlyRasteriser } = {}) {
+    // pictures: false for a panel whose picture nobody sees: it keeps every
+    // state and flag a drawing panel keeps, and puts no pixel down.
+    constructor(gauge, { rasteriser = metricsOnlyRasteriser, pictures = true } = {}) {
         this.gauge = gauge;
         this.rasteriser = rasteriser;
+        this.pictures = pictures;
         this.memory = new HostMemory(gauge);
         this.bitmaps = new Map();     // resourceId -> {width, height, pixels}
         this.values = new Map();      // token -> {low, high}
@@ -125,7 +137,9 @@ export class PanelHost {
         if (error !== null) throw error;
     }
 
-    complain(what) { this.complaints.push(what); }
+    // The one place the panel hears of the gauge's misbehaviour: a
+    // Misbehaviour and the token it concerns, kept in complaints.
+    misbehaved(describe, token) { this.complaints.push(describe(token)); }
 
     // The bitmap installElements loads for an element naming `resourceId`.
     addBitmapResource(resourceId, bitmap) { this.bitmaps.set(resourceId, bitmap); }
@@ -247,6 +261,63 @@ export class PanelHost {
     clearFlag(element, flag) { this.gauge.setU32(element + Element.imageFlags, this.imageFlags(element) & ~flag); }
     setFlag(element, flag) { this.gauge.setU32(element + Element.imageFlags, this.imageFlags(element) | flag); }
 
+    // The panel's own part of the gauge's state, between two calls into the
+    // gauge: with the module's memory, all a later panel needs to go on from
+    // here as this one would. Pictures are not kept; repaint() draws them.
+    saveState() {
+        return {
+            values: [...this.values].map(([token, w]) => [token, w.low, w.high]),
+            registered: [...this.registered],
+            failures: [...this.activeFailures],
+            states: [...this.states].map(([e, s]) => [e, s.shown, s.drawnText, s.drawnColour]),
+            textBuffers: [...this.textBuffers],
+            bitmapRecords: [...this.bitmapRecords],
+            root: this.root,
+            text: this.text,
+            clickList: this.clickList,
+            clicksRegistered: this.clicksRegistered,
+            width: this.surface.width,
+            height: this.surface.height,
+            totalFlowWords: {...this.totalFlowWords },
+            textFontDescription: this.textFontDescription,
+            memoryNext: this.memory.next,
+        };
+    }
+
+    // Takes up a state saveState gave, of a panel over the same module in the
+    // same memory layout; the module's memory is restored by the caller.
+    loadState(saved) {
+        const g = this.gauge;
+        this.values = new Map(saved.values.map(([token, low, high]) => [token, { low, high }]));
+        this.registered = new Set(saved.registered);
+        this.activeFailures = new Set(saved.failures);
+        this.textBuffers = new Map(saved.textBuffers);
+        this.bitmapRecords = new Map(saved.bitmapRecords);
+        this.root = saved.root;
+        this.text = saved.text;
+        this.clickList = saved.clickList;
+        this.clicksRegistered = saved.clicksRegistered;
+        this.totalFlowWords = {...saved.totalFlowWords };
+        this.textFontDescription = saved.textFontDescription;
+        this.memory.next = saved.memoryNext;
+        this.states = new Map(saved.states.map(([e, shown, drawnText, drawnColour]) => {
+            const type = g.u32(e + Element.elementType);
+            const bitmap =
+                type === kElementStaticImage ? this.bitmaps.get(g.i32(e + Element.resourceId)) ?? null : null;
+            const font = type === kElementText ? this.fontOf(e) : null;
+            return [e, { bitmap, font, shown, drawnText, drawnColour }];
+        }));
+        if (this.surface.width !== saved.width || this.surface.height !== saved.height)
+            this.surface = new Surface(saved.width, saved.height);
+        this.pending = null;
+    }
+
+    // Draws the whole picture again as the elements stand: after loadState,
+    // or for a new scale. The gauge's flags end as a draw leaves them.
+    repaint() {
+        if (this.root !== 0 && this.states.has(this.root)) this.drawElement(this.root, true, 0);
+    }
+
     // --- the twelve services ---
 
     queryElements() { return 0; }
@@ -290,15 +361,14 @@ export class PanelHost {
 
     installClickArea(list, gauge, imagePlus4) {
         this.clickList = list;
-        if (gauge !== this.descriptor) this.complain("installClickArea: not the loaded gauge's descriptor");
+        if (gauge !== this.descriptor) this.misbehaved(Misbehaviour.foreignDescriptor);
         const record = this.root !== 0 && this.states.has(this.root) ? this.bitmapRecords.get(this.root) : undefined;
-        if (record === undefined || imagePlus4 !== record + 4)
-            this.complain("installClickArea: third argument is not the image record + 4");
+        if (record === undefined || imagePlus4 !== record + 4) this.misbehaved(Misbehaviour.notImagePlus4);
         return 0;
     }
 
     registerClickArea(list) {
-        if (list !== this.clickList) this.complain("registerClickArea: list was not installed");
+        if (list !== this.clickList) this.misbehaved(Misbehaviour.uninstalledClickList);
         this.clicksRegistered = list === this.clickList;
         return 0;
     }
@@ -315,7 +385,7 @@ export class PanelHost {
 
     readVariable(variable) {
         const token = this.gauge.i32(variable + HostVariable.token);
-        if (!this.registered.has(variable)) this.complain(`readVariable: token ${token} read before registerVariable`);
+        if (!this.registered.has(variable)) this.misbehaved(Misbehaviour.unregisteredRead, token);
         this.gauge.setDoubleWords(variable + HostVariable.value, this.valueWords(token));
         return 0;
     }
@@ -357,15 +427,7 @@ export class PanelHost {
                 g.setU32(e + TextElement.textBuffer, buffer);
                 for (let i = 0; i < kSourceVariables; ++i)
                     this.registered.add(e + TextElement.sourceVariables + i * HostVariable.bytes);
-                if (!this.fonts.has(e)) {
-                    const face = g.text(e + TextElement.fontFace, kFontFaceBytes);
-                    this.fonts.set(e, this.rasteriser.open({
-                        face,
-                        weight: g.i32(e + TextElement.fontWeight),
-                        charset: g.u32(e + TextElement.fontCharset),
-                    }));
-                }
-                state.font = this.fonts.get(e);
+                state.font = this.fontOf(e);
                 const box = this.textBox(e);
                 const size = pixelSizeFilling(state.font, g.i32(e + TextElement.characterCount), box.width, box.height);
                 if (e === this.text) this.textFontDescription = `${state.font.family} ${size} px`;
@@ -374,6 +436,20 @@ export class PanelHost {
             }
         });
         this.surface = new Surface(width, height);
+    }
+
+    // The font a text element asks for, opened once.
+    fontOf(e) {
+        if (!this.fonts.has(e)) {
+            const g = this.gauge;
+            const face = g.text(e + TextElement.fontFace, kFontFaceBytes);
+            this.fonts.set(e, this.rasteriser.open({
+                face,
+                weight: g.i32(e + TextElement.fontWeight),
+                charset: g.u32(e + TextElement.fontCharset),
+            }));
+        }
+        return this.fonts.get(e);
     }
 
     refreshText(text, state) {
@@ -428,14 +504,15 @@ export class PanelHost {
             const type = g.u32(e + Element.elementType);
             const flags = this.imageFlags(e);
             if (type === kElementStaticImage && state.bitmap !== null) {
-                if (e === this.root) this.surface.clear();
-                this.surface.blit(
-                    state.bitmap, g.i32(e + Element.positionX), g.i32(e + Element.positionY),
-                    (flags & kImageTransparent) !== 0);
+                if (this.pictures && e === this.root) this.surface.clear();
+                if (this.pictures)
+                    this.surface.blit(
+                        state.bitmap, g.i32(e + Element.positionX), g.i32(e + Element.positionY),
+                        (flags & kImageTransparent) !== 0);
             } else if (type === kElementText && state.font !== null) {
                 state.drawnText = g.text(this.textBuffers.get(e), kTextBufferBytes);
                 state.drawnColour = g.u32(e + TextElement.foregroundColor);
-                this.paintText(e, state.drawnText, state.font);
+                if (this.pictures) this.paintText(e, state.drawnText, state.font);
                 ++this.textDraws;
             }
             this.setFlag(e, kImageOnScreen);

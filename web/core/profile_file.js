@@ -22,6 +22,17 @@ function checkSize(bytes, name) {
             kMostProfileBytes} bytes) a profile may have`);
 }
 
+// Seconds over a limit, in as few digits as show them over it: 21600.001, not 21600.
+export function secondsOver(seconds, limit) {
+    const short = formatShort(seconds);
+    if (!Number.isFinite(seconds) || Number(short) > limit) return short;
+    for (let digits = 7; digits < 17; ++digits) {
+        const text = String(Number(seconds.toPrecision(digits)));
+        if (Number(text) > limit) return text;
+    }
+    return String(seconds);
+}
+
 // Checks and parses a profile's bytes; `name` names it in messages.
 export function profileOfBytes(bytes, name) {
     checkSize(bytes.length, name);
@@ -37,7 +48,7 @@ export function profileOfBytes(bytes, name) {
     const seconds = profile.times[last] - profile.times[0];
     if (!(seconds <= kLongestFlightSeconds))
         throw new ProfileError(`${name}:${profile.lastRowLine}: the flight lasts ${
-            formatShort(seconds)} s, the page plays at most ${kLongestFlightSeconds} s`);
+            secondsOver(seconds, kLongestFlightSeconds)} s, the page plays at most ${kLongestFlightSeconds} s`);
     return profile;
 }
 

@@ -19,20 +19,37 @@ export class Surface {
         this.pixels[at + 3] = rgba[3];
     }
 
+    // The box's part inside the picture, in whole pixels, as setPixel would
+    // keep pixel by pixel. The loops below write the pixels themselves: a
+    // call and a colour array a pixel cost the page's start-up dearly.
     fillBox(box, rgba) {
-        for (let y = box.y; y < box.y + box.height; ++y)
-            for (let x = box.x; x < box.x + box.width; ++x) this.setPixel(x, y, rgba);
+        const [r, g, b, a] = rgba;
+        for (let y = Math.max(box.y, 0); y < Math.min(box.y + box.height, this.height); ++y) {
+            for (let x = Math.max(box.x, 0); x < Math.min(box.x + box.width, this.width); ++x) {
+                const at = (y * this.width + x) * 4;
+                this.pixels[at] = r;
+                this.pixels[at + 1] = g;
+                this.pixels[at + 2] = b;
+                this.pixels[at + 3] = a;
+            }
+        }
     }
 
     // Copies `image` ({width, height, pixels} RGBA) with its top-left corner
-    // at (x, y); with `transparent`, pure black pixels are left out.
+    // at (x, y), opaque, inside the picture only; with `transparent`, pure
+    // black pixels are left out.
     blit(image, x, y, transparent) {
-        for (let row = 0; row < image.height; ++row) {
-            for (let column = 0; column < image.width; ++column) {
-                const at = (row * image.width + column) * 4;
-                const p = image.pixels;
-                if (transparent && p[at] === 0 && p[at + 1] === 0 && p[at + 2] === 0) continue;
-                this.setPixel(x + column, y + row, [p[at], p[at + 1], p[at + 2], 255]);
+        const p = image.pixels;
+        const columns = [Math.max(0, -x), Math.min(image.width, this.width - x)];
+        for (let row = Math.max(0, -y); row < Math.min(image.height, this.height - y); ++row) {
+            for (let column = columns[0]; column < columns[1]; ++column) {
+                const from = (row * image.width + column) * 4;
+                if (transparent && p[from] === 0 && p[from + 1] === 0 && p[from + 2] === 0) continue;
+                const to = ((y + row) * this.width + x + column) * 4;
+                this.pixels[to] = p[from];
+                this.pixels[to + 1] = p[from + 1];
+                this.pixels[to + 2] = p[from + 2];
+                this.pixels[to + 3] = 255;
             }
         }
     }

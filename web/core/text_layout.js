@@ -5,11 +5,16 @@ import {kTextBottom, kTextCentre, kTextRight, kTextSingleLine, kTextVerticalCent
 
 // The largest pixel size at which `characterCount` advances of the digit '0'
 // fit the box's width and a line fits its height; at least 1.
+// Tried from the largest size down, so that a rasteriser which measures each
+// size afresh measures only the sizes that are too large, and the first fit.
 export function pixelSizeFilling(font, characterCount, boxWidth, boxHeight) {
     let best = 1;
-    for (let size = 1; size <= boxHeight; ++size) {
+    for (let size = boxHeight; size > 1; --size) {
         font.setPixelSize(size);
-        if (characterCount * font.advance("0") <= boxWidth && font.lineHeight() <= boxHeight) best = size;
+        if (characterCount * font.advance("0") <= boxWidth && font.lineHeight() <= boxHeight) {
+            best = size;
+            break;
+        }
     }
     font.setPixelSize(best);
     return best;

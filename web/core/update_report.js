@@ -33,3 +33,10 @@ export function logRow(report) {
     return `${formatFixed(report.time, 3)},"${report.readout}",${colourName(report.colour)},${
         modeOfReadout(report.readout)},${formatFixedWords(report.totalFlowWords, 4)}\n`;
 }
+
+// The name a saved log is offered under: the profile's file name with
+// "-log.csv" for its extension, in characters any file system takes.
+export function logFileName(profileName) {
+    const stem = profileName.replace(/\.[^.]*$/, "").replace(/[^\p{L}\p{N}._-]+/gu, "-").replace(/^[-.]+|-+$/g, "");
+    return `${stem.length !== 0 ? stem.slice(0, 80) : "flight"}-log.csv`;
+}

@@ -6,12 +6,15 @@
 
 export const kReadoutFamily = "OXR Liberation Mono";
 
-// Loads the font from its bytes and adds it to the document's fonts.
-export async function loadReadoutFont(bytes) {
+// Adds the font, from its bytes, to the document's fonts. Returns null when
+// it can be used at once, as a browser parses a font given as bytes while it
+// is made; else a promise that settles once it is loaded. The page waits for
+// nothing it need not: a wait lets the browser lay out and paint the page
+// before the first readout.
+export function addReadoutFont(bytes) {
     const face = new FontFace(kReadoutFamily, bytes, { style: "normal", weight: "400" });
-    await face.load();
     document.fonts.add(face);
-    return face;
+    return face.status === "loaded" ? null : face.load();
 }
 
 function context2d(width, height) {
@@ -21,31 +24,60 @@ function context2d(width, height) {
     return canvas.getContext("2d", { willReadFrequently: true });
 }
 
+// One drawing context for every line drawn, grown to the largest clip yet;
+// the part a line needs is cleared before it is drawn.
+let drawing = null;
+
+function drawingContext(width, height) {
+    if (drawing === null || drawing.canvas.width < width || drawing.canvas.height < height) {
+        drawing = context2d(Math.max(width, drawing?.canvas.width ?? 0), Math.max(height, drawing?.canvas.height ?? 0));
+    }
+    drawing.clearRect(0, 0, width, height);
+    return drawing;
+}
+
+// One measuring context for every opened font, its font set only when a
+// measurement needs another size; the metrics of single characters kept by
+// size, since every install sizes the text afresh through the same sizes.
+let measure = null;
+let measureSize = 0;
+const characterMetrics = new Map();  // `${size} ${character}` -> TextMetrics
+
+function measured(text, size) {
+    const single = text.length === 1;
+    const key = `${size} ${text}`;
+    if (single && characterMetrics.has(key)) return characterMetrics.get(key);
+    measure ??= context2d(1, 1);
+    if (measureSize !== size) {
+        measure.font = `${size}px "${kReadoutFamily}"`;
+        measureSize = size;
+    }
+    const metrics = measure.measureText(text);
+    if (single) characterMetrics.set(key, metrics);
+    return metrics;
+}
+
 export const canvasRasteriser = {
     open() {
-        const measure = context2d(1, 1);
         let size = 1;
         const setFont = (ctx) => {
             ctx.font = `${size}px "${kReadoutFamily}"`;
         };
         return {
             family: "Liberation Mono",
-            setPixelSize(pixels) {
-                size = pixels;
-                setFont(measure);
-            },
+            setPixelSize(pixels) { size = pixels; },
             pixelSize() { return size; },
-            advance(c) { return Math.round(measure.measureText(c).width); },
-            textWidth(text) { return Math.round(measure.measureText(text).width); },
-            ascent() { return Math.ceil(measure.measureText("0").fontBoundingBoxAscent); },
+            advance(c) { return Math.round(measured(c, size).width); },
+            textWidth(text) { return Math.round(measured(text, size).width); },
+            ascent() { return Math.ceil(measured("0", size).fontBoundingBoxAscent); },
             lineHeight() {
-                const m = measure.measureText("0");
+                const m = measured("0", size);
                 return Math.ceil(m.fontBoundingBoxAscent) + Math.ceil(m.fontBoundingBoxDescent);
             },
             // The line with its left end at x and its baseline at `baseline`, inside `clip` only.
             draw(surface, text, x, baseline, rgba, clip) {
                 if (clip.width <= 0 || clip.height <= 0) return;
-                const ctx = context2d(clip.width, clip.height);
+                const ctx = drawingContext(clip.width, clip.height);
                 setFont(ctx);
                 ctx.fillStyle = "#fff";
                 ctx.textBaseline = "alphabetic";

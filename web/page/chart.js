@@ -1,6 +1,16 @@
 // A chart of the flight so far: total flow (the flow the gauge returned) and
-// the speed feeding the readout, over the whole flight's time, with a mark
-// and the mode's name wherever the readout's mode changed.
+// the speed feeding the readout, over the whole flight's time. Axis ticks in
+// GPH, knots and h:mm:ss; a mark and the mode's name wherever the readout's
+// mode changed; a strip along the foot in the readout's colour, red or green
+// for the speed in use, grey while the readout is dark, with a mark at each
+// switch of the speed; a marker at the flight's time now. Pointing at it, or
+// tapping it, tells the time and the values there. Drawn at the device's
+// pixel ratio, its text at 12 CSS pixels.
+//
+// A sample: {time, flow, speed, mode, shown, colour}; colour is the readout's
+// Win32 colour, and a sample without one is taken as red.
+
+import {clockText} from "../core/clock_text.js";
 
 const kModeNames = {
     FuelFlow: "GPH",
@@ -9,93 +19,343 @@ const kModeNames = {
     CostPerMile: "$ PM",
     unknown: "?"
 };
+const kGreen = 0x00f54b;
+const kFont = "12px system-ui, sans-serif";
+const kColours = {
+    frame: "#444a52",
+    grid: "#2c3036",
+    text: "#a9a6a2",
+    flow: "#f5b942",
+    speed: "#6cb6ff",
+    mode: "#8b949e",
+    modeText: "#c9d1d9",
+    red: "#ff3b30",
+    green: "#4bf500",
+    dark: "#555a61",
+    now: "#e8e6e3",
+};
+const kModeRows = 3;
+const kRowHeight = 14;
+const kStripHeight = 6;
 
-function niceTop(value) {
-    if (!(value > 0) || !Number.isFinite(value)) return 1;
-    const step = 10 ** Math.floor(Math.log10(value));
-    return Math.ceil(value / step) * step;
+// A step of 1, 2 or 5 times a power of ten that cuts `top` into at most `most` parts.
+function valueStep(top, most) {
+    const rough = top / Math.max(1, most);
+    const power = 10 ** Math.floor(Math.log10(rough));
+    for (const m of [1, 2, 5, 10])
+        if (m * power >= rough) return m * power;
+    return 10 * power;
 }
 
-export function drawChart(canvas, samples, start, end) {
-    const ctx = canvas.getContext("2d");
-    const { width, height } = canvas;
-    const left = 44, right = 44, top = 46, bottom = 22;
-    ctx.clearRect(0, 0, width, height);
-    ctx.font = "11px system-ui, sans-serif";
-    const finite = (v) => Number.isFinite(v);
-    const largest = (key) => samples.reduce((m, s) => (finite(s[key]) && s[key] > m ? s[key] : m), 0);
-    const topFlow = niceTop(largest("flow"));
-    const topSpeed = niceTop(largest("speed"));
-    // About 2000 points a line at most, the last sample always among them.
-    const stride = Math.max(1, Math.ceil(samples.length / 2000));
-    const drawn = [];
-    for (let i = 0; i < samples.length; i += stride) drawn.push(i);
-    if (samples.length > 0 && drawn[drawn.length - 1] !== samples.length - 1) drawn.push(samples.length - 1);
-    const span = end > start ? end - start : 1;
-    const x = (t) => left + ((t - start) / span) * (width - left - right);
-    const y = (v, topValue) =>
-        height - bottom - (Math.min(Math.max(v, 0), topValue) / topValue) * (height - top - bottom);
+// The top of a value axis: the largest value rounded up to its step.
+export function axisTop(value, most = 4) {
+    if (!(value > 0) || !Number.isFinite(value)) return { top: 1, step: 0.25 };
+    const step = valueStep(value, most);
+    return { top: Math.ceil(value / step - 1e-9) * step, step };
+}
 
-    ctx.strokeStyle = "#444a52";
-    ctx.strokeRect(left, top, width - left - right, height - top - bottom);
-    ctx.fillStyle = "#a9a6a2";
-    ctx.textAlign = "left";
-    ctx.fillText(`${start.toFixed(0)} s`, left, height - 6);
-    ctx.textAlign = "right";
-    ctx.fillText(`${end.toFixed(0)} s`, width - right, height - 6);
-    ctx.fillStyle = "#f5b942";
-    ctx.textAlign = "left";
-    ctx.fillText(`total flow (to ${topFlow} GPH)`, 2, 12);
-    ctx.fillStyle = "#6cb6ff";
-    ctx.textAlign = "right";
-    ctx.fillText(`speed (to ${topSpeed} kt)`, width - 2, 12);
+const kTimeSteps = [1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400];
 
-    // Mode names in up to three rows above the plot, so that close changes stay readable.
-    let lastMode = null;
-    const rowEnds = [-Infinity, -Infinity, -Infinity];
-    ctx.textAlign = "left";
-    for (const s of samples) {
-        if (s.mode !== lastMode) {
-            ctx.strokeStyle = "#8b949e";
-            ctx.setLineDash([3, 3]);
-            ctx.beginPath();
-            ctx.moveTo(x(s.time) + 0.5, top);
-            ctx.lineTo(x(s.time) + 0.5, height - bottom);
-            ctx.stroke();
-            ctx.setLineDash([]);
-            const name = kModeNames[s.mode] ?? s.mode;
-            const at = x(s.time);
-            let row = rowEnds.findIndex((end) => end < at);
-            if (row < 0) row = rowEnds.indexOf(Math.min(...rowEnds));
-            rowEnds[row] = at + ctx.measureText(name).width + 4;
-            ctx.strokeStyle = "#8b949e";
-            ctx.beginPath();
-            ctx.moveTo(at + 0.5, top - 30 + row * 10);
-            ctx.lineTo(at + 0.5, top);
-            ctx.stroke();
-            ctx.fillStyle = "#c9d1d9";
-            ctx.fillText(name, at + 3, top - 22 + row * 10);
-            lastMode = s.mode;
+// Seconds between time ticks, so that at most `most` ticks fit the span.
+export function timeStep(span, most) {
+    for (const step of kTimeSteps)
+        if (span / step <= most) return step;
+    return kTimeSteps[kTimeSteps.length - 1];
+}
+
+// The index of the last sample at or before time t (0 if none is).
+export function sampleAt(samples, t) {
+    let low = 0;
+    let high = samples.length - 1;
+    while (low < high) {
+        const middle = (low + high + 1) >> 1;
+        if (samples[middle].time <= t)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+const finite = (v) => Number.isFinite(v);
+const numberText = (v) => (finite(v) ? String(Number(v.toFixed(v >= 100 ? 0 : 2))) : String(v));
+
+// A point's time and values, in one line.
+export function pointText(sample) {
+    const colour = (sample.colour ?? 0xff) === kGreen ? "green" : "red";
+    const readout =
+        sample.shown === false ? "readout dark" : `mode ${kModeNames[sample.mode] ?? sample.mode}, ${colour}`;
+    return `${clockText(sample.time)}: total flow ${numberText(sample.flow)} GPH, speed ${
+        numberText(sample.speed)} kt, ${readout}`;
+}
+
+export class FlightChart {
+    // canvas: the chart; pointLine: an element that tells the point pointed at.
+    constructor(canvas, pointLine) {
+        this.canvas = canvas;
+        this.pointLine = pointLine;
+        this.samples = [];
+        this.start = 0;
+        this.end = 1;
+        this.now = null;
+        this.pointed = null;  // the time pointed at, or null
+        this.base = null;     // the chart without the markers, at the canvas's pixel size
+        this.baseDue = true;
+        this.drawn = "";  // what the canvas shows, to draw only on a change
+        const point = (event) => {
+            const rect = canvas.getBoundingClientRect();
+            const plot = this.plot(rect.width, rect.height);
+            const x = Math.min(Math.max(event.clientX - rect.left, plot.left), plot.right);
+            this.pointed = this.start + ((x - plot.left) / (plot.right - plot.left)) * this.span();
+            this.render();
+        };
+        canvas.addEventListener("pointermove", point);
+        canvas.addEventListener("pointerdown", point);
+        canvas.addEventListener("pointerleave", (event) => {
+            if (event.pointerType !== "mouse") return;  // a tap's point stays
+            this.pointed = null;
+            this.render();
+        });
+        if (typeof ResizeObserver === "function") {
+            new ResizeObserver(() => {
+                this.baseDue = true;
+                this.render();
+            }).observe(canvas);
         }
     }
-    for (const [key, topValue, colour] of [["flow", topFlow, "#f5b942"], ["speed", topSpeed, "#6cb6ff"]]) {
-        ctx.strokeStyle = colour;
-        ctx.lineWidth = 1.5;
-        ctx.beginPath();
-        let drawing = false;
-        for (const i of drawn) {
-            const s = samples[i];
-            if (!finite(s[key])) {
-                drawing = false;
-                continue;
-            }
-            if (drawing)
-                ctx.lineTo(x(s.time), y(s[key], topValue));
-            else
-                ctx.moveTo(x(s.time), y(s[key], topValue));
-            drawing = true;
+
+    span() { return this.end > this.start ? this.end - this.start : 1; }
+
+    // The flight's samples so far and its whole span, seconds.
+    setFlight(samples, start, end) {
+        this.samples = samples;
+        this.start = start;
+        this.end = end;
+        this.baseDue = true;
+        this.render();
+    }
+
+    // The flight's time now: the marker.
+    setTime(now) {
+        if (now === this.now) return;
+        this.now = now;
+        this.render();
+    }
+
+    // The plot's box in CSS pixels, inside a chart of that size.
+    plot(width, height) {
+        const top = 18 + kModeRows * kRowHeight;
+        return { left: 40, right: width - 40, top, bottom: height - 22 - kStripHeight };
+    }
+
+    render() {
+        const dpr = globalThis.devicePixelRatio || 1;
+        const cssWidth = this.canvas.clientWidth || this.canvas.width;
+        const cssHeight = this.canvas.clientHeight || this.canvas.height;
+        const width = Math.max(1, Math.round(cssWidth * dpr));
+        const height = Math.max(1, Math.round(cssHeight * dpr));
+        if (this.canvas.width !== width || this.canvas.height !== height) {
+            this.canvas.width = width;
+            this.canvas.height = height;
+            this.baseDue = true;
         }
-        ctx.stroke();
+        if (this.baseDue) {
+            if (this.base === null) {
+                this.base = document.createElement("canvas");
+                this.base.dataset.layerOf = this.canvas.id;  // for inspectors: whose picture it is
+            }
+            this.base.width = width;
+            this.base.height = height;
+            const ctx = this.base.getContext("2d");
+            ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+            this.drawBase(ctx, cssWidth, cssHeight);
+            this.baseDue = false;
+            this.drawn = "";
+        }
+        const state = `${this.now} ${this.pointed}`;
+        if (state === this.drawn) return;
+        this.drawn = state;
+        const ctx = this.canvas.getContext("2d");
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.clearRect(0, 0, width, height);
+        ctx.drawImage(this.base, 0, 0);
+        ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+        this.drawMarkers(ctx, cssWidth, cssHeight);
+    }
+
+    x(t, plot) { return plot.left + ((t - this.start) / this.span()) * (plot.right - plot.left); }
+
+    drawBase(ctx, width, height) {
+        const samples = this.samples;
+        const plot = this.plot(width, height);
+        ctx.clearRect(0, 0, width, height);
+        ctx.font = kFont;
         ctx.lineWidth = 1;
+        const largest = (key) => samples.reduce((m, s) => (finite(s[key]) && s[key] > m ? s[key] : m), 0);
+        const rows = Math.max(2, Math.min(5, Math.floor((plot.bottom - plot.top) / 30)));
+        const flowAxis = axisTop(largest("flow"), rows);
+        const speedAxis = axisTop(largest("speed"), rows);
+        const y = (v, top) => plot.bottom - (Math.min(Math.max(v, 0), top) / top) * (plot.bottom - plot.top);
+
+        // Value ticks: flow on the left, speed on the right, a grid line each.
+        ctx.textBaseline = "middle";
+        for (let i = 0; i * flowAxis.step <= flowAxis.top + 1e-9; ++i) {
+            const at = Math.round(y(i * flowAxis.step, flowAxis.top)) + 0.5;
+            ctx.strokeStyle = kColours.grid;
+            ctx.beginPath();
+            ctx.moveTo(plot.left, at);
+            ctx.lineTo(plot.right, at);
+            ctx.stroke();
+            ctx.fillStyle = kColours.flow;
+            ctx.textAlign = "right";
+            ctx.fillText(numberText(i * flowAxis.step), plot.left - 4, at);
+        }
+        ctx.textAlign = "left";
+        ctx.fillStyle = kColours.speed;
+        for (let i = 0; i * speedAxis.step <= speedAxis.top + 1e-9; ++i) {
+            ctx.fillText(numberText(i * speedAxis.step), plot.right + 4, y(i * speedAxis.step, speedAxis.top));
+        }
+        // Time ticks under the strip.
+        ctx.textBaseline = "alphabetic";
+        ctx.textAlign = "center";
+        ctx.fillStyle = kColours.text;
+        const tickWidth = ctx.measureText(clockText(this.end)).width + 16;
+        const step = timeStep(this.span(), Math.max(1, Math.floor((plot.right - plot.left) / tickWidth)));
+        for (let t = Math.ceil(this.start / step) * step; t <= this.end + 1e-9; t += step) {
+            const at = Math.round(this.x(t, plot)) + 0.5;
+            ctx.strokeStyle = kColours.frame;
+            ctx.beginPath();
+            ctx.moveTo(at, plot.bottom + kStripHeight);
+            ctx.lineTo(at, plot.bottom + kStripHeight + 4);
+            ctx.stroke();
+            ctx.fillText(clockText(t), Math.min(Math.max(at, plot.left + 12), plot.right - 12), height - 5);
+        }
+        // The legend: each line's colour and unit, over its axis.
+        ctx.fillStyle = kColours.flow;
+        ctx.textAlign = "left";
+        ctx.fillText("total flow, GPH", 2, 13);
+        ctx.fillStyle = kColours.speed;
+        ctx.textAlign = "right";
+        ctx.fillText("speed, kt", width - 2, 13);
+
+        // The readout's colour along the foot: red, green, or grey while dark,
+        // a stretch drawn for each run of samples of one colour.
+        const stripColour = (s) => s.shown === false ? kColours.dark :
+            (s.colour ?? 0xff) === kGreen            ? kColours.green :
+                                                       kColours.red;
+        for (let first = 0; first < samples.length;) {
+            const colour = stripColour(samples[first]);
+            let next = first + 1;
+            while (next < samples.length && stripColour(samples[next]) === colour) ++next;
+            const from = this.x(samples[first].time, plot);
+            const to =
+                next < samples.length ? this.x(samples[next].time, plot) : this.x(samples[next - 1].time, plot) + 1;
+            ctx.fillStyle = colour;
+            ctx.fillRect(from, plot.bottom + 1, Math.max(1, to - from), kStripHeight - 1);
+            first = next;
+        }
+        // A switch of the speed: a mark in the new speed's colour, rising from the strip.
+        for (let i = 1; i < samples.length; ++i) {
+            const green = (samples[i].colour ?? 0xff) === kGreen;
+            if (green === ((samples[i - 1].colour ?? 0xff) === kGreen)) continue;
+            const at = Math.round(this.x(samples[i].time, plot)) + 0.5;
+            ctx.strokeStyle = green ? kColours.green : kColours.red;
+            ctx.lineWidth = 2;
+            ctx.beginPath();
+            ctx.moveTo(at, plot.bottom + kStripHeight);
+            ctx.lineTo(at, plot.bottom - 12);
+            ctx.stroke();
+            ctx.lineWidth = 1;
+        }
+
+        // Mode names in rows above the plot, so that close changes stay readable.
+        let lastMode = null;
+        const rowEnds = new Array(kModeRows).fill(-Infinity);
+        ctx.textAlign = "left";
+        for (const s of samples) {
+            if (s.mode === lastMode) continue;
+            lastMode = s.mode;
+            const at = Math.round(this.x(s.time, plot)) + 0.5;
+            const name = kModeNames[s.mode] ?? s.mode;
+            let row = rowEnds.findIndex((end) => end < at);
+            if (row < 0) row = rowEnds.indexOf(Math.min(...rowEnds));
+            rowEnds[row] = at + ctx.measureText(name).width + 6;
+            const rowTop = 18 + row * kRowHeight;
+            ctx.strokeStyle = kColours.mode;
+            ctx.setLineDash([3, 3]);
+            ctx.beginPath();
+            ctx.moveTo(at, rowTop);
+            ctx.lineTo(at, plot.bottom);
+            ctx.stroke();
+            ctx.setLineDash([]);
+            ctx.fillStyle = kColours.modeText;
+            ctx.fillText(name, at + 3, rowTop + 11);
+        }
+
+        ctx.strokeStyle = kColours.frame;
+        ctx.strokeRect(plot.left + 0.5, plot.top + 0.5, plot.right - plot.left, plot.bottom - plot.top + kStripHeight);
+        // The lines: every sample where the chart is narrow, else about two a pixel.
+        const stride = Math.max(1, Math.floor(samples.length / Math.max(1, 2 * (plot.right - plot.left))));
+        const drawn = [];
+        for (let i = 0; i < samples.length; i += stride) drawn.push(i);
+        if (samples.length > 0 && drawn[drawn.length - 1] !== samples.length - 1) drawn.push(samples.length - 1);
+        for (const [key, top, colour] of [
+                 ["flow", flowAxis.top, kColours.flow], ["speed", speedAxis.top, kColours.speed]]) {
+            ctx.strokeStyle = colour;
+            ctx.lineWidth = 1.5;
+            ctx.beginPath();
+            let drawing = false;
+            for (const i of drawn) {
+                const s = samples[i];
+                if (!finite(s[key])) {
+                    drawing = false;
+                    continue;
+                }
+                if (drawing)
+                    ctx.lineTo(this.x(s.time, plot), y(s[key], top));
+                else
+                    ctx.moveTo(this.x(s.time, plot), y(s[key], top));
+                drawing = true;
+            }
+            ctx.stroke();
+            ctx.lineWidth = 1;
+        }
+    }
+
+    drawMarkers(ctx, width, height) {
+        const plot = this.plot(width, height);
+        if (this.now !== null && finite(this.now)) {
+            const at = Math.round(this.x(this.now, plot)) + 0.5;
+            ctx.strokeStyle = kColours.now;
+            ctx.lineWidth = 1.5;
+            ctx.beginPath();
+            ctx.moveTo(at, plot.top);
+            ctx.lineTo(at, plot.bottom + kStripHeight);
+            ctx.stroke();
+            ctx.fillStyle = kColours.now;
+            ctx.beginPath();
+            ctx.moveTo(at - 5, plot.top - 6);
+            ctx.lineTo(at + 5, plot.top - 6);
+            ctx.lineTo(at, plot.top);
+            ctx.fill();
+            ctx.lineWidth = 1;
+        }
+        let text = "Point at the chart, or tap it, for the time and the values there.";
+        if (this.pointed !== null && this.samples.length > 0 &&
+            this.pointed <= this.samples[this.samples.length - 1].time + 1) {
+            const sample = this.samples[sampleAt(this.samples, this.pointed)];
+            const at = Math.round(this.x(sample.time, plot)) + 0.5;
+            ctx.strokeStyle = kColours.modeText;
+            ctx.setLineDash([1, 2]);
+            ctx.beginPath();
+            ctx.moveTo(at, plot.top);
+            ctx.lineTo(at, plot.bottom);
+            ctx.stroke();
+            ctx.setLineDash([]);
+            text = pointText(sample);
+        } else if (this.pointed !== null) {
+            text = `${clockText(this.pointed)}: not flown yet`;
+        }
+        if (this.pointLine && this.pointLine.textContent !== text) this.pointLine.textContent = text;
     }
 }

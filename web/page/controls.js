@@ -7,7 +7,11 @@ import {parseDecimal} from "../core/c_number.js";
 import {Token} from "../core/records.js";
 
 export const kControls = [
-    {token: Token.engineCount, label: "Engine count", note: "a change reinstalls the gauge"},
+    {
+        token: Token.engineCount,
+        label: "Engine count",
+        note: "the gauge counts the engines when the panel loads it: a change here loads it again"
+    },
     {token: Token.engine1Flow, label: "Engine 1 flow", unit: "GPH"},
     {token: Token.engine2Flow, label: "Engine 2 flow", unit: "GPH"},
     {token: Token.engine3Flow, label: "Engine 3 flow", unit: "GPH"},
@@ -19,11 +23,16 @@ export const kControls = [
     {token: Token.fuelQuantity3, label: "Fuel tank 3", unit: "gal"},
 ];
 
-// A value as a field shows it: up to four decimals, no trailing zeros.
+// A value as a field shows it: up to four decimals, no trailing zeros; one
+// too small for four decimals in full, so that no value shows as "0".
 export function fieldText(value) {
     if (!Number.isFinite(value)) return String(value);
-    return String(Number(value.toFixed(4)));
+    const rounded = Number(value.toFixed(4));
+    return rounded === 0 && value !== 0 ? String(value) : String(rounded);
 }
+
+// Characters of a refused field that a message quotes.
+const kQuotedCharacters = 40;
 
 export class Controls {
     constructor(form, message, live) {
@@ -77,7 +86,8 @@ export class Controls {
         const number = parseDecimal(text);
         if (number === null || number.outOfRange) {
             input.setAttribute("aria-invalid", "true");
-            const what = text.length === 0 ? "an empty field" : `"${text.slice(0, 40)}"`;
+            const cut = text.length > kQuotedCharacters ? `${text.slice(0, kQuotedCharacters)}…` : text;
+            const what = text.length === 0 ? "an empty field" : `"${cut}"`;
             const why = number === null ? "is not a number" : "is out of range";
             this.say(`${control.label}: ${what} ${why}; keeping ${field.good}.`);
             input.value = field.shown = field.good;
@@ -88,8 +98,9 @@ export class Controls {
         this.live.setValue(control.token, value);
         field.good = fieldText(value);
         input.value = field.shown = field.good;
-        const reinstalled =
-            control.token === Token.engineCount ? " The gauge was reinstalled (kill, then install)." : "";
+        const reinstalled = control.token === Token.engineCount ?
+            " The gauge was loaded again to count the engines, as a panel does." :
+            "";
         this.say(
             `${control.label} set to ${field.good}; flying on your values. Play resumes the flight.${reinstalled}`,
             true);

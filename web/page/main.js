@@ -2,33 +2,41 @@
 // assets.js, flies the flight live and ties the controls to it.
 
 import * as assets from "../assets.js";
+import {clockText} from "../core/clock_text.js";
 import {decodeDib} from "../core/dib.js";
 import {parseFlightProfile, ProfileError} from "../core/flight_profile.js";
 import {compileGauge} from "../core/gauge_module.js";
 import {LiveFlight} from "../core/live_flight.js";
 import {readProfileFile} from "../core/profile_file.js";
-import {colourName} from "../core/update_report.js";
+import {colourName, logFileName} from "../core/update_report.js";
 
-import {canvasRasteriser, loadReadoutFont} from "./canvas_font.js";
-import {drawChart} from "./chart.js";
+import {bytesOfBase64} from "./base64.js";
+import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
+import {FlightChart} from "./chart.js";
 import {Controls} from "./controls.js";
 import {GaugeView} from "./gauge_view.js";
 import {PanelPlace} from "./panel_place.js";
+import {showReleaseLink} from "./release_link.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
 
-function bytesOfBase64(text) {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-}
-
 const $ = (id) => document.getElementById(id);
 
+// Offers text as a download.
+function saveText(text, name) {
+    const url = URL.createObjectURL(new Blob([text], { type: "text/csv" }));
+    const link = Object.assign(document.createElement("a"), { href: url, download: name });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
 async function start() {
-    await loadReadoutFont(bytesOfBase64(assets.readoutFont));
+    // The font loads while the gauge is compiled and the page is built; the
+    // first install measures text with it.
+    const fontLoading = addReadoutFont(bytesOfBase64(assets.readoutFont));
     const live = new LiveFlight({
         compiled: compileGauge(bytesOfBase64(assets.gaugeModule)),
         bitmaps: new Map([[kBezelResourceId, decodeDib(bytesOfBase64(assets.bezelBitmap))]]),
@@ -36,12 +44,10 @@ async function start() {
     });
     const builtin = parseFlightProfile(assets.builtinProfile, kBuiltinName);
     const view = new GaugeView($("gauge"), live);
-    const controls = new Controls($("controls"), $("control-message"), live);
-    const panelPlace = new PanelPlace($("panel-place"), live);
     const slider = $("time-slider");
     const profileMessage = $("profile-message");
     let flightName = "";
-    let sliderHeld = false;
+    let logName = "";
     let chartDue = true;
     let firstReadout = null;
 
@@ -51,13 +57,15 @@ async function start() {
         profileMessage.classList.toggle("good", good);
     };
 
-    const fly = (profile, name) => {
+    const fly = (profile, name, logAs = name) => {
         live.load(profile);
         flightName = name;
+        logName = logFileName(logAs);
         slider.min = String(live.start());
         slider.max = String(live.end());
         slider.step = "any";
         chartDue = true;
+        wake();
     };
 
     const show = () => {
@@ -67,16 +75,21 @@ async function start() {
         $("readout").textContent = shown ? readout : "(dark: electrical failure)";
         $("speed-source").textContent = shown ? `in ${colourName(live.host.textColour())}` : "";
         $("flight-name").textContent = flightName;
-        $("flight-time").textContent = `${live.now().toFixed(1)} s of ${live.end().toFixed(0)} s${
+        $("flight-time").textContent = `${clockText(live.now())} of ${clockText(live.end())}${
             live.playing        ? "" :
                 live.finished() ? ", ended" :
                                   ", paused"}`;
         $("play").textContent = live.playing ? "Pause" : "Play";
-        if (!sliderHeld) slider.value = String(live.now());
+        slider.value = String(live.now());
+        slider.setAttribute("aria-valuetext", clockText(live.now()));
+        const clicks = live.recordedClicks().length;
+        $("click-count").textContent = clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`;
+        $("clear-clicks").hidden = clicks === 0;
     };
 
     live.onUpdate((report) => {
         if (report !== null) chartDue = true;
+        wake();  // drawn in the frame under way while playing, in one of its own while not
         if (firstReadout === null && report !== null) {
             firstReadout = report.readout;
             view.render();
@@ -85,42 +98,130 @@ async function start() {
         }
     });
 
-    fly(builtin, "The built-in flight");
+    // The page draws only while the flight plays, and once for each change while it does not.
+    let framePending = false;
+    let last = 0;
+    let lastSlow = 0;
+    let frames = 0;
+    let workPending = false;
+    // Slices come one after another through a channel: chained timers would wait 4 ms between them.
+    const workChannel = new MessageChannel();
+    workChannel.port1.onmessage = () => workAhead();
+    // The flight is worked out ahead in slices between frames, until it all is.
+    const workAhead = () => {
+        workPending = false;
+        if (live.workAhead(8)) scheduleWork();
+    };
+    const scheduleWork = () => {
+        if (workPending || live.workedAhead()) return;
+        workPending = true;
+        workChannel.port2.postMessage(null);
+    };
+    const frame = (now) => {
+        ++frames;
+        const seconds = Math.min(0.25, Math.max(0, (now - last) / 1000));
+        last = now;
+        live.advance(seconds);
+        show();
+        if (!live.playing || now - lastSlow > 250) {
+            lastSlow = now;
+            controls.refresh();
+            if (chartDue) {
+                chart.setFlight(live.chartSamples(), live.start(), live.end());
+                chartDue = false;
+            }
+            chart.setTime(live.now());
+        }
+        if (live.playing)
+            requestAnimationFrame(frame);
+        else
+            framePending = false;
+    };
+    // Something changed: one frame, and frames on while playing.
+    function wake() {
+        scheduleWork();
+        if (framePending) return;
+        framePending = true;
+        last = performance.now();
+        requestAnimationFrame(frame);
+    }
+
+    view.setScale(Number($("scale").value));
+    if (fontLoading !== null) await fontLoading;
+    fly(builtin, "The built-in flight", "built-in-flight");
+    // The first readout, before the rest of the page is wired; the frame that
+    // wake() asks for comes after it is.
+    live.advance(0);
+    const chart = new FlightChart($("chart"), $("chart-point"));
+    const controls = new Controls($("controls"), $("control-message"), live);
+    const panelPlace = new PanelPlace($("panel-place"), live);
 
     // Clicks on the gauge and the two buttons.
     $("left-click").addEventListener("click", () => view.clickMiddle(0x20000000));
     $("right-click").addEventListener("click", () => view.clickMiddle(0x80000000));
-    $("scale").addEventListener("change", (event) => view.setScale(Number(event.target.value)));
-    view.setScale(Number($("scale").value));
+    $("scale").addEventListener("change", (event) => {
+        view.setScale(Number(event.target.value));
+        wake();
+    });
+    $("clear-clicks").addEventListener("click", () => {
+        const clicks = live.recordedClicks().length;
+        if (live.clearClicks())
+            say(`${clicks === 1 ? "Your click is" : `Your ${clicks} clicks are`} taken out of the flight.`, true);
+        chartDue = true;
+        wake();
+    });
 
     // The player.
-    $("play").addEventListener("click", () => (live.playing ? live.pause() : live.play()));
+    $("play").addEventListener("click", () => {
+        if (live.playing) {
+            live.pause();
+        } else {
+            if (live.onOwnValues()) controls.say("");
+            live.play();
+            chartDue = true;
+        }
+        wake();
+    });
     for (const radio of document.querySelectorAll("input[name=speed]")) {
         radio.addEventListener("change", () => live.setSpeed(Number(radio.value)));
     }
-    slider.addEventListener("input", () => {
-        sliderHeld = true;
-    });
-    slider.addEventListener("change", () => {
-        sliderHeld = false;
-        live.seek(Number(slider.value));
+    const seek = (t) => {
+        live.seek(t);
         chartDue = true;
+        wake();
+    };
+    slider.addEventListener("input", () => seek(Number(slider.value)));
+    // Arrow keys step a second, Page Up and Page Down a minute, whatever the flight's length.
+    const kSliderSteps = { ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1, PageDown: -60, PageUp: 60 };
+    slider.addEventListener("keydown", (event) => {
+        const step = kSliderSteps[event.key];
+        if (step === undefined) return;
+        event.preventDefault();
+        seek(Math.min(live.end(), Math.max(live.start(), live.now() + step)));
     });
     $("builtin").addEventListener("click", () => {
-        fly(builtin, "The built-in flight");
+        fly(builtin, "The built-in flight", "built-in-flight");
         say("Flying the built-in flight.", true);
     });
 
     // Profiles from the file picker or dropped on the page. A bad one is
     // refused with one line, and the flight that was playing goes on.
-    const openProfile = async (file) => {
+    // others: how many more files came with it, left unopened.
+    const openProfile = async (file, others = 0) => {
+        const unopened = others === 0 ?
+            "" :
+            ` ${
+                others === 1 ? "One more file was" :
+                               `${others} more files were`} dropped and not opened: one profile at a time.`;
         try {
             const profile = await readProfileFile(file);
             fly(profile, file.name);
-            say(`Flying ${file.name}: ${profile.times.length} rows, ${(live.end() - live.start()).toFixed(1)} s.`,
+            say(`Flying ${file.name}: ${profile.times.length} rows, ${clockText(live.end() - live.start())}.${
+                    unopened}`,
                 true);
         } catch (error) {
-            say(error instanceof ProfileError ? error.message : `${file.name}: cannot be read (${error.message})`);
+            say((error instanceof ProfileError ? error.message : `${file.name}: cannot be read (${error.message})`) +
+                unopened);
         }
     };
     $("profile-file").addEventListener("change", (event) => {
@@ -136,25 +237,18 @@ async function start() {
     document.addEventListener("drop", (event) => {
         event.preventDefault();
         document.body.classList.remove("dropping");
-        const file = event.dataTransfer?.files?.[0];
-        if (file) openProfile(file);
+        const files = event.dataTransfer?.files ?? [];
+        if (files.length !== 0) openProfile(files[0], files.length - 1);
     });
 
-    $("save-log").addEventListener("click", () => {
-        const url = URL.createObjectURL(new Blob([live.logText()], { type: "text/csv" }));
-        const link = Object.assign(document.createElement("a"), { href: url, download: "readout-log.csv" });
-        document.body.append(link);
-        link.click();
-        link.remove();
-        setTimeout(() => URL.revokeObjectURL(url), 10000);
-    });
+    $("save-log").addEventListener("click", () => saveText(live.logText(), logName));
 
-    const release = globalThis.oxrRelease;
-    if (release && typeof release.file === "string") {
-        $("release-link").href = release.file;
-        $("release-link").textContent = `Download the gauge for the simulator (${release.file})`;
-        $("release").hidden = false;
-    }
+    showReleaseLink(assets.version);
+    // The sample flight from the page's own copy, so that it downloads from a file URL too.
+    $("sample-profile").addEventListener("click", (event) => {
+        event.preventDefault();
+        saveText(assets.builtinProfile, assets.sampleProfileFile);
+    });
 
     // For tests and the curious: the live flight and what the page shows.
     globalThis.oxrPage = {
@@ -169,31 +263,18 @@ async function start() {
             time: live.now(),
             playing: live.playing,
             scale: view.scale,
-            updates: live.rows.length,
+            updates: live.flown(),
             box: live.host.textBox(),
+            draws: view.draws,
+            frames,
+            clicks: live.recordedClicks().length,
+            ahead: live.workedAhead(),
         }),
     };
 
-    let last = performance.now();
-    let lastSlow = 0;
-    const frame = (now) => {
-        const seconds = Math.min(0.25, Math.max(0, (now - last) / 1000));
-        last = now;
-        live.advance(seconds);
-        show();
-        if (now - lastSlow > 250) {
-            lastSlow = now;
-            controls.refresh();
-            if (chartDue) {
-                drawChart($("chart"), live.samples, live.start(), live.end());
-                chartDue = false;
-            }
-        }
-        requestAnimationFrame(frame);
-    };
     live.advance(0);
     show();
-    requestAnimationFrame(frame);
+    wake();
 }
 
 start().catch((error) => {

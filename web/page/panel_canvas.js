@@ -21,6 +21,7 @@ export class PanelCanvas {
         this.gauge = document.createElement("canvas");
         this.scene = null;
         this.grab = null;
+        this.drawPending = false;
         this.setBitmap(null);
         canvas.addEventListener("pointerdown", (event) => this.pointerDown(event));
         canvas.addEventListener("pointermove", (event) => this.pointerMove(event));
@@ -29,11 +30,19 @@ export class PanelCanvas {
                 this.grab = null;
             });
         canvas.addEventListener("keydown", (event) => this.key(event));
-        const frame = () => {
+        for (const name of ["focus", "blur"]) canvas.addEventListener(name, () => this.requestDraw());
+        // Drawn again when something shown changes: the gauge's picture, the scene, the bitmap, the focus.
+        live.onUpdate(() => this.requestDraw());
+    }
+
+    // One drawing in the next frame, however many changes come before it.
+    requestDraw() {
+        if (this.drawPending) return;
+        this.drawPending = true;
+        requestAnimationFrame(() => {
+            this.drawPending = false;
             this.draw();
-            requestAnimationFrame(frame);
-        };
-        requestAnimationFrame(frame);
+        });
     }
 
     gaugeSize() {
@@ -57,6 +66,7 @@ export class PanelCanvas {
             ctx.fillText(`No bitmap open: a plain ${area.width} x ${area.height} area`, 8, area.height - 10);
         }
         this.setFit(this.fit ?? false);
+        this.requestDraw();
     }
 
     setFit(fit) {
@@ -67,7 +77,10 @@ export class PanelCanvas {
 
     // What to draw: the window's entries, the gauge's place, and its own
     // entry in this window, if any, which the place replaces.
-    show(window, cfg, position, ownEntry) { this.scene = { window, cfg, position, ownEntry }; }
+    show(window, cfg, position, ownEntry) {
+        this.scene = { window, cfg, position, ownEntry };
+        this.requestDraw();
+    }
 
     pixelAt(event) {
         const box = this.canvas.getBoundingClientRect();

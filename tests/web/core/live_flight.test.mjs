@@ -1,5 +1,5 @@
 // The page's live flight: played at any speed it gives the headless run's
-// log; seeking flies it again from the start; values set by hand pause it,
+// log; a seek reaches the update at its time; values set by hand pause it,
 // and a new engine count reinstalls the gauge; bad profiles are refused with
 // one line naming their line.
 import assert from "node:assert/strict";
@@ -42,20 +42,19 @@ test("played live at 1x, 10x or 60x, in uneven steps of real time, the log is th
     }
 });
 
-test("seeking flies the flight again from its start to the update at that time", () => {
+test("a seek reaches the update at that time, its log the headless run's up to there", () => {
     const flight = live();
     flight.load(builtin);
     flight.setSpeed(60);
-    flight.advance(3);                 // 180 s
-    flight.click(0x20000000, 76, 29);  // a click of the pilot's, forgotten by a seek
+    flight.advance(3);  // 180 s
     flight.seek(100);
     const straight = headlessLog(builtin).split("\n").slice(1, 1 + 1801).join("\n") + "\n";
     assert.equal(flight.logText(), kLogHeader + straight);
     assert.equal(flight.now(), 100);
     flight.seek(-50);
-    assert.equal(flight.rows.length, 1);
+    assert.equal(flight.flown(), 1);
     flight.seek(1e9);
-    assert.equal(flight.rows.length, 6121);
+    assert.equal(flight.flown(), 6121);
 });
 
 test("a value set by hand pauses the flight and feeds the gauge; a new engine count reinstalls it", () => {
@@ -63,21 +62,21 @@ test("a value set by hand pauses the flight and feeds the gauge; a new engine co
     flight.load(builtin);
     flight.setSpeed(60);
     flight.advance(2.5);  // 150 s: cruise, cost per mile
-    const rows = flight.rows.length;
+    const rows = flight.flown();
     flight.setValue(Token.engineCount, 1);
     assert.equal(flight.playing, false);
     flight.setValue(Token.engine1Flow, 20);
     flight.setValue(Token.primarySpeed, 100);
     flight.setValue(Token.alternateSpeed, 100);
     flight.advance(0.1);
-    assert.equal(flight.rows.length, rows, "updates while paused are not logged");
+    assert.equal(flight.flown(), rows, "updates while paused are not logged");
     assert.equal(flight.host.readout(), "$2.70 PM", "one engine now: (20 + 250) / 100");
     flight.setElectricalFailure(true);
     flight.advance(0.1);
     assert.equal(flight.host.textShown(), false);
     flight.play();
     flight.advance(0.1);
-    assert.ok(flight.rows.length > rows, "play goes on with the flight");
+    assert.ok(flight.flown() > rows, "play goes on with the flight");
     assert.equal(flight.electricalFailure(), false, "and its own values");
     assert.deepEqual(flight.host.complaints, []);
 });
@@ -87,6 +86,7 @@ test("a profile that is too big, not text, too long or bad is refused with one l
     const cases = [
         ["time,speed\n0,1\n\u0000\u0001\u0002", /^p\.csv:3: not a text file/],
         ["time,speed\n0,1\n21601,1\n", /^p\.csv:3: the flight lasts 21601 s, the page plays at most 21600 s$/],
+        ["time,speed\n0,1\n21600.001,1\n", /^p\.csv:3: the flight lasts 21600\.001 s, the page plays at most 21600 s$/],
         [
             "time,speed\n-1e300,1\n1e300,1\n",
             /^p\.csv:3: time 1e300 is more than 172800 s \(48 hours\) after the first row's -1e\+300$/
@@ -109,10 +109,10 @@ test("a refused profile leaves the flight that was playing as it was", async () 
     const flight = live();
     flight.load(builtin);
     flight.advance(1);
-    const rows = flight.rows.length;
+    const rows = flight.flown();
     await assert.rejects(
         readProfileFile(Object.assign(new Blob(["time\nx\n"]), { name: "bad.csv" })),
         (e) => e instanceof ProfileError && e.message === "bad.csv:2: time is not a number: \"x\"");
     flight.advance(1);
-    assert.ok(flight.rows.length > rows && flight.profile === builtin);
+    assert.ok(flight.flown() > rows && flight.profile === builtin);
 });

@@ -1,0 +1,150 @@
+// The tools' shared output writing and message pieces, as the desk host uses them.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/atomic_file.h"
+#include "common/message_text.h"
+#include "common/output_paths.h"
+#include "common/tool_error.h"
+#include "test_support.h"
+
+namespace gaugehost {
+namespace {
+
+using test::ScratchDirectory;
+
+TEST(OutputFile, ReplacesOnlyWhenCommitted) {
+    ScratchDirectory dir;
+    const std::string target = dir.write("out.csv", "old");
+    chmod(target.c_str(), 0640);
+    {
+        tools::OutputFile dropped(target);
+        dropped.write("half");
+        // While it is written: the target as it was, one temporary beside it.
+        EXPECT_EQ(test::readText(target), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    }
+    EXPECT_EQ(dir.listing(), "out.csv\n");
+    EXPECT_EQ(test::readText(target), "old");
+
+    tools::OutputFile file(target);
+    file.write("new ");
+    file.write(std::string(100000, 'x'));  // more than its buffer
+    file.commit();
+    EXPECT_EQ(test::readText(target), "new " + std::string(100000, 'x'));
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.listing(), "out.csv\n");
+}
+
+TEST(OutputFile, TemporaryNamesAreShort) {
+    // A name as long as a folder entry may be: the temporary beside it must still fit.
+    ScratchDirectory dir;
+    const std::string target = dir.file(std::string(255, 'n'));
+    tools::OutputFile file(target);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.rfind(".tmp", 0), 0u) << name;
+        EXPECT_LE(name.size(), 12u) << name;
+    }
+    file.commit();
+    EXPECT_TRUE(std::filesystem::is_regular_file(target));
+}
+
+TEST(OutputFile, WritesThroughLinksAndIntoSpecialFilesInPlace) {
+    ScratchDirectory dir;
+    dir.write("real.csv", "old");
+    ASSERT_EQ(symlink("real.csv", dir.file("link.csv").c_str()), 0);
+    tools::writeFileAtomically(dir.file("link.csv"), std::vector<uint8_t>{'n', 'e', 'w'});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.csv")));
+    EXPECT_EQ(test::readText(dir.file("real.csv")), "new");
+
+    // A null device of the test's own (mknod needs root; elsewhere this part is left out).
+    if (mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        tools::OutputFile device(dir.file("null"));
+        EXPECT_TRUE(device.writesInPlace());
+        device.write("gone");
+        device.commit();
+        struct stat status {};
+        ASSERT_EQ(lstat(dir.file("null").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+        EXPECT_EQ(status.st_rdev, makedev(1, 3));
+    }
+}
+
+TEST(OutputFile, RefusesWithAReason) {
+    ScratchDirectory dir;
+    dir.write("file", "x");
+    ASSERT_EQ(symlink("missing", dir.file("dangling").c_str()), 0);
+    struct Case {
+        std::string path, message;
+    };
+    const Case cases[] = {
+        {dir.path(), "cannot write " + dir.path() + ": it is a folder"},
+        {dir.file("file/x"), "cannot write " + dir.file("file/x") + ": Not a directory"},
+        {dir.file("none/x"), "cannot write " + dir.file("none/x") + ": No such file or directory"},
+        {dir.file("dangling"), "cannot write " + dir.file("dangling") + ": a symbolic link to a missing file"},
+        {"", "cannot write a file with an empty name"},
+    };
+    for (const Case& c : cases) {
+        try {
+            tools::OutputFile file(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const tools::ToolError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+    EXPECT_EQ(dir.listing(), "dangling\nfile\n");
+}
+
+TEST(OutputPaths, TellFoldersAndSameFiles) {
+    ScratchDirectory dir;
+    dir.write("a.csv", "x");
+    EXPECT_EQ(tools::folderFault(dir.path()), "");
+    EXPECT_EQ(tools::folderFault(dir.file("none")), "no folder " + dir.file("none"));
+    EXPECT_EQ(tools::folderFault(dir.file("a.csv")), dir.file("a.csv") + " is not a folder");
+    EXPECT_TRUE(tools::namesSameFile(dir.file("a.csv"), dir.path() + "/./a.csv"));
+    EXPECT_TRUE(tools::namesSameFile(dir.file("new.csv"), dir.path() + "//new.csv"));
+    EXPECT_FALSE(tools::namesSameFile(dir.file("a.csv"), dir.file("new.csv")));
+    EXPECT_EQ(tools::folderOf("x.csv"), ".");
+    EXPECT_EQ(tools::folderOf("/x.csv"), "/");
+    EXPECT_EQ(tools::folderOf("a/b/x.csv"), "a/b");
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+TEST(MessageText, QuotesLittleAndPrintably) {
+    struct Case {
+        std::string text, quoted, excerpt;
+    };
+    const Case cases[] = {
+        {"fast", "\"fast\"", "fast"},
+        {"", "\"\"", ""},
+        {"\x1B]0;x\x07", "\"\\x1B]0;x\\x07\"", "\\x1B]0;x\\x07"},
+        {std::string("a\0b", 3), "\"a\\x00b\"", "a\\x00b"},
+        {"caf\xC3\xA9 \"q\" \\", "\"caf\\xC3\\xA9 \\x22q\\x22 \\x5C\"", "caf\\xC3\\xA9 \\x22q\\x22 \\x5C"},
+        {std::string(61, '9'), "\"" + std::string(60, '9') + "\"...", std::string(60, '9') + "..."},
+        {std::string(60, '9'), "\"" + std::string(60, '9') + "\"", std::string(60, '9')},
+        // Escapes count as what they take: fifteen of them fill the 60 characters.
+        {std::string(20, '\x01'), "\"" + repeated("\\x01", 15) + "\"...", repeated("\\x01", 15) + "..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tools::quoted(c.text), c.quoted);
+        EXPECT_EQ(tools::excerpt(c.text), c.excerpt);
+    }
+    // Every byte outside printable ASCII escaped, 8-bit controls (0x9B, a CSI) and UTF-8 alike.
+    EXPECT_EQ(tools::printable("bad\tpath\x1B/\xC3\xA9\x9B\xFF"), "bad\\x09path\\x1B/\\xC3\\xA9\\x9B\\xFF");
+}
+
+}  // namespace
+}  // namespace gaugehost

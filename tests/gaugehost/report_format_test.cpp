@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "gaugehost/contact_sheet.h"
+#include "gaugehost/progress_bar.h"
+#include "gaugehost/update_report.h"
+
+namespace gaugehost {
+namespace {
+
+TEST(UpdateReport, NamesModesAndColours) {
+    const std::pair<const char*, const char*> modes[] = {
+        {"21.0 GPH", "FuelFlow"},    {"---- GPM", "FuelPerMile"}, {"  457 NM", "Range"}, {"----- NM", "Range"},
+        {"$2.26 PM", "CostPerMile"}, {"$---- PM", "CostPerMile"}, {"", "unknown"},       {"2.26 PM", "unknown"},
+    };
+    for (const auto& [readout, mode] : modes) EXPECT_STREQ(modeOfReadout(readout), mode) << readout;
+    EXPECT_EQ(colourName(0x0000FF), "red");
+    EXPECT_EQ(colourName(0x00F54B), "green");
+    EXPECT_EQ(colourName(0x5C5C5C), "#5C5C5C");
+    EXPECT_EQ(colourName(0xFF0000), "#0000FF");
+}
+
+TEST(UpdateReport, LogRowKeepsTheReadoutsBlanks) {
+    EXPECT_EQ(logRow({12.5, "  457 NM", 0xF54B, 21.0, true}), "12.500,\"  457 NM\",green,Range,21.0000\n");
+}
+
+TEST(UpdateReport, HugeValuesStayOneWholeLine) {
+    // 1e200 has 201 digits before the point: more than any fixed line buffer held.
+    const std::string row = logRow({1e9, "**** GPH", 0xFF, 1e200, true});
+    EXPECT_EQ(row.size(), 1 + row.find('\n'));
+    EXPECT_EQ(row.rfind("1000000000.000,\"**** GPH\",red,FuelFlow,99999999999999996973", 0), 0u) << row;
+    EXPECT_EQ(row.substr(row.size() - 6), ".0000\n");
+    const std::string line = displayLine({-1e300, "**** GPH", 0xFF, -1e200, false});
+    EXPECT_EQ(line.size(), 1 + line.find('\n'));
+    EXPECT_NE(line.find("GPH total  (not drawn: electrical failure)\n"), std::string::npos) << line;
+}
+
+TEST(ContactSheet, CaptionsAndColumns) {
+    EXPECT_EQ(timeCaption(0), "0 s");
+    EXPECT_EQ(timeCaption(25), "25 s");
+    EXPECT_EQ(timeCaption(2.5), "2.5 s");
+    EXPECT_EQ(timeCaption(0.25), "0.25 s");
+    // Far times short, and nothing shown as "-0".
+    EXPECT_EQ(timeCaption(1e300), "1e+300 s");
+    EXPECT_EQ(timeCaption(-0.004), "0 s");
+    EXPECT_EQ(timeCaption(-0.25), "-0.25 s");
+    EXPECT_EQ(sheetColumns(1, 160, 80), 1);
+    EXPECT_EQ(sheetColumns(35, 160, 80), 5);
+    EXPECT_EQ(sheetColumns(2, 100, 100), 2);
+    // The size the limits are checked against is the size composed.
+    const SheetSize size = contactSheetSize(35, 152, 59, 2, 20, 300);
+    EXPECT_EQ(size.width, 16 + 5 * (304 + 16));
+    EXPECT_EQ(size.height, 16 + 20 + 8 + 7 * (118 + 20 + 16));
+}
+
+TEST(ProgressBar, Text) {
+    EXPECT_EQ(progressText(0, 10, 10), "[----------]   0%");
+    EXPECT_EQ(progressText(5, 10, 10), "[#####-----]  50%");
+    EXPECT_EQ(progressText(12, 10, 4), "[####] 100%");
+    EXPECT_EQ(progressText(3, 0, 4), "[----]   0%");
+}
+
+}  // namespace
+}  // namespace gaugehost

@@ -1,0 +1,28 @@
+// The download of the gauge for the simulator. release.js, beside the page,
+// names the release zip staged there by `make web` or `make dist`, or holds
+// null; it is loaded once the first readout is up, out of the way of the
+// page's start. Without a zip the page says where the zip comes from. When
+// done, the body's data-release names the zip, or is "none".
+
+function show(release, version) {
+    const $ = (id) => document.getElementById(id);
+    if (release && typeof release.file === "string") {
+        $("release-link").href = release.file;
+        $("release-link").textContent = `Download the gauge for the simulator (${release.file})`;
+        $("release").hidden = false;
+        $("release-missing").hidden = true;
+        document.body.dataset.release = release.file;
+    } else {
+        $("release-name").textContent = `OXR.Frugalyzer-${version}.zip`;
+        $("release-missing").hidden = false;
+        document.body.dataset.release = "none";
+    }
+}
+
+export function showReleaseLink(version) {
+    const script = document.createElement("script");
+    script.src = "release.js";
+    script.onload = () => show(globalThis.oxrRelease, version);
+    script.onerror = () => show(null, version);
+    document.head.append(script);
+}
