@@ -43,12 +43,16 @@ fuzz: build-fuzz
 	@./build/fuzz/session_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
 		-artifact_prefix=build/fuzz/faults/ build/fuzz/corpus-new tests/fuzz/corpus
 
-# Times and counts updateReadout in every mode and speed source.
+# Times and counts updateReadout in every mode and speed source; the desk
+# host's helper process and peak memory; the page's start-up and profile reader.
 bench: build build-wasm
 	@./build/linux/readout_bench
 	@./bench/count-instructions build/linux
+	@./build/linux/flight_helper_bench
+	@./bench/desk-host-memory build/linux
 	@node tests/web/page_bench.mjs build/wasm
 	@node tests/web/flight_bench.mjs build/wasm
+	@node tests/web/profile_bench.mjs
 
 # The differential run: PROOF_SESSIONS generated sessions of 300 steps (over
 # 100,000 updates) on the Linux module and on the Windows one under Wine at

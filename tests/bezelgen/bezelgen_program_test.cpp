@@ -1,4 +1,6 @@
 // The built bezelgen program: what it writes is what the library draws.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -61,7 +63,8 @@ struct Scratch {
     std::string listing() const {
         std::string names;
         for (const auto& entry : std::filesystem::directory_iterator(path))
-            names += entry.path().filename().string() + " " + std::to_string(entry.file_size()) + "\n";
+            names += entry.path().filename().string() + " " +
+                     (entry.is_regular_file() ? std::to_string(entry.file_size()) : std::string("special")) + "\n";
         return names;
     }
 };
@@ -76,7 +79,8 @@ TEST(BezelgenProgram, FailsWithAReasonAndLeavesEveryFileAsItWas) {
         std::string name;
         std::string command;  // "%B" the program, "%D" the scratch folder
         int exitCode;
-        std::string message;  // part of the one stderr line
+        std::string message;      // part of the one stderr line
+        bool fullDevice = false;  // a full device node %D/full made first (mknod needs root)
     };
     const Case cases[] = {
         {"under a file-size limit", "ulimit -f 5; %B %D/new.dib", 1,
@@ -93,10 +97,13 @@ TEST(BezelgenProgram, FailsWithAReasonAndLeavesEveryFileAsItWas) {
         {"an unknown option", "%B %D/new.dib --frobnicate", 2,
          "bezelgen: unknown option \"--frobnicate\" (see --help)"},
         {"a resource file that is a folder", "%B %D", 2, "it is a folder"},
+        {"a new resource file and a full PNG", "%B %D/new.dib --bmp-file %D/old.dib --png %D/full", 1,
+         "bezelgen: cannot write %D/full: No space left on device", true},
     };
     for (const Case& c : cases) {
         Scratch dir;
         std::ofstream(dir.path + "/old.dib") << "old";
+        if (c.fullDevice && mknod((dir.path + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) continue;
         const std::string before = dir.listing();
         const std::string errPath = dir.path + ".err";  // beside the folder, not in it
         std::string command = "(" + c.command + ") 2>'" + errPath + "'";

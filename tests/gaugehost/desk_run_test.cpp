@@ -116,7 +116,7 @@ TEST(DeskRun, BadInputIsOneLineAndWritesNothing) {
          1},
         {" --module " + d + "/none.so", "cannot load module " + d + "/none.so: No such file or directory", 1},
         {" --module " + d + "/text.so", "cannot load module " + d + "/text.so: not an ELF file", 1},
-        {" --module '" + std::string(NOT_A_GAUGE_PATH) + "'",
+        {" --module '" + std::string(NOT_A_GAUGE_PATH) + "' --bitmap '" + test::kBezelPath + "'",
          std::string(NOT_A_GAUGE_PATH) + ": not a gauge module (no Linkage)", 1},
         {kModule + " --bitmap " + d + "/none.bmp", "cannot read bitmap " + d + "/none.bmp: No such file or directory",
          1},

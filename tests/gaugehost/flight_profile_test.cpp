@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "abi/click_area_records.h"
 #include "common/tool_error.h"
+#include "test_support.h"
 
 namespace gaugehost {
 namespace {
@@ -107,6 +109,31 @@ TEST(FlightProfile, SamplesInterpolateHoldAndStep) {
     EXPECT_EQ(p.clicks[1].time, 10.0);
 }
 
+TEST(FlightProfile, KeepsOfOneTimeWhatSamplingReads) {
+    // Five rows at 1 s: the flight comes up to the first (10) and goes on
+    // from the last (30); the three between are never sampled, nor kept.
+    // Their failures are the last's; their clicks all made, a run as one.
+    const std::string rows =
+        "time,speed,elec_fail,click\n0,0,0,\n1,10,1,left\n1,99,0,left\n1,-5,1,left\n"
+        "1,7,0,right\n1,30,1,right\n2,40,0,\n";
+    const FlightProfile p = parseFlightProfile(rows, "p");
+    EXPECT_EQ(p.times, (std::vector<double>{0, 1, 1, 2}));
+    EXPECT_EQ(p.values, (std::vector<double>{0, 10, 30, 40}));
+    EXPECT_EQ(p.lastRowLine, 8);
+    FlightSample s;
+    for (const auto& [t, speed, failure] :
+         {std::tuple{0.5, 5.0, false}, {1.0, 30.0, true}, {1.5, 35.0, true}, {0.999, 9.99, false}}) {
+        sampleFlight(p, t, s);
+        EXPECT_DOUBLE_EQ(s.values[0], speed) << t;
+        EXPECT_EQ(s.electricalFailure, failure) << t;
+    }
+    ASSERT_EQ(p.clicks.size(), 2u);
+    EXPECT_EQ(p.clicks[0].eventWord, oxr::LeftClick);
+    EXPECT_EQ(p.clicks[0].count, 3u);
+    EXPECT_EQ(p.clicks[1].eventWord, oxr::RightClick);
+    EXPECT_EQ(p.clicks[1].count, 2u);
+}
+
 TEST(FlightProfile, ReadsDecimalNumbersAndSubnormals) {
     const FlightProfile p =
         parseFlightProfile("time,speed,speed2,fuel1\n0,4.9e-324,-1e-310,+3.\n.5,1E2,-0,1e-400\n", "p");
@@ -164,6 +191,37 @@ TEST(FlightProfile, MissingFileIsNamed) {
         FAIL();
     } catch (const tools::ToolError& e) {
         EXPECT_STREQ(e.what(), "cannot read profile /no/such/flight.csv: No such file or directory");
+    }
+}
+
+TEST(FlightProfile, AFileReadInPiecesReadsAsTheWholeText) {
+    // The file is read a MiB at a time: a CR LF split between two pieces, a
+    // lone CR at a piece's end, a long line across pieces, and a line without
+    // its end at the file's end, each read as the whole text is.
+    const std::string header = "time,speed\r\n#";
+    const size_t piece = size_t{1} << 20;
+    std::vector<std::string> texts;
+    texts.push_back(header + std::string(piece - 1 - header.size(), 'x') + "\r\n0,1\r\n1,fast\r\n");
+    texts.push_back(header + std::string(piece - 1 - header.size(), 'x') + "\r0,1\r1,fast\r");
+    texts.push_back("\xEF\xBB\xBFtime,speed\n0," + std::string(3 * piece, '7') + "\n1,2\n2,fast");
+    texts.push_back("time,speed\n0,1\n2,2");
+    test::ScratchDirectory dir;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string path = dir.write("p" + std::to_string(i) + ".csv", texts[i]);
+        std::string whole, pieces;
+        try {
+            const FlightProfile p = parseFlightProfile(texts[i], path);
+            whole = std::to_string(p.rowCount()) + " rows to line " + std::to_string(p.lastRowLine);
+        } catch (const tools::ToolError& e) {
+            whole = e.what();
+        }
+        try {
+            const FlightProfile p = loadFlightProfile(path);
+            pieces = std::to_string(p.rowCount()) + " rows to line " + std::to_string(p.lastRowLine);
+        } catch (const tools::ToolError& e) {
+            pieces = e.what();
+        }
+        EXPECT_EQ(pieces, whole) << i;
     }
 }
 

@@ -3,18 +3,26 @@
 // its exit status, leaves its inputs and every special file as they were,
 // and leaves no temporary file behind. Every fixture, device nodes too, is
 // made in the test's own scratch folder.
+#include <elf.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -63,12 +71,13 @@ struct RunResult {
 // its arguments, already quoted)
 // under a time limit, stdout into `stdoutPath` unless that is empty, the
 // captures kept outside the folder under test.
-RunResult runCommand(const std::string& command, const std::string& stdoutPath = "") {
+RunResult runCommand(const std::string& command, const std::string& stdoutPath = "",
+                     const std::string& redirections = "") {
     ScratchDirectory captures;
     const std::string out = stdoutPath.empty() ? captures.file("out") : stdoutPath;
     const std::string in = captures.write("in", "");
-    const std::string line =
-        "timeout -s KILL 60 env " + command + " >'" + out + "' 2>'" + captures.file("err") + "' <'" + in + "'";
+    const std::string line = "timeout -s KILL 60 env " + command + " >'" + out + "' 2>'" + captures.file("err") +
+                             "' <'" + in + "' " + redirections;
     const int status = std::system(line.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -96,14 +105,16 @@ std::string dibHeader(int32_t width, int32_t height, uint16_t bits = 24) {
 }
 
 // The single line of a failure, checked for its form.
-void expectOneLine(const std::string& err, const std::string& tool, const std::string& name) {
+void expectOneLine(const std::string& err, const std::string& tool, const std::string& name, size_t longest = 200) {
     ASSERT_FALSE(err.empty()) << name;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << name << ": " << err;
-    EXPECT_LE(err.size(), 200u) << name << ": " << err;
+    EXPECT_LE(err.size(), longest) << name << ": " << err;
     EXPECT_EQ(err.rfind(tool + ": ", 0), 0u) << name << ": " << err;
-    for (size_t i = 0; i + 1 < err.size(); ++i)
-        ASSERT_FALSE(static_cast<unsigned char>(err[i]) < 0x20 || err[i] == 0x7F)
-            << name << ": control byte in " << err;
+    // Printable ASCII only, but for the ellipsis that marks a cut path.
+    std::string line = err.substr(0, err.size() - 1);
+    for (size_t at; (at = line.find("\xE2\x80\xA6")) != std::string::npos;) line.erase(at, 3);
+    for (const char c : line)
+        ASSERT_TRUE(c >= 0x20 && c < 0x7F) << name << ": a byte outside printable ASCII in " << err;
 }
 
 struct HostileCase {
@@ -117,6 +128,8 @@ struct HostileCase {
     std::function<void(const ScratchDirectory&, const RunResult&)> check = {};
     std::string stdoutTo = {};  // a file of the folder that stdout goes to
     std::string environment = {};
+    std::string redirections = {};  // after the captures', such as ">&-" to close stdout
+    size_t longestLine = 200;       // bytes of the message line, its newline included
 };
 
 std::string withFolder(std::string text, const std::string& folder) {
@@ -140,10 +153,10 @@ void runHostileCases(const std::vector<HostileCase>& cases, const std::string& t
         const auto before = snapshot(dir.path());
         const std::string command = c.environment + " '" + program + "' " + withFolder(c.arguments, dir.path());
         const RunResult run =
-            runCommand(withFolder(command, dir.path()), c.stdoutTo.empty() ? "" : dir.file(c.stdoutTo));
+            runCommand(withFolder(command, dir.path()), c.stdoutTo.empty() ? "" : dir.file(c.stdoutTo), c.redirections);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
         if (c.exitCode != 0 || !c.message.empty()) {
-            expectOneLine(run.err, tool, c.name);
+            expectOneLine(run.err, tool, c.name, c.longestLine);
             EXPECT_NE(run.err.find(withFolder(c.message, dir.path())), std::string::npos) << c.name << ": " << run.err;
         } else {
             EXPECT_EQ(run.err, "") << c.name;
@@ -172,6 +185,12 @@ const std::string kModule = "--module '" + test::kModulePath + "'";
 
 constexpr const char* kFlight = "time,speed\n0,100\n2,100\n";
 
+// A file, and a symbolic link to it beside it.
+bool fileAndLink(const ScratchDirectory& d, const char* file, const std::string& text, const char* link) {
+    d.write(file, text);
+    return symlink(file, d.file(link).c_str()) == 0;
+}
+
 bool flightFile(const ScratchDirectory& d) { return writeFiles(d, {{"p.csv", kFlight}}); }
 
 TEST(HostileInput, OneLineNoLossNoTemporaries) {
@@ -185,10 +204,7 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
          [](const ScratchDirectory& d) { return flightFile(d) && makeNode(d.file("fifo"), S_IFIFO, 0, 0); },
          kModule + profile + " --log %D/fifo", 1, "cannot write %D/fifo: nothing reads the FIFO"},
         {"a log through a symbolic link",
-         [](const ScratchDirectory& d) {
-             return flightFile(d) && writeFiles(d, {{"real.csv", "old"}}) &&
-                    symlink("real.csv", d.file("link.csv").c_str()) == 0;
-         },
+         [](const ScratchDirectory& d) { return flightFile(d) && fileAndLink(d, "real.csv", "old", "link.csv"); },
          kModule + profile + " --log %D/link.csv",
          0,
          "",
@@ -391,6 +407,307 @@ TEST(HostileInput, OneLineNoLossNoTemporaries) {
     runHostileCases(cases, "gaugehost", test::kGaugehostPath);
 }
 
+bool makeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) close(fd);
+    return made;
+}
+
+// Sets or clears the immutable flag; false where the file system or the user cannot.
+bool setImmutable(const std::string& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) close(fd);
+    return done;
+}
+
+bool framesFolderWith(const ScratchDirectory& d, const std::function<bool(const std::string&)>& make) {
+    return flightFile(d) && mkdir(d.file("fr").c_str(), 0755) == 0 &&
+           writeFiles(d, {{"fr/frame_0000.png", "earlier"}}) && make(d.file("fr/frame_0001.png"));
+}
+
+// The sanitizers' own fault handler kept out of the way (where they are
+// built in), so that the host sees the module's crash as a signal.
+const std::string kFaultsUnhandled = "ASAN_OPTIONS=handle_segv=0";
+
+// A module of the project's own with a fault planted at update 17.
+std::string misbehaving(const char* module) {
+    return "--module '" + std::string(module) + "' --bitmap '" + test::kBezelPath + "'";
+}
+
+// 4000 bytes of path in folders of 99 characters.
+std::string longPath() {
+    std::string path;
+    for (int i = 0; i < 40; ++i) path += std::string(99, 'a') + "/";
+    return path;
+}
+
+TEST(HostileInput, NothingLostToLinksStreamsOrAFaultyModule) {
+    const std::string profile = " --profile %D/p.csv";
+    const std::string allOutputs = " --log %D/log.csv --png %D/x.png --sheet %D/s.png --frames %D/fr --every 1";
+    const auto earlierOutputs = [](const ScratchDirectory& d) {
+        return flightFile(d) && mkdir(d.file("fr").c_str(), 0755) == 0 &&
+               writeFiles(d, {{"fr/frame_0000.png", "earlier"}, {"log.csv", "old"}, {"x.png", "old"}});
+    };
+    const std::vector<HostileCase> cases = {
+        // The frames folder: links, folders, FIFOs and devices of a frame's name refuse the run.
+        {"links named as frames",
+         [](const ScratchDirectory& d) {
+             return flightFile(d) && mkdir(d.file("fr").c_str(), 0755) == 0 && writeFiles(d, {{"m.so", "module"}}) &&
+                    symlink("../p.csv", d.file("fr/frame_0000.png").c_str()) == 0 &&
+                    symlink("../m.so", d.file("fr/frame_0001.png").c_str()) == 0;
+         },
+         kModule + profile + " --frames %D/fr --every 1", 1, "is a symbolic link, not a frame of an earlier run"},
+        {"a folder named as a frame",
+         [](const ScratchDirectory& d) {
+             return framesFolderWith(d, [](const std::string& f) { return mkdir(f.c_str(), 0755) == 0; });
+         },
+         kModule + profile + " --frames %D/fr --every 1", 1,
+         "%D/fr/frame_0001.png is a folder, not a frame of an earlier run"},
+        {"a FIFO named as a frame",
+         [](const ScratchDirectory& d) {
+             return framesFolderWith(d, [](const std::string& f) { return makeNode(f, S_IFIFO, 0, 0); });
+         },
+         kModule + profile + " --frames %D/fr --every 1", 1, "%D/fr/frame_0001.png is a FIFO"},
+        {"a device named as a frame",
+         [](const ScratchDirectory& d) {
+             return framesFolderWith(d, [](const std::string& f) { return makeNode(f, S_IFCHR, 1, 3); });
+         },
+         kModule + profile + " --frames %D/fr --every 1", 1, "%D/fr/frame_0001.png is a device"},
+        {"a profile linked to an earlier frame",
+         [](const ScratchDirectory& d) {
+             return mkdir(d.file("fr").c_str(), 0755) == 0 && writeFiles(d, {{"fr/frame_0000.png", kFlight}}) &&
+                    symlink("fr/frame_0000.png", d.file("mine.csv").c_str()) == 0;
+         },
+         kModule + " --profile %D/mine.csv --frames %D/fr --every 1", 2,
+         "--profile %D/mine.csv: the file %D/fr/frame_0000.png, which the frames in %D/fr replace"},
+        {"a profile hard-linked to an earlier frame",
+         [](const ScratchDirectory& d) {
+             return mkdir(d.file("fr").c_str(), 0755) == 0 && writeFiles(d, {{"fr/frame_0000.png", kFlight}}) &&
+                    link(d.file("fr/frame_0000.png").c_str(), d.file("mine.csv").c_str()) == 0;
+         },
+         kModule + " --profile %D/mine.csv --frames %D/fr --every 1", 2, "which the frames in %D/fr replace"},
+        {"names like frames that the host never writes",
+         [](const ScratchDirectory& d) {
+             return flightFile(d) && mkdir(d.file("fr").c_str(), 0755) == 0 &&
+                    writeFiles(d, {{"fr/frame_00001.png", "mine"},
+                                   {"fr/frame_777777777777777777777777777777.png", "mine"},
+                                   {"fr/frame_0009.png", "earlier"}});
+         },
+         kModule + profile + " --frames %D/fr --every 1",
+         0,
+         "removed 1 frames of an earlier run from %D/fr",
+         {"fr/frame_0000.png", "fr/frame_0001.png", "fr/frame_0002.png", "fr/frame_0003.png", "fr/frame_0009.png"},
+         [](const ScratchDirectory& d, const RunResult&) {
+             EXPECT_EQ(test::readText(d.file("fr/frame_00001.png")), "mine");
+             EXPECT_FALSE(std::filesystem::exists(d.file("fr/frame_0009.png")));
+         }},
+        {"frames into a new folder under new folders",
+         flightFile,
+         kModule + profile + " --frames %D/a/b/fr/ --every 1 --log %D/log.csv",
+         0,
+         "",
+         {"a", "log.csv"},
+         [](const ScratchDirectory& d, const RunResult& run) {
+             EXPECT_TRUE(std::filesystem::exists(d.file("a/b/fr/frame_0002.png")));
+             EXPECT_NE(run.out.find("wrote 3 frames in " + d.file("a/b/fr")), std::string::npos) << run.out;
+         }},
+        // Standard streams: an output that is one of them refused; closed ones take no output's place.
+        {"a sheet linked to standard output",
+         [](const ScratchDirectory& d) { return flightFile(d) && fileAndLink(d, "out.txt", "", "s.png"); },
+         kModule + profile + " --sheet %D/s.png",
+         2,
+         "--sheet %D/s.png: the same file as standard output",
+         {},
+         {},
+         "out.txt"},
+        {"the log onto standard output",
+         [](const ScratchDirectory& d) {
+             return flightFile(d) && writeFiles(d, {{"l.csv", ""}});
+         },
+         kModule + profile + " --log %D/l.csv",
+         2,
+         "--log %D/l.csv: the same file as standard output",
+         {},
+         {},
+         "l.csv"},
+        {"the PNG with standard output closed",
+         flightFile,
+         kModule + profile + " --png %D/x.png",
+         0,
+         "",
+         {"x.png"},
+         [](const ScratchDirectory& d, const RunResult&) {
+             EXPECT_EQ(test::readText(d.file("x.png")).substr(0, 4), "\x89PNG");
+             EXPECT_EQ(test::readText(d.file("x.png")).find("GPH"), std::string::npos);
+         },
+         {},
+         {},
+         ">&-"},
+        {"the log with standard error closed",
+         [](const ScratchDirectory& d) {
+             return flightFile(d) && mkdir(d.file("fr").c_str(), 0755) == 0 &&
+                    writeFiles(d, {{"fr/frame_0000.png", "earlier"}});
+         },
+         kModule + profile + " --log %D/l.csv --frames %D/fr",
+         0,
+         "",
+         {"l.csv", "fr"},
+         [](const ScratchDirectory& d, const RunResult&) {
+             EXPECT_EQ(test::readText(d.file("l.csv")).rfind("time,readout", 0), 0u);
+             EXPECT_EQ(test::readText(d.file("l.csv")).find("gaugehost"), std::string::npos);
+         },
+         {},
+         {},
+         "2>&-"},
+        // All or nothing: no output in place when another cannot be written.
+        {"a new log and a full PNG",
+         [](const ScratchDirectory& d) { return flightFile(d) && makeNode(d.file("full"), S_IFCHR, 1, 7); },
+         kModule + profile + " --log %D/new.csv --frames %D/fr --png %D/full", 1,
+         "cannot write %D/full: No space left on device"},
+        {"an immutable sheet",
+         [](const ScratchDirectory& d) {
+             return flightFile(d) && writeFiles(d, {{"s.png", "old"}}) && setImmutable(d.file("s.png"), true);
+         },
+         kModule + profile + " --log %D/new.csv --sheet %D/s.png",
+         1,
+         "cannot write %D/s.png: it is immutable",
+         {},
+         [](const ScratchDirectory& d, const RunResult&) { setImmutable(d.file("s.png"), false); }},
+        // Messages: true reasons, escaped bytes, cut paths.
+        {"a socket as the log", [](const ScratchDirectory& d) { return flightFile(d) && makeSocket(d.file("sock")); },
+         kModule + profile + " --log %D/sock", 2, "--log %D/sock: it is a socket"},
+        {"a log named as a folder", flightFile, kModule + profile + " --log %D/newname/", 2,
+         "--log %D/newname/: a folder's name (it ends in /), not a file's"},
+        {"8-bit bytes in a path", flightFile, kModule + profile + " --log '%D/\xFF\x9B/x.csv'", 1,
+         "cannot write --log %D/\\xFF\\x9B/x.csv: no folder %D/\\xFF\\x9B"},
+        {"a path of 4000 bytes",
+         flightFile,
+         kModule + profile + " --log %D/" + longPath() + "x.csv",
+         1,
+         "aaa\xE2\x80\xA6: no folder",
+         {},
+         {},
+         {},
+         {},
+         {},
+         460},
+        {"a summary for a name with a newline",
+         flightFile,
+         kModule + profile + " --log '%D/a\nb.csv'",
+         0,
+         "",
+         {"a\nb.csv"},
+         [](const ScratchDirectory& d, const RunResult& run) {
+             EXPECT_NE(run.out.find("  wrote " + d.file("a\\x0Ab.csv") + " (37 updates)\n"), std::string::npos)
+                 << run.out;
+         }},
+        {"a click between pixels", flightFile, kModule + profile + " --click 0.5:left@1.9,1.9", 2,
+         "--click: a whole number of pixels, not \"1.9\""},
+        {"a click just past the last update", flightFile, kModule + profile + " --click 2.000000002:left", 2,
+         "--click at 2.000000002 s: after the last update of the flight, at 2 s"},
+        // A module that crashes, aborts, hangs or ends the process: one line, nothing changed, nothing left.
+        {"a module that crashes",
+         earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_CRASH) + profile + allOutputs,
+         1,
+         "the module " + std::string(MISBEHAVING_GAUGE_CRASH) + " crashed (SIGSEGV) at update 17, 0.944 s",
+         {},
+         {},
+         {},
+         kFaultsUnhandled},
+        {"a module that aborts", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_ABORT) + profile + allOutputs, 1,
+         "crashed (SIGABRT) at update 17, 0.944 s"},
+        {"a module that hangs", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_HANG) + profile + allOutputs, 1,
+         "the module " + std::string(MISBEHAVING_GAUGE_HANG) + " stopped answering at update 17, 0.944 s"},
+        {"a module that ends the process", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_EXIT) + profile + allOutputs,
+         1, "ended the flight (exit status 3) at update 17, 0.944 s"},
+        {"a module that crashes, lines on standard output",
+         flightFile,
+         misbehaving(MISBEHAVING_GAUGE_CRASH) + profile,
+         1,
+         "crashed (SIGSEGV) at update 17",
+         {},
+         [](const ScratchDirectory&, const RunResult& run) {
+             // Whole lines only, none past the crash.
+             EXPECT_TRUE(run.out.empty() || run.out.back() == '\n') << run.out;
+             EXPECT_LE(std::count(run.out.begin(), run.out.end(), '\n'), 17) << run.out;
+         },
+         {},
+         kFaultsUnhandled},
+    };
+    runHostileCases(cases, "gaugehost", test::kGaugehostPath);
+}
+
+// The built module's .text section: where it starts and how long it is.
+std::pair<size_t, size_t> textSection(const std::string& module) {
+    Elf64_Ehdr header;
+    std::memcpy(&header, module.data(), sizeof header);
+    Elf64_Shdr names;
+    std::memcpy(&names, module.data() + header.e_shoff + header.e_shstrndx * sizeof(Elf64_Shdr), sizeof names);
+    for (uint16_t i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr section;
+        std::memcpy(&section, module.data() + header.e_shoff + i * sizeof(Elf64_Shdr), sizeof section);
+        if (std::strcmp(module.data() + names.sh_offset + section.sh_name, ".text") == 0)
+            return {section.sh_offset, section.sh_size};
+    }
+    return {0, 0};
+}
+
+TEST(HostileInput, MutatedModulesEndInOneLineAndChangeNothing) {
+    // The module with its code all breakpoints, and with small random
+    // mutations (seeded: the same ones every run): however each one fails,
+    // loading, starting, crashing or hanging, the host ends with one line
+    // and leaves every output as it was and no temporary behind.
+    const std::string built = test::readText(test::kModulePath);
+    std::vector<std::string> modules;
+    const auto [textStart, textSize] = textSection(built);
+    ASSERT_GT(textSize, 0u);
+    std::string trapped = built;
+    std::fill(trapped.begin() + static_cast<std::ptrdiff_t>(textStart),
+              trapped.begin() + static_cast<std::ptrdiff_t>(textStart + textSize), '\xCC');
+    modules.push_back(trapped);
+    std::mt19937 random(20261216);
+    for (int i = 0; i < 60; ++i) {
+        // Every other one in the first 8 KiB: the headers, the dynamic
+        // section and the code, where the loader and the flight look.
+        std::string mutated = built;
+        const size_t at = random() % (i % 2 == 0 ? mutated.size() : std::min<size_t>(mutated.size(), 8192));
+        const size_t length = 1 + random() % 8;
+        for (size_t k = at; k < std::min(mutated.size(), at + length); ++k) mutated[k] = static_cast<char>(random());
+        modules.push_back(mutated);
+    }
+    for (size_t i = 0; i < modules.size(); ++i) {
+        ScratchDirectory dir;
+        dir.write("m.so", modules[i]);
+        dir.write("p.csv", kFlight);
+        dir.write("log.csv", "old");
+        std::filesystem::create_directory(dir.file("fr"));
+        dir.write("fr/frame_0000.png", "earlier");
+        const auto before = snapshot(dir.path());
+        const RunResult run =
+            runCommand(kFaultsUnhandled + " '" + test::kGaugehostPath + "' --module " + dir.file("m.so") +
+                       " --bitmap '" + test::kBezelPath + "' --profile " + dir.file("p.csv") + " --log " +
+                       dir.file("log.csv") + " --frames " + dir.file("fr") + " --png " + dir.file("x.png"));
+        const std::string name = "mutation " + std::to_string(i);
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << name << ": exit " << run.exitCode << " " << run.err;
+        if (run.exitCode == 1) {
+            expectOneLine(run.err, "gaugehost", name);
+            EXPECT_EQ(snapshot(dir.path()), before) << name << ": " << run.err;
+        }
+        for (const auto& [entry, what] : snapshot(dir.path()))
+            EXPECT_EQ(entry.find(".tmp"), std::string::npos) << name << ": left " << entry;
+    }
+}
+
 TEST(HostileInput, UpdatesStayOneWholeLineWithFiniteValues) {
     ScratchDirectory dir;
     // Flows of 1e200 are 200-digit numbers; flows from -1e308 to 1e308 overflow a naive interpolation.
@@ -437,28 +754,47 @@ TEST(HostileInput, AFontWithoutTheFaceOrItsTwinIsTold) {
         << run.err;
 }
 
+// Whether a temporary frames folder in `folder` holds a second frame: the flight is under way.
+bool flightUnderWay(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().filename().string().rfind(".tmp", 0) == 0 &&
+            std::filesystem::exists(entry.path() / "frame_0001.png", error))
+            return true;
+    return false;
+}
+
 TEST(HostileInput, KilledWhileWritingLeavesNoTemporary) {
-    ScratchDirectory dir;
-    dir.write("p.csv", "time,speed\n0,100\n36000,100\n");
-    for (const int signalNumber : {SIGTERM, SIGINT}) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const std::string profile = dir.file("p.csv"), log = dir.file("log.csv"), frames = dir.file("frames");
-            execl(test::kGaugehostPath.c_str(), "gaugehost", "--module", test::kModulePath.c_str(), "--profile",
-                  profile.c_str(), "--log", log.c_str(), "--frames", frames.c_str(), "--every", "1", nullptr);
-            _exit(127);
+    // Every signal whose default action ends the process, into a new frames
+    // folder and into one there already.
+    for (const bool framesThere : {false, true}) {
+        for (const int signalNumber :
+             {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF}) {
+            ScratchDirectory dir;
+            dir.write("p.csv", "time,speed\n0,100\n3600,100\n");
+            if (framesThere) {
+                std::filesystem::create_directory(dir.file("frames"));
+                dir.write("frames/frame_0000.png", "old");
+            }
+            const auto before = snapshot(dir.path());
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const std::string profile = dir.file("p.csv"), log = dir.file("log.csv"), frames = dir.file("frames");
+                execl(test::kGaugehostPath.c_str(), "gaugehost", "--module", test::kModulePath.c_str(), "--profile",
+                      profile.c_str(), "--log", log.c_str(), "--frames", frames.c_str(), "--every", "1", nullptr);
+                _exit(127);
+            }
+            const std::string tempsIn = framesThere ? dir.file("frames") : dir.path();
+            for (int i = 0; i < 400 && !flightUnderWay(tempsIn); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            EXPECT_TRUE(flightUnderWay(tempsIn)) << strsignal(signalNumber);
+            kill(child, signalNumber);
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << strsignal(signalNumber);
+            EXPECT_EQ(snapshot(dir.path()), before) << strsignal(signalNumber);
         }
-        // Until the flight is under way: its first frame is there.
-        for (int i = 0; i < 400 && !std::filesystem::exists(dir.file("frames/frame_0001.png")); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        kill(child, signalNumber);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
-        for (const auto& [name, what] : snapshot(dir.path()))
-            EXPECT_TRUE(name == "p.csv" || name == "frames" || name.rfind("frames/frame_", 0) == 0) << "left " << name;
-        std::filesystem::remove_all(dir.file("frames"));
     }
 }
 

@@ -142,7 +142,8 @@ TEST(MessageText, QuotesLittleAndPrintably) {
         EXPECT_EQ(tools::quoted(c.text), c.quoted);
         EXPECT_EQ(tools::excerpt(c.text), c.excerpt);
     }
-    EXPECT_EQ(tools::printable("bad\tpath\x1B/\xC3\xA9"), "bad\\x09path\\x1B/\xC3\xA9");
+    // Every byte outside printable ASCII escaped, 8-bit controls (0x9B, a CSI) and UTF-8 alike.
+    EXPECT_EQ(tools::printable("bad\tpath\x1B/\xC3\xA9\x9B\xFF"), "bad\\x09path\\x1B/\\xC3\\xA9\\x9B\\xFF");
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ TEST(ContactSheet, CaptionsAndColumns) {
     EXPECT_EQ(timeCaption(25), "25 s");
     EXPECT_EQ(timeCaption(2.5), "2.5 s");
     EXPECT_EQ(timeCaption(0.25), "0.25 s");
+    // Far times short, and nothing shown as "-0".
+    EXPECT_EQ(timeCaption(1e300), "1e+300 s");
+    EXPECT_EQ(timeCaption(-0.004), "0 s");
+    EXPECT_EQ(timeCaption(-0.25), "-0.25 s");
     EXPECT_EQ(sheetColumns(1, 160, 80), 1);
     EXPECT_EQ(sheetColumns(35, 160, 80), 5);
     EXPECT_EQ(sheetColumns(2, 100, 100), 2);

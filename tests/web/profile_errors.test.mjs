@@ -52,6 +52,18 @@ const kProfiles = [
     ["good, hexadecimal and signs", "time,engines,flow1,speed\n0x0,+1,0x1.8p1,-.5e2\n1.,1,5.,+3e1\n"],
     ["good, one row", "time,flow1\n# just one\n7,3.25\n"],
     ["good, CR line ends and a var column", "time,engines,var137,speed\r\n0,1,10,100\r\n2,1,12,100\r\n"],
+    ["good, lone CR line ends", "time,speed\r0,100\r2,120\r"],
+    ["lone CR line ends counted as lines", "time,speed\r0,1\r\r5,1\r4,1\r"],
+    ["good, a byte-order mark", "\xEF\xBB\xBFtime,speed\n0,100\n2,120\n"],
+    ["a byte-order mark before a bad header", "\xEF\xBB\xBFspeed,time\n0,1\n"],
+    ["a byte-order mark on the second line", "time,speed\n\xEF\xBB\xBF0,1\n"],
+    [
+        "good, five rows at one time and runs of clicks",
+        "time,speed,elec_fail,click\n0,100,0,\n1,110,1,left\n" +
+            "1,99,0,left\n1,50,1,left\n1,70,0,right\n1,130,1,right\n2,140,0,\n"
+    ],
+    ["a tie in a message, to even", "time\n123456.5\n1\n"],
+    ["a tie in a message, up to even", "time\n0.0001234565\n0\n"],
 ];
 
 function desk(profileFile, logFile) {

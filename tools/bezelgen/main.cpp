@@ -16,6 +16,7 @@
 #include "common/message_text.h"
 #include "common/output_paths.h"
 #include "common/png_codec.h"
+#include "common/standard_streams.h"
 #include "common/tool_error.h"
 #include "common/tool_main.h"
 #include "dib_writer.h"
@@ -113,6 +114,10 @@ void writeOutputs(const Request& request) {
         png->write(tools::encodePng(
             {bezel::kWidth * kReviewScale, bezel::kHeight * kReviewScale, tools::PngChannels::Rgb, samples}));
     }
+    // Every one finished (written out, synced) before any is renamed into place.
+    resource.finish();
+    if (bmpFile) bmpFile->finish();
+    if (png) png->finish();
     resource.commit();
     if (bmpFile) bmpFile->commit();
     if (png) png->commit();
@@ -121,6 +126,7 @@ void writeOutputs(const Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::openClosedStandardStreams();
     tools::installOutputCleanup();
     return tools::runReportingFailures("bezelgen", [&] {
         const Request request = parseArguments(argc, argv);

@@ -1,14 +1,13 @@
 #include "atomic_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,63 +21,35 @@ namespace tools {
 
 namespace {
 
-// The temporary files alive now, for the signal handler: fixed storage, so
-// that the handler only reads memory and calls unlink.
-constexpr int kTemporarySlots = 16;
-char gTemporaryPaths[kTemporarySlots][PATH_MAX];
-volatile sig_atomic_t gTemporaryInUse[kTemporarySlots];
-
 constexpr size_t kBufferBytes = 1 << 16;
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void removeTemporariesAndDie(int signalNumber) {
-    for (int i = 0; i < kTemporarySlots; ++i)
-        if (gTemporaryInUse[i] != 0) unlink(gTemporaryPaths[i]);
-    std::signal(signalNumber, SIG_DFL);
-    raise(signalNumber);
-}
-
-// Signals held off while the table changes.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int s : kCleanupSignals) sigaddset(&held, s);
-        sigprocmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-
-private:
-    sigset_t previous_;
-};
-
-// ".tmp" and eight random hex digits: short, so that a temporary beside any
-// valid name is a valid name too, and not to be guessed.
-std::string temporaryName() {
-    uint32_t random = 0;
-    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random)
-        random = static_cast<uint32_t>(getpid()) * 2654435761u ^ static_cast<uint32_t>(std::rand());
-    char name[16];
-    std::snprintf(name, sizeof name, ".tmp%08x", random);
-    return name;
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-}  // namespace
-
-void installOutputCleanup() {
-    for (const int s : kCleanupSignals) {
-        struct sigaction action {};
-        action.sa_handler = removeTemporariesAndDie;
-        sigemptyset(&action.sa_mask);
-        for (const int other : kCleanupSignals) sigaddset(&action.sa_mask, other);
-        sigaction(s, &action, nullptr);
+// Why a rename over the existing regular file `path` would be refused, or
+// empty when nothing tells so before trying.
+std::string replaceFault(const std::string& path, const struct stat& target, const std::string& folder) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        int flags = 0;
+        const bool known = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        close(fd);
+        if (known && (flags & FS_IMMUTABLE_FL) != 0) return "it is immutable";
+        if (known && (flags & FS_APPEND_FL) != 0) return "it is append-only";
     }
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    struct stat parent {};
+    const uid_t self = geteuid();
+    if (self != 0 && stat(folder.c_str(), &parent) == 0 && (parent.st_mode & S_ISVTX) != 0 && target.st_uid != self &&
+        parent.st_uid != self)
+        return "another user's file in a sticky folder";
+    return "";
 }
+
+}  // namespace
 
 OutputFile::OutputFile(const std::string& path) : path_(path), targetPath_(path) {
     if (path.empty()) throw ToolError("cannot write a file with an empty name");
@@ -87,21 +58,20 @@ OutputFile::OutputFile(const std::string& path) : path_(path), targetPath_(path)
     if (!exists && errno != ENOENT) fail(errno);
     struct stat link {};
     if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (!exists) throw ToolError("cannot write " + path + ": a symbolic link to a missing file");
+        if (!exists) throw ToolError("cannot write " + pathText(path) + ": a symbolic link to a missing file");
         char resolved[PATH_MAX];
         if (realpath(path.c_str(), resolved) == nullptr) fail(errno);
         targetPath_ = resolved;
     }
-    if (exists && S_ISDIR(target.st_mode)) throw ToolError("cannot write " + path + ": it is a folder");
+    if (exists && S_ISDIR(target.st_mode)) throw ToolError("cannot write " + pathText(path) + ": it is a folder");
 
-    struct stat standardOutput {};
-    const bool isStandardOutput =
-        exists && fstat(STDOUT_FILENO, &standardOutput) == 0 && sameFile(target, standardOutput);
-    if (exists && (!S_ISREG(target.st_mode) || isStandardOutput)) {
+    if (exists && !S_ISREG(target.st_mode)) {
         // In place: no O_CREAT, no O_TRUNC; a FIFO that nobody reads is an error, not a wait.
-        fd_ = isStandardOutput ? dup(STDOUT_FILENO) : open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (S_ISSOCK(target.st_mode)) throw ToolError("cannot write " + pathText(path) + ": it is a socket");
+        fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
-            if (errno == ENXIO) throw ToolError("cannot write " + path + ": nothing reads the FIFO");
+            if (errno == ENXIO && S_ISFIFO(target.st_mode))
+                throw ToolError("cannot write " + pathText(path) + ": nothing reads the FIFO");
             fail(errno);
         }
         const int flags = fcntl(fd_, F_GETFL);
@@ -109,34 +79,37 @@ OutputFile::OutputFile(const std::string& path) : path_(path), targetPath_(path)
         buffer_.reserve(kBufferBytes);
         return;
     }
+    const std::string folder = folderOf(targetPath_);
     if (exists) {
         keepMode_ = true;
         mode_ = target.st_mode & 07777;
+        const std::string fault = replaceFault(targetPath_, target, folder);
+        if (!fault.empty()) throw ToolError("cannot write " + pathText(path) + ": " + fault);
     }
 
-    const std::string folder = folderOf(targetPath_);
-    SignalsHeld held;
-    for (int i = 0; i < kTemporarySlots && slot_ < 0; ++i)
-        if (gTemporaryInUse[i] == 0) slot_ = i;
-    if (slot_ < 0) throw ToolError("cannot write " + path + ": too many files open for writing");
+    folderFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) fail(errno);
+    CleanupSignalsHeld held;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        tempPath_ = folder + "/" + temporaryName();
-        if (tempPath_.size() >= PATH_MAX) fail(ENAMETOOLONG);
-        fd_ = open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        tempName_ = temporaryName();
+        fd_ =
+            openat(folderFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST) {
             const int error = errno;
-            tempPath_.clear();
-            slot_ = -1;
+            tempName_.clear();
             fail(error);
         }
     }
     if (fd_ < 0) {
-        tempPath_.clear();
-        slot_ = -1;
+        tempName_.clear();
         fail(EEXIST);
     }
-    std::memcpy(gTemporaryPaths[slot_], tempPath_.c_str(), tempPath_.size() + 1);
-    gTemporaryInUse[slot_] = 1;
+    slot_ = enterTemporary(folderFd_, tempName_.c_str(), false);
+    if (slot_ < 0) {
+        discard();
+        committed_ = true;
+        throw ToolError("cannot write " + pathText(path) + ": too many files open for writing");
+    }
     buffer_.reserve(kBufferBytes);
 }
 
@@ -147,18 +120,21 @@ OutputFile::~OutputFile() {
 void OutputFile::discard() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
-    if (slot_ >= 0) {
-        SignalsHeld held;
-        unlink(tempPath_.c_str());
-        gTemporaryInUse[slot_] = 0;
+    if (!tempName_.empty()) {
+        CleanupSignalsHeld held;
+        unlinkat(folderFd_, tempName_.c_str(), 0);
+        leaveTemporary(slot_);
         slot_ = -1;
+        tempName_.clear();
     }
+    if (folderFd_ >= 0) close(folderFd_);
+    folderFd_ = -1;
 }
 
 void OutputFile::fail(int errorNumber) {
     discard();
     committed_ = true;  // nothing left to undo
-    throw ToolError("cannot write " + path_ + ": " + systemReason(errorNumber));
+    throw ToolError("cannot write " + pathText(path_) + ": " + systemReason(errorNumber));
 }
 
 void OutputFile::writeAll(const uint8_t* data, size_t size) {
@@ -179,7 +155,7 @@ void OutputFile::flushBuffer() {
 }
 
 void OutputFile::write(std::span<const uint8_t> bytes) {
-    if (fd_ < 0) throw ToolError("cannot write " + path_ + ": already closed");
+    if (fd_ < 0) throw ToolError("cannot write " + pathText(path_) + ": already closed");
     if (buffer_.size() + bytes.size() > kBufferBytes) flushBuffer();
     if (bytes.size() >= kBufferBytes)
         writeAll(bytes.data(), bytes.size());
@@ -191,29 +167,49 @@ void OutputFile::write(std::string_view text) {
     write(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-void OutputFile::commit() {
-    if (fd_ < 0) throw ToolError("cannot write " + path_ + ": already closed");
+void OutputFile::flush() {
+    if (fd_ < 0) throw ToolError("cannot write " + pathText(path_) + ": already closed");
     flushBuffer();
+}
+
+void OutputFile::finish() {
+    if (finished_) return;
+    if (fd_ < 0) throw ToolError("cannot write " + pathText(path_) + ": already closed");
+    flushBuffer();
+    if (!writesInPlace()) {
+        if (keepMode_ && fchmod(fd_, mode_) != 0) fail(errno);
+        if (fsync(fd_) != 0) fail(errno);
+    }
+    if (close(std::exchange(fd_, -1)) != 0 && errno != EINTR) fail(errno);
+    finished_ = true;
+}
+
+void OutputFile::commit() {
+    finish();
     if (writesInPlace()) {
-        if (close(std::exchange(fd_, -1)) != 0 && errno != EINTR) fail(errno);
         committed_ = true;
         return;
     }
-    if (keepMode_ && fchmod(fd_, mode_) != 0) fail(errno);
-    if (fsync(fd_) != 0) fail(errno);
-    if (close(std::exchange(fd_, -1)) != 0) fail(errno);
-    if (rename(tempPath_.c_str(), targetPath_.c_str()) != 0) fail(errno);
+    // The folder the temporary was made in must still be the target's.
+    struct stat opened {
+    }, named{};
+    const std::string folder = folderOf(targetPath_);
+    if (fstat(folderFd_, &opened) != 0 || stat(folder.c_str(), &named) != 0 || !sameFile(opened, named)) {
+        discard();
+        committed_ = true;
+        throw ToolError("cannot write " + pathText(path_) + ": its folder " + pathText(folder) +
+                        " was moved or removed while it was written");
+    }
+    if (renameat(folderFd_, tempName_.c_str(), folderFd_, baseName(targetPath_).c_str()) != 0) fail(errno);
     {
-        SignalsHeld held;
-        gTemporaryInUse[slot_] = 0;
+        CleanupSignalsHeld held;
+        leaveTemporary(slot_);
         slot_ = -1;
+        tempName_.clear();
     }
     // The rename itself made lasting; a folder that cannot be synced is no error.
-    const int folder = open(folderOf(targetPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
+    fsync(folderFd_);
+    close(std::exchange(folderFd_, -1));
     committed_ = true;
 }
 

@@ -4,10 +4,13 @@
 // exclusively in the same folder (no symbolic link followed, a short name of
 // its own), synced and renamed over the target when complete, keeping the
 // mode of a target that was there. Anything else (a device such as
-// /dev/null, a FIFO, the file that is standard output) is written in place
-// as a stream, since renaming over it would replace it. Temporary files are
+// /dev/null, a FIFO) is written in place as a stream, since renaming over it
+// would replace it; a socket is refused. Temporary files are
 // removed on every error, when an OutputFile is dropped uncommitted, and on
-// SIGINT, SIGTERM and SIGHUP.
+// the signals of installOutputCleanup.
+//
+// A tool with several outputs finishes them all before it commits any, so
+// that a failure to write one leaves every target as it was.
 #pragma once
 
 #include <sys/types.h>
@@ -18,18 +21,15 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+#include "temporary_files.h"
 
-// Once, at the start of a tool's main: catches SIGINT, SIGTERM and SIGHUP to
-// remove the temporary files before dying of them, and ignores SIGPIPE and
-// SIGXFSZ, so that a closed pipe or a file-size limit is a write error with
-// a reason rather than a death with a temporary file left behind.
-void installOutputCleanup();
+namespace tools {
 
 class OutputFile {
 public:
-    // Opens the target, or creates its temporary file. Throws ToolError
-    // "cannot write PATH: reason".
+    // Opens the target, or creates its temporary file, after the checks that
+    // its rename will be allowed (not immutable nor append-only, not another
+    // user's in a sticky folder). Throws ToolError "cannot write PATH: reason".
     explicit OutputFile(const std::string& path);
     ~OutputFile();  // uncommitted: the temporary file is removed, the target untouched
     OutputFile(const OutputFile&) = delete;
@@ -37,11 +37,19 @@ public:
 
     void write(std::span<const uint8_t> bytes);
     void write(std::string_view text);
-    // Flushes, syncs and renames; after it the target holds all that was written.
+    // What is buffered written out: after it, a forked helper that wrote
+    // through this file may end, and its parent finish and commit it.
+    void flush();
+    // All that can fail short of the rename: flushed, given the target's
+    // mode, synced and closed (a file written in place: flushed and closed).
+    void finish();
+    // Finishes if not yet finished, then renames; after it the target holds
+    // all that was written. A folder moved or removed since the temporary was
+    // made is an error, and leaves nothing in it.
     void commit();
 
     const std::string& path() const { return path_; }
-    bool writesInPlace() const { return tempPath_.empty(); }
+    bool writesInPlace() const { return tempName_.empty(); }
 
 private:
     void flushBuffer();
@@ -51,11 +59,13 @@ private:
 
     std::string path_;        // as the command line named it, for messages
     std::string targetPath_;  // what the rename replaces: the file a symbolic link names
-    std::string tempPath_;    // empty when written in place
+    std::string tempName_;    // in the target's folder; empty when written in place
+    int folderFd_ = -1;       // the target's folder, open while the temporary lives
     int fd_ = -1;
     int slot_ = -1;  // in the table of temporaries that the signal handler removes
     bool keepMode_ = false;
     mode_t mode_ = 0;
+    bool finished_ = false;
     bool committed_ = false;
     std::vector<uint8_t> buffer_;
 };

@@ -51,15 +51,46 @@ std::string quoted(std::string_view text) {
     return "\"" + part + (cut ? "\"..." : "\"");
 }
 
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+bool isPrintableAscii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
+
+}  // namespace
+
+std::string pathText(std::string_view path) {
+    std::string out;
+    size_t characters = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        const size_t width = isPrintableAscii(c) ? 1 : 4;
+        if (characters + width > kPathTextLimit - 1 && i + 1 < path.size()) {
+            out += kEllipsis;
+            return out;
+        }
+        if (width == 1)
+            out += static_cast<char>(c);
+        else
+            appendEscaped(out, c);
+        characters += width;
+    }
+    return out;
+}
+
 std::string printable(std::string_view message) {
     std::string out;
     out.reserve(message.size());
-    for (const char ch : message) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F)
+    for (size_t i = 0; i < message.size(); ++i) {
+        const auto c = static_cast<unsigned char>(message[i]);
+        if (message.substr(i, kEllipsis.size()) == kEllipsis) {
+            out += kEllipsis;
+            i += kEllipsis.size() - 1;
+        } else if (isPrintableAscii(c)) {
+            out += static_cast<char>(c);
+        } else {
             appendEscaped(out, c);
-        else
-            out += ch;
+        }
     }
     return out;
 }

@@ -17,8 +17,15 @@ std::string excerpt(std::string_view text);
 // The excerpt in double quotes (any "..." outside them).
 std::string quoted(std::string_view text);
 
-// A whole message made safe for a terminal: control bytes as \xNN, the rest
-// (paths in UTF-8 among them) as it is.
+// How much of a path a message shows.
+inline constexpr size_t kPathTextLimit = 200;
+
+// A path for a message: every byte outside printable ASCII as \xNN, cut to
+// kPathTextLimit characters, the cut marked with a trailing ellipsis.
+std::string pathText(std::string_view path);
+
+// A whole message made safe for a terminal: every byte outside printable
+// ASCII as \xNN, but for the ellipsis that marks a cut path.
 std::string printable(std::string_view message);
 
 // strerror(errorNumber) as a string.

@@ -37,7 +37,19 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
                         false};
 }
 
-std::string named(const NamedPath& p) { return p.option + " " + p.path; }
+std::string named(const NamedPath& p) { return p.option + " " + pathText(p.path); }
+
+// The standard stream an output would write over, or null: a regular file or
+// a pipe that is stdout or stderr too would get the tool's lines mixed into
+// it. A terminal or a device such as a null device takes both.
+const char* standardStreamOf(const struct stat& output) {
+    if (S_ISCHR(output.st_mode)) return nullptr;
+    for (const auto& [fd, name] : {std::pair{1, "standard output"}, std::pair{2, "standard error"}}) {
+        struct stat stream {};
+        if (fstat(fd, &stream) == 0 && stream.st_dev == output.st_dev && stream.st_ino == output.st_ino) return name;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -55,9 +67,11 @@ bool namesSameFile(const std::string& a, const std::string& b) {
 std::string folderFault(const std::string& folder) {
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0)
-        return errno == ENOENT ? "no folder " + folder : "cannot reach " + folder + ": " + systemReason(errno);
-    if (!S_ISDIR(status.st_mode)) return folder + " is not a folder";
-    if (access(folder.c_str(), W_OK | X_OK) != 0) return "cannot write in " + folder + ": " + systemReason(errno);
+        return errno == ENOENT ? "no folder " + pathText(folder)
+                               : "cannot reach " + pathText(folder) + ": " + systemReason(errno);
+    if (!S_ISDIR(status.st_mode)) return pathText(folder) + " is not a folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return "cannot write in " + pathText(folder) + ": " + systemReason(errno);
     return "";
 }
 
@@ -67,10 +81,15 @@ void checkOutputs(const std::vector<NamedPath>& outputs, const std::vector<Named
         if (const auto identity = identityOf(input.path)) seen.emplace_back(&input, *identity);
     for (const NamedPath& output : outputs) {
         if (output.path.empty()) throw UsageError(output.option + ": an empty file name");
+        if (output.path.back() == '/')
+            throw UsageError(named(output) + ": a folder's name (it ends in /), not a file's");
         struct stat status {};
         const bool exists = stat(output.path.c_str(), &status) == 0;
         if (!exists && errno != ENOENT) throw ToolError("cannot write " + named(output) + ": " + systemReason(errno));
         if (exists && S_ISDIR(status.st_mode)) throw UsageError(named(output) + ": it is a folder");
+        if (exists && S_ISSOCK(status.st_mode)) throw UsageError(named(output) + ": it is a socket");
+        if (const char* stream = exists ? standardStreamOf(status) : nullptr)
+            throw UsageError(named(output) + ": the same file as " + stream);
         if (!exists || S_ISREG(status.st_mode)) {
             const std::string fault = folderFault(folderOf(output.path));
             if (!fault.empty()) throw ToolError("cannot write " + named(output) + ": " + fault);

@@ -12,11 +12,13 @@ struct NamedPath {
     std::string path;
 };
 
-// Throws UsageError when an output has an empty name, is a folder, or is the
-// same file as an input or as another output (the same existing file, or the
-// same name in the same folder); devices and FIFOs may be named more than
-// once. Throws ToolError when an output's folder is missing or cannot be
-// written.
+// Throws UsageError when an output has an empty name, a name ending in "/",
+// is a folder or a socket, is the file that standard output or standard
+// error is (a terminal or other character device excepted), or is the same
+// file as an input or as another output (by device and inode for an
+// existing file, through links; by folder and name for a new one); devices
+// and FIFOs may be named more than once. Throws ToolError when an output's
+// folder is missing or cannot be written.
 void checkOutputs(const std::vector<NamedPath>& outputs, const std::vector<NamedPath>& inputs);
 
 // Whether two paths name the same file: the same existing file, or the same

@@ -13,11 +13,18 @@ constexpr double kSheetAspect = 1.6;
 }  // namespace
 
 std::string timeCaption(double seconds) {
+    // Beyond a billion seconds as "%g" (a caption, not a line of digits);
+    // what rounds to zero at two places as 0, never "-0".
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", seconds);
+    if (std::fabs(seconds) >= 1e9)
+        std::snprintf(text, sizeof text, "%g", seconds);
+    else
+        std::snprintf(text, sizeof text, "%.2f", std::fabs(seconds) < 0.005 ? 0.0 : seconds);
     std::string caption(text);
-    while (caption.back() == '0') caption.pop_back();
-    if (caption.back() == '.') caption.pop_back();
+    if (caption.find('.') != std::string::npos && caption.find('e') == std::string::npos) {
+        while (caption.back() == '0') caption.pop_back();
+        if (caption.back() == '.') caption.pop_back();
+    }
     return caption + " s";
 }
 

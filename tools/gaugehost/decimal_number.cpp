@@ -54,4 +54,13 @@ std::string numberText(double value) {
     return text;
 }
 
+std::string exactNumberText(double value) {
+    char text[40];
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    return text;
+}
+
 }  // namespace gaugehost

@@ -18,4 +18,8 @@ DecimalStatus parseDecimal(std::string_view text, double& out);
 // A number for a message: "%g", as "5", "0.25", "1e+09".
 std::string numberText(double value);
 
+// A number for a message that must tell it apart from its neighbours: the
+// fewest digits (six at the least, as "%g") that read back as the same double.
+std::string exactNumberText(double value);
+
 }  // namespace gaugehost

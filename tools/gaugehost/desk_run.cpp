@@ -18,8 +18,10 @@
 #include "decimal_number.h"
 #include "dib_bitmap.h"
 #include "file_io.h"
+#include "flight_helper.h"
 #include "flight_run.h"
 #include "font_lookup.h"
+#include "frames_output.h"
 #include "hostkit/module_file.h"
 #include "hostkit/module_file_check.h"
 #include "preflight_checks.h"
@@ -30,10 +32,10 @@ namespace gaugehost {
 namespace {
 
 constexpr const char* kCaptionFace = "sans-serif";
-std::string frameName(const std::string& directory, int64_t index) {
-    char name[40];
-    std::snprintf(name, sizeof name, "/frame_%04lld.png", static_cast<long long>(index));
-    return directory + name;
+// "fr//" as "fr": the frames folder's name compared and shown without them.
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
 }
 
 // Lines to standard output; a failed write is an error, not a lost line.
@@ -41,6 +43,28 @@ void writeOut(std::FILE* out, const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::ferror(out) != 0)
         throw tools::ToolError("cannot write standard output: " + tools::systemReason(errno));
 }
+
+// Update lines gathered and handed on in whole lines: a helper that dies
+// leaves standard output ending at a line's end.
+class WholeLines {
+public:
+    explicit WholeLines(std::FILE* out) : out_(out) {}
+    void add(const std::string& line) {
+        pending_ += line;
+        if (pending_.size() >= kBatchBytes) flush();
+    }
+    void flush() {
+        writeOut(out_, pending_);
+        pending_.clear();
+        if (std::fflush(out_) != 0)
+            throw tools::ToolError("cannot write standard output: " + tools::systemReason(errno));
+    }
+
+private:
+    static constexpr size_t kBatchBytes = 1 << 14;
+    std::FILE* out_;
+    std::string pending_;
+};
 
 }  // namespace
 
@@ -68,16 +92,16 @@ void runDesk(const Options& options, std::FILE* out) {
     if (!options.sheetPath.empty()) outputs.push_back({"--sheet", options.sheetPath});
     tools::checkOutputs(outputs, inputs);
     std::vector<std::string> earlierFrames;
-    if (!options.framesDir.empty()) {
+    const std::string framesDir = withoutTrailingSlashes(options.framesDir);
+    if (!framesDir.empty()) {
         std::vector<tools::NamedPath> named = inputs;
         named.insert(named.end(), outputs.begin(), outputs.end());
-        earlierFrames = checkFramesFolder(options.framesDir, named);
+        earlierFrames = checkFramesFolder(framesDir, named);
     }
 
     // Every input next, so that a bad one leaves nothing written.
     if (const std::string fault = oxr::hostkit::checkModuleFile(modulePath); !fault.empty())
         throw tools::ToolError(fault);
-    const oxr::hostkit::ModuleFile module(modulePath);
     RgbaImage bezel = loadDibFile(bitmapPath);
     const FlightProfile profile = options.profilePath.empty() ? parseFlightProfile(kBuiltinProfile, kBuiltinProfileName)
                                                               : loadFlightProfile(options.profilePath);
@@ -106,68 +130,89 @@ void runDesk(const Options& options, std::FILE* out) {
                                                 captionFont->lineHeight(), captionFont->textWidth(title));
         checkPictureSize("a contact sheet", size.width, size.height);
     }
-    PanelHost host(module);
-    host.addBitmapResource(kBezelResourceId, std::move(bezel));
 
-    // The outputs opened: a temporary beside each regular one, the others in place.
+    // The outputs opened: a temporary beside each regular one, the others in
+    // place; the frames into a temporary folder of their own.
     std::optional<tools::OutputFile> log, png, sheet;
     if (!options.logPath.empty()) log.emplace(options.logPath);
     if (!options.pngPath.empty()) png.emplace(options.pngPath);
     if (!options.sheetPath.empty()) sheet.emplace(options.sheetPath);
-    if (!options.framesDir.empty()) {
-        makeDirectories(options.framesDir);
-        for (const std::string& frame : earlierFrames)
-            if (unlink(frame.c_str()) != 0 && errno != ENOENT)
-                throw tools::ToolError("cannot remove the earlier frame " + frame + ": " + tools::systemReason(errno));
-        if (!earlierFrames.empty())
-            std::fprintf(stderr, "gaugehost: removed %zu frames of an earlier run from %s\n", earlierFrames.size(),
-                         tools::printable(options.framesDir).c_str());
-    }
+    std::optional<FramesOutput> frameFiles;
+    if (!framesDir.empty()) frameFiles.emplace(framesDir, earlierFrames);
 
-    if (log) log->write(kLogHeader);
-    std::vector<SheetFrame> sheetFrames;
-    int64_t framesWritten = 0;
-    {
-        ProgressBar progress(updates);
-        FlightSchedule schedule{options.rate, options.clicks, wantFrames ? options.every : 0.0};
+    // The flight, in a helper process that loads the module: it writes into
+    // the temporaries, and only this process puts them in place.
+    ProgressBar progress(updates);
+    HelperContext context{modulePath, [&](int64_t update) { return updateTime(profile, options.rate, update); },
+                          [&](int64_t done) { progress.advance(done); }};
+    const HelperOutcome outcome = runFlightHelper(context, [&](HelperReporter& reporter) {
+        reporter.phase(HelperPhase::Loading);
+        oxr::hostkit::ModuleFile module(modulePath);
+        PanelHost host(module);
+        host.addBitmapResource(kBezelResourceId, std::move(bezel));
+        reporter.phase(HelperPhase::Starting);
+        if (log) log->write(kLogHeader);
+        std::vector<SheetFrame> sheetFrames;
+        int64_t framesWritten = 0;
+        WholeLines lines(out);
+        FlightSchedule schedule{options.rate, options.clicks, wantFrames ? options.every : 0.0,
+                                [&] { reporter.phase(HelperPhase::Flying); },
+                                [&] { reporter.phase(HelperPhase::Stopping); }};
         flyProfile(host, profile, schedule, [&](const UpdateReport& report, bool frameDue, int64_t update) {
+            reporter.updated(update);
             if (log)
                 log->write(logRow(report));
             else
-                writeOut(out, displayLine(report));
+                lines.add(displayLine(report));
             if (frameDue && wantFrames) {
-                if (!options.framesDir.empty())
-                    tools::writeFileAtomically(frameName(options.framesDir, framesWritten++),
-                                               encodePng(enlarge(host.surface(), options.scale)));
+                if (frameFiles) frameFiles->write(framesWritten++, encodePng(enlarge(host.surface(), options.scale)));
                 if (captionFont) sheetFrames.push_back({report.time, host.surface()});
             }
-            progress.advance(update + 1);
         });
-    }
-    for (const std::string& complaint : host.complaints())
-        std::fprintf(stderr, "gaugehost: warning: %s\n", tools::printable(complaint).c_str());
-    for (const std::string& warning : takeFontWarnings())
+        lines.flush();
+        reporter.phase(HelperPhase::Finishing);
+        for (const std::string& complaint : host.complaints()) reporter.warning(complaint);
+        for (const std::string& warning : takeFontWarnings()) reporter.warning(warning);
+        if (png) png->write(encodePng(enlarge(host.surface(), options.scale)));
+        if (sheet) sheet->write(encodePng(composeContactSheet(sheetFrames, options.scale, title, *captionFont)));
+        for (auto* file : {&log, &png, &sheet})
+            if (*file) (*file)->flush();
+        reporter.result("frames", std::to_string(framesWritten));
+        reporter.result("sheet frames", std::to_string(sheetFrames.size()));
+        reporter.result("font", host.textFontDescription());
+        finishStandardOutput(out);
+    });
+    for (const std::string& warning : outcome.warnings)
         std::fprintf(stderr, "gaugehost: warning: %s\n", tools::printable(warning).c_str());
 
-    if (png) png->write(encodePng(enlarge(host.surface(), options.scale)));
-    if (sheet) sheet->write(encodePng(composeContactSheet(sheetFrames, options.scale, title, *captionFont)));
+    // Every output finished before any is put in place, so that a failure
+    // to write one leaves all as they were.
+    for (auto* file : {&log, &png, &sheet})
+        if (*file) (*file)->finish();
     std::vector<std::string> written;
     if (log) {
         log->commit();
-        written.push_back(options.logPath + " (" + std::to_string(updates) + " updates)");
+        written.push_back(tools::pathText(options.logPath) + " (" + std::to_string(updates) + " updates)");
     }
-    if (!options.framesDir.empty())
-        written.push_back(std::to_string(framesWritten) + " frames in " + options.framesDir);
+    if (frameFiles) {
+        const std::string count = outcome.result("frames");
+        const size_t removed = frameFiles->commit(std::stoll(count));
+        if (removed > 0)
+            std::fprintf(stderr, "gaugehost: removed %zu frames of an earlier run from %s\n", removed,
+                         tools::pathText(framesDir).c_str());
+        written.push_back(count + " frames in " + tools::pathText(framesDir));
+    }
     if (png) {
         png->commit();
-        written.push_back(options.pngPath);
+        written.push_back(tools::pathText(options.pngPath));
     }
     if (sheet) {
         sheet->commit();
-        written.push_back(options.sheetPath + " (" + std::to_string(sheetFrames.size()) + " frames)");
+        written.push_back(tools::pathText(options.sheetPath) + " (" + outcome.result("sheet frames") + " frames)");
     }
     if (log) {
-        writeOut(out, "gaugehost: " + profile.source + ", text in " + host.textFontDescription() + "\n");
+        writeOut(out, "gaugehost: " + tools::pathText(profile.source) + ", text in " +
+                          tools::printable(outcome.result("font")) + "\n");
         for (const std::string& line : written) writeOut(out, "  wrote " + line + "\n");
     }
     finishStandardOutput(out);

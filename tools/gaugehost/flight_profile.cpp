@@ -1,5 +1,9 @@
 #include "flight_profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -33,7 +37,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 enum class ColumnKind { Time, Variable, ElectricalFailure, Click };
 
 struct Column {
-    std::string_view name;  // a known column name: short and printable
+    std::string name;  // a known column name: short and printable
     ColumnKind kind;
 };
 
@@ -79,41 +83,41 @@ int32_t tokenOfColumn(std::string_view name) {
     return -1;
 }
 
-FlightProfile parseFlightProfile(std::string_view text, const std::string& source) {
-    FlightProfile profile;
-    profile.source = source;
-    std::vector<Column> columns;
-    bool hasFailureColumn = false;
-    int64_t lineNumber = 0;
-    auto fail = [&](const std::string& what) {
-        return tools::ToolError(source + ":" + std::to_string(lineNumber) + ": " + what);
-    };
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+namespace {
 
-    std::vector<std::string_view> fields;
-    while (!text.empty()) {
-        const std::string_view line = trimmed(takeLine(text));
-        ++lineNumber;
-        if (line.empty() || line.front() == '#') continue;
-        splitFields(line, fields);
+// Reads a profile line after line, so that a file can be read in pieces:
+// what it keeps owns its text (column names included), never the lines'.
+class ProfileReader {
+public:
+    // `sizeHint`: the bytes of the file still to come after the header, or 0.
+    // The stores are reserved for the most rows they could take, so that they
+    // grow without copying; memory that no row takes is never touched.
+    ProfileReader(const std::string& source, uint64_t sizeHint) : sizeHint_(sizeHint) { profile_.source = source; }
 
-        if (columns.empty()) {
-            if (fields.front() != "time")
-                throw fail("the header must start with time, not " + tools::quoted(fields.front()));
-            if (fields.size() > kMaxProfileColumns)
-                throw fail(std::to_string(fields.size()) + " columns, more than the limit of " +
+    // One line, without its line end.
+    void line(std::string_view raw) {
+        ++lineNumber_;
+        const std::string_view line = trimmed(raw);
+        if (line.empty() || line.front() == '#') return;
+        splitFields(line, fields_);
+
+        if (columns_.empty()) {
+            if (fields_.front() != "time")
+                throw fail("the header must start with time, not " + tools::quoted(fields_.front()));
+            if (fields_.size() > kMaxProfileColumns)
+                throw fail(std::to_string(fields_.size()) + " columns, more than the limit of " +
                            std::to_string(kMaxProfileColumns));
             std::unordered_set<std::string_view> names;
             std::unordered_set<int32_t> tokens;
-            for (const std::string_view name : fields) {
+            for (const std::string_view name : fields_) {
                 if (!names.insert(name).second) throw fail("column " + tools::excerpt(name) + " appears twice");
                 ColumnKind kind = ColumnKind::Variable;
                 int32_t token = -1;
-                if (name == "time" && columns.empty()) {
+                if (name == "time" && columns_.empty()) {
                     kind = ColumnKind::Time;
                 } else if (name == "elec_fail") {
                     kind = ColumnKind::ElectricalFailure;
-                    hasFailureColumn = true;
+                    hasFailureColumn_ = true;
                 } else if (name == "click") {
                     kind = ColumnKind::Click;
                 } else if (token = tokenOfColumn(name); token < 0) {
@@ -122,22 +126,24 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
                 if (kind == ColumnKind::Variable) {
                     if (!tokens.insert(token).second)
                         throw fail("column " + std::string(name) + " names token " + std::to_string(token) + " again");
-                    profile.tokens.push_back(token);
+                    profile_.tokens.push_back(token);
                 }
-                columns.push_back({name, kind});
+                columns_.push_back({std::string(name), kind});
             }
-            continue;
+            reserveRows();
+            return;
         }
 
-        if (fields.size() != columns.size())
-            throw fail(std::to_string(fields.size()) + " fields where the header has " +
-                       std::to_string(columns.size()));
+        if (fields_.size() != columns_.size())
+            throw fail(std::to_string(fields_.size()) + " fields where the header has " +
+                       std::to_string(columns_.size()));
         double time = 0.0;
         uint8_t failure = 0;
         uint32_t click = 0;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const Column& column = columns[i];
-            const std::string_view field = fields[i];
+        row_.clear();
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const Column& column = columns_[i];
+            const std::string_view field = fields_[i];
             if (column.kind == ColumnKind::Click) {
                 if (field == "left")
                     click = oxr::LeftClick;
@@ -157,34 +163,132 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
                     throw fail(std::string(column.name) + " is out of range: " + tools::quoted(field));
             }
             if (column.kind == ColumnKind::Time) {
-                if (!profile.times.empty() && number < profile.times.back())
+                if (!profile_.times.empty() && number < profile_.times.back())
                     throw fail("time goes backwards: " + tools::excerpt(field) + " after " +
-                               numberText(profile.times.back()));
-                if (!profile.times.empty() && number - profile.times.front() > kMaxFlightSeconds)
+                               numberText(profile_.times.back()));
+                if (!profile_.times.empty() && number - profile_.times.front() > kMaxFlightSeconds)
                     throw fail("time " + tools::excerpt(field) + " is more than " + numberText(kMaxFlightSeconds) +
-                               " s (48 hours) after the first row's " + numberText(profile.times.front()));
+                               " s (48 hours) after the first row's " + numberText(profile_.times.front()));
                 time = number;
             } else if (column.kind == ColumnKind::ElectricalFailure) {
                 if (number != 0.0 && number != 1.0)
                     throw fail("elec_fail must be 0 or 1, not " + tools::excerpt(field));
                 failure = static_cast<uint8_t>(number);
             } else {
-                profile.values.push_back(number);
+                row_.push_back(number);
             }
         }
-        profile.times.push_back(time);
-        if (hasFailureColumn) profile.electricalFailure.push_back(failure);
-        if (click != 0) profile.clicks.push_back({time, click});
-        profile.lastRowLine = lineNumber;
+        const size_t n = profile_.times.size();
+        if (n >= 2 && profile_.times[n - 1] == time && profile_.times[n - 2] == time) {
+            // The third row at one time and later ones take the place of the last.
+            std::copy(row_.begin(), row_.end(), profile_.values.end() - static_cast<std::ptrdiff_t>(row_.size()));
+            if (hasFailureColumn_) profile_.electricalFailure.back() = failure;
+        } else {
+            profile_.times.push_back(time);
+            profile_.values.insert(profile_.values.end(), row_.begin(), row_.end());
+            if (hasFailureColumn_) profile_.electricalFailure.push_back(failure);
+        }
+        if (click != 0 && !profile_.clicks.empty() && profile_.clicks.back().time == time &&
+            profile_.clicks.back().eventWord == click && profile_.clicks.back().count < UINT32_MAX)
+            ++profile_.clicks.back().count;
+        else if (click != 0)
+            profile_.clicks.push_back({time, click, 1});
+        profile_.lastRowLine = lineNumber_;
     }
-    if (columns.empty()) throw tools::ToolError(source + ": no header line");
-    if (profile.times.empty()) throw tools::ToolError(source + ": no rows after the header");
-    return profile;
+
+    FlightProfile finish() {
+        if (columns_.empty()) throw tools::ToolError(profile_.source + ": no header line");
+        if (profile_.times.empty()) throw tools::ToolError(profile_.source + ": no rows after the header");
+        return std::move(profile_);
+    }
+
+private:
+    tools::ToolError fail(const std::string& what) const {
+        return tools::ToolError(profile_.source + ":" + std::to_string(lineNumber_) + ": " + what);
+    }
+
+    // Each row takes two bytes at the least ("0" and its line end), each
+    // value two more (a comma and a digit).
+    void reserveRows() {
+        if (sizeHint_ == 0) return;
+        const uint64_t rows = sizeHint_ / 2 + 1;
+        profile_.times.reserve(rows);
+        profile_.values.reserve(std::min<uint64_t>(rows * profile_.tokens.size(), sizeHint_ / 2 + 1));
+        if (hasFailureColumn_) profile_.electricalFailure.reserve(rows);
+    }
+
+    FlightProfile profile_;
+    std::vector<Column> columns_;
+    bool hasFailureColumn_ = false;
+    int64_t lineNumber_ = 0;
+    uint64_t sizeHint_ = 0;
+    std::vector<std::string_view> fields_;
+    std::vector<double> row_;  // the variables of the row being read
+};
+
+}  // namespace
+
+FlightProfile parseFlightProfile(std::string_view text, const std::string& source) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    ProfileReader reader(source, 0);
+    while (!text.empty()) reader.line(takeLine(text));
+    return reader.finish();
 }
 
 FlightProfile loadFlightProfile(const std::string& path) {
-    const std::vector<uint8_t> bytes = readWholeFile(path, "profile", kMaxProfileBytes);
-    return parseFlightProfile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+    // In pieces, each line handed on once it is whole: the file is never
+    // held whole beside what is read from it.
+    auto fail = [&](int error) {
+        return tools::ToolError("cannot read profile " + path + ": " + tools::systemReason(error));
+    };
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw fail(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) throw fail(EISDIR);
+    const uint64_t sizeHint = S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
+    if (sizeHint > kMaxProfileBytes)
+        throw tools::ToolError("profile " + path + " is larger than the limit of " + sizeText(kMaxProfileBytes));
+    ProfileReader reader(path, sizeHint);
+    std::string pending;  // bytes read and not yet handed on
+    size_t searched = 0;  // of `pending`, the bytes known to hold no line end
+    uint64_t total = 0;
+    bool started = false;  // the byte-order mark looked for
+    std::vector<char> chunk(size_t{1} << 20);
+    for (;;) {
+        const ssize_t got = read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw fail(errno);
+        const bool end = got == 0;
+        total += static_cast<uint64_t>(got);
+        if (total > kMaxProfileBytes)
+            throw tools::ToolError("profile " + path + " is larger than the limit of " + sizeText(kMaxProfileBytes));
+        pending.append(chunk.data(), static_cast<size_t>(got));
+        if (!started) {
+            if (pending.size() < kByteOrderMark.size() && !end) continue;
+            if (std::string_view(pending).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+                pending.erase(0, kByteOrderMark.size());
+            started = true;
+        }
+        size_t start = 0;
+        for (;;) {
+            const size_t lineEnd = pending.find_first_of("\r\n", std::max(start, searched));
+            if (lineEnd == std::string::npos) break;
+            // A CR at the end of what has come may be the first half of a CR LF.
+            if (pending[lineEnd] == '\r' && lineEnd + 1 == pending.size() && !end) break;
+            reader.line(std::string_view(pending).substr(start, lineEnd - start));
+            const bool crLf = pending[lineEnd] == '\r' && lineEnd + 1 < pending.size() && pending[lineEnd + 1] == '\n';
+            start = lineEnd + (crLf ? 2 : 1);
+        }
+        pending.erase(0, start);
+        searched = pending.empty() ? 0 : pending.size() - (pending.back() == '\r' ? 1 : 0);
+        if (end) break;
+    }
+    if (!pending.empty()) reader.line(pending);
+    return reader.finish();
 }
 
 double interpolate(double a, double b, double share) {

@@ -13,6 +13,12 @@
 // are decimal (see decimal_number.h). Limits: kMaxProfileBytes of file,
 // kMaxProfileColumns columns, times finite and at most kMaxFlightSeconds
 // after the first row's.
+//
+// What a profile keeps is compact, so that a large file costs little more
+// than its own size: of three or more rows at one time only the first and
+// the last (the only ones sampling reads: the flight steps from the one to
+// the other there), and a run of one button's clicks at one time as one
+// click with its count.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +36,7 @@ inline constexpr double kMaxFlightSeconds = 48 * 3600.0;  // 48 hours: longer th
 struct ProfileClick {
     double time = 0.0;       // seconds
     uint32_t eventWord = 0;  // oxr::LeftClick or oxr::RightClick
+    uint32_t count = 1;      // the same click, in rows one after another at one time, this many times
 };
 
 struct FlightProfile {

@@ -53,15 +53,22 @@ int64_t mostFrames(double rate, double frameEvery, int64_t updates) {
 }
 
 void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSchedule& schedule, const UpdateSink& sink) {
-    std::vector<CommandClick> clicks = schedule.clicks;
-    for (const ProfileClick& c : profile.clicks) clicks.push_back({c.time, c.eventWord, -1, -1});
+    // Each click with how many times it is made (a profile's runs kept as one).
+    struct Click {
+        CommandClick click;
+        uint32_t count;
+    };
+    std::vector<Click> clicks;
+    for (const CommandClick& c : schedule.clicks) clicks.push_back({c, 1});
+    for (const ProfileClick& c : profile.clicks) clicks.push_back({{c.time, c.eventWord, -1, -1}, c.count});
     std::stable_sort(clicks.begin(), clicks.end(),
-                     [](const CommandClick& a, const CommandClick& b) { return a.time < b.time; });
+                     [](const Click& a, const Click& b) { return a.click.time < b.click.time; });
 
     FlightSample sample;
     sampleFlight(profile, profile.startTime(), sample);
     applySample(host, profile, sample);
     host.start(kInstallWord);
+    if (schedule.started) schedule.started();
 
     const int64_t count = updateCount(profile, schedule.rate);
     size_t nextClick = 0;
@@ -71,11 +78,11 @@ void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSched
         sampleFlight(profile, t, sample);
         applySample(host, profile, sample);
         // Clicks come between panel updates; the next update shows their effect.
-        for (; nextClick < clicks.size() && clicks[nextClick].time <= t + kTimeSlack; ++nextClick) {
-            const CommandClick& c = clicks[nextClick];
+        for (; nextClick < clicks.size() && clicks[nextClick].click.time <= t + kTimeSlack; ++nextClick) {
+            const CommandClick& c = clicks[nextClick].click;
             const int32_t x = c.x >= 0 ? c.x : host.surface().width / 2;
             const int32_t y = c.y >= 0 ? c.y : host.surface().height / 2;
-            host.click(c.eventWord, x, y);
+            for (uint32_t made = 0; made < clicks[nextClick].count; ++made) host.click(c.eventWord, x, y);
         }
         host.panelUpdate();
 
@@ -89,6 +96,7 @@ void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSched
         }
         sink({t, host.readout(), host.textColour(), host.totalFlow(), host.textShown()}, frameDue, update);
     }
+    if (schedule.stopping) schedule.stopping();
     host.stop();
 }
 

@@ -24,6 +24,8 @@ struct FlightSchedule {
     double rate = 18.0;                // updates per second
     std::vector<CommandClick> clicks;  // besides the profile's own
     double frameEvery = 0.0;           // seconds between frames; 0 for none
+    std::function<void()> started;     // after the gauge is installed, before the first update
+    std::function<void()> stopping;    // after the last update, before the gauge is killed
 };
 
 // The updates from the profile's first time to its last, both included; the

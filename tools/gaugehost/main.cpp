@@ -5,11 +5,13 @@
 
 #include "builtin_profile.h"
 #include "common/atomic_file.h"
+#include "common/standard_streams.h"
 #include "common/tool_main.h"
 #include "desk_run.h"
 #include "options.h"
 
 int main(int argc, char** argv) {
+    tools::openClosedStandardStreams();
     tools::installOutputCleanup();
     return tools::runReportingFailures("gaugehost", [&] {
         const gaugehost::Options options = gaugehost::parseOptions(argc, argv);

@@ -51,6 +51,14 @@ double numberOf(const std::string& option, const std::string& text, double low, 
     return value;
 }
 
+// A click's coordinate: whole pixels only, as --scale takes whole numbers.
+int32_t pixelOf(const std::string& text) {
+    const double value = numberOf("--click", text, 0, 1e6);
+    if (value != std::floor(value))
+        throw tools::UsageError("--click: a whole number of pixels, not " + tools::quoted(text));
+    return static_cast<int32_t>(value);
+}
+
 }  // namespace
 
 CommandClick parseClick(const std::string& text) {
@@ -66,8 +74,8 @@ CommandClick parseClick(const std::string& text) {
         const auto comma = where.find(',');
         if (comma == std::string::npos)
             throw tools::UsageError("--click: expected @X,Y, not " + tools::quoted("@" + where));
-        click.x = static_cast<int32_t>(numberOf("--click", where.substr(0, comma), 0, 1e6));
-        click.y = static_cast<int32_t>(numberOf("--click", where.substr(comma + 1), 0, 1e6));
+        click.x = pixelOf(where.substr(0, comma));
+        click.y = pixelOf(where.substr(comma + 1));
         button.resize(at);
     }
     if (button == "left")

@@ -44,7 +44,34 @@ export const kMostFlightSeconds = 48 * 3600;  // 48 hours: longer than any fligh
 const kQuotedFieldLimit = 60;
 const kByteOrderMark = "\xEF\xBB\xBF";  // its three bytes, a character each
 
-function trimmed(s) { return s.replace(/^[ \t]+/, "").replace(/[ \t\r]+$/, ""); }
+// Blanks off both ends (and CRs off the end), by scanning: no regular
+// expression, whose backtracking would take quadratic time on a long run of
+// blanks that does not reach the end.
+function trimmed(s) {
+    let start = 0;
+    let end = s.length;
+    while (start < end && (s[start] === " " || s[start] === "\t")) ++start;
+    while (end > start && (s[end - 1] === " " || s[end - 1] === "\t" || s[end - 1] === "\r")) --end;
+    return start === 0 && end === s.length ? s : s.slice(start, end);
+}
+
+// Finds line ends: the next CR or LF at or after a position, each kind's
+// next place kept until it is passed, so that a text of one kind only is
+// still scanned once.
+function lineEnds(text) {
+    let lf = -1;
+    let cr = -1;
+    const next = (mark, known, from) => {
+        if (known >= from || known === text.length) return known;
+        const found = text.indexOf(mark, from);
+        return found < 0 ? text.length : found;
+    };
+    return (from) => {
+        lf = next("\n", lf, from);
+        cr = next("\r", cr, from);
+        return Math.min(lf, cr);
+    };
+}
 
 // A field as messages show it: control bytes, bytes from 0x7F, quotes and
 // backslashes as \xNN, at most kQuotedFieldLimit characters; whether some
@@ -83,23 +110,61 @@ export function tokenOfColumn(name) {
     return -1;
 }
 
+// A typed array that grows by doubling, trimmed to its length at the end.
+class GrowingArray {
+    constructor(Type) {
+        this.Type = Type;
+        this.items = new Type(64);
+        this.length = 0;
+    }
+    push(value) {
+        if (this.length === this.items.length) {
+            const larger = new this.Type(this.items.length * 2);
+            larger.set(this.items);
+            this.items = larger;
+        }
+        this.items[this.length++] = value;
+    }
+    at(index) { return this.items[index]; }
+    set(index, value) { this.items[index] = value; }
+    trimmed() { return this.items.slice(0, this.length); }
+}
+
 // Parses CSV text; `source` names it in errors, thrown as ProfileError.
+//
+// What the profile keeps is compact: times, values (row after row, one per
+// token) and failures in typed arrays, and of three or more rows at one
+// time only the first and the last, the only ones that sampling reads (the
+// flight steps from the one to the other there); their clicks are all kept,
+// a run of one button's at one time as one click with its count.
 export function parseFlightProfile(text, source) {
-    const profile = { source, tokens: [], times: [], values: [], electricalFailure: [], clicks: [], lines: [] };
+    const profile = {
+        source,
+        tokens: [],
+        times: null,
+        values: null,
+        electricalFailure: null,
+        clicks: [],
+        lastRowLine: 0
+    };
+    const times = new GrowingArray(Float64Array);
+    const values = new GrowingArray(Float64Array);
+    const failures = new GrowingArray(Uint8Array);
+    let hasFailureColumn = false;
+    const row = [];
     const columns = [];
     let lineNumber = 0;
     const fail = (what) => new ProfileError(`${source}:${lineNumber}: ${what}`);
     let rest = text.startsWith(kByteOrderMark) ? kByteOrderMark.length : 0;
+    const lineEndFrom = lineEnds(text);
     while (rest < text.length) {
-        const lineEnd = /[\r\n]/g;
-        lineEnd.lastIndex = rest;
-        const found = lineEnd.exec(text);
-        const end = found === null ? text.length : found.index;
+        const end = lineEndFrom(rest);
         const line = trimmed(text.slice(rest, end));
-        rest = found === null ? text.length : end + (text[end] === "\r" && text[end + 1] === "\n" ? 2 : 1);
+        rest = end === text.length ? end : end + (text[end] === "\r" && text[end + 1] === "\n" ? 2 : 1);
         ++lineNumber;
         if (line.length === 0 || line[0] === "#") continue;
-        const fields = line.split(",").map(trimmed);
+        const fields = line.split(",");
+        for (let i = 0; i < fields.length; ++i) fields[i] = trimmed(fields[i]);
 
         if (columns.length === 0) {
             if (fields[0] !== "time") throw fail(`the header must start with time, not ${quoted(fields[0])}`);
@@ -114,6 +179,7 @@ export function parseFlightProfile(text, source) {
                     columns.push({ name, kind: Kind.Time });
                 } else if (name === "elec_fail") {
                     columns.push({ name, kind: Kind.ElectricalFailure });
+                    hasFailureColumn = true;
                 } else if (name === "click") {
                     columns.push({ name, kind: Kind.Click });
                 } else {
@@ -129,11 +195,12 @@ export function parseFlightProfile(text, source) {
 
         if (fields.length !== columns.length)
             throw fail(`${fields.length} fields where the header has ${columns.length}`);
-        const values = [];
+        row.length = 0;
         let time = 0;
         let failure = 0;
         let click = 0;
-        fields.forEach((field, i) => {
+        for (let i = 0; i < fields.length; ++i) {
+            const field = fields[i];
             const column = columns[i];
             if (column.kind === Kind.Click) {
                 if (field === "left")
@@ -142,19 +209,19 @@ export function parseFlightProfile(text, source) {
                     click = kRightClick;
                 else if (field.length !== 0)
                     throw fail(`click must be left, right or empty, not ${quoted(field)}`);
-                return;
+                continue;
             }
             const parsed = parseDecimal(field);
             if (parsed === null) throw fail(`${column.name} is not a number: ${quoted(field)}`);
             if (parsed.outOfRange) throw fail(`${column.name} is out of range: ${quoted(field)}`);
             const number = parsed.value;
             if (column.kind === Kind.Time) {
-                const first = profile.times[0];
-                const last = profile.times[profile.times.length - 1];
-                if (profile.times.length !== 0 && number < last) {
+                const first = times.at(0);
+                const last = times.at(times.length - 1);
+                if (times.length !== 0 && number < last) {
                     throw fail(`time goes backwards: ${excerpt(field)} after ${formatShort(last)}`);
                 }
-                if (profile.times.length !== 0 && number - first > kMostFlightSeconds) {
+                if (times.length !== 0 && number - first > kMostFlightSeconds) {
                     throw fail(
                         `time ${excerpt(field)} is more than ${formatShort(kMostFlightSeconds)} s (48 hours) ` +
                         `after the first row's ${formatShort(first)}`);
@@ -164,17 +231,32 @@ export function parseFlightProfile(text, source) {
                 if (number !== 0 && number !== 1) throw fail(`elec_fail must be 0 or 1, not ${excerpt(field)}`);
                 failure = number;
             } else {
-                values.push(number);
+                row.push(number);
             }
-        });
-        profile.times.push(time);
-        profile.lines.push(lineNumber);
-        profile.values.push(values);
-        if (columns.some((c) => c.kind === Kind.ElectricalFailure)) profile.electricalFailure.push(failure);
-        if (click !== 0) profile.clicks.push({ time, eventWord: click });
+        }
+        // The third row at one time and later ones take the place of the last.
+        const n = times.length;
+        if (n >= 2 && times.at(n - 1) === time && times.at(n - 2) === time) {
+            for (let i = 0; i < row.length; ++i) values.set((n - 1) * row.length + i, row[i]);
+            if (hasFailureColumn) failures.set(n - 1, failure);
+        } else {
+            times.push(time);
+            for (const value of row) values.push(value);
+            if (hasFailureColumn) failures.push(failure);
+        }
+        profile.lastRowLine = lineNumber;
+        // Clicks in a row at one time, of one button, kept as one with their count.
+        const lastClick = profile.clicks[profile.clicks.length - 1];
+        if (click !== 0 && lastClick?.time === time && lastClick.eventWord === click)
+            ++lastClick.count;
+        else if (click !== 0)
+            profile.clicks.push({ time, eventWord: click, count: 1 });
     }
     if (columns.length === 0) throw new ProfileError(`${source}: no header line`);
-    if (profile.times.length === 0) throw new ProfileError(`${source}: no rows after the header`);
+    if (times.length === 0) throw new ProfileError(`${source}: no rows after the header`);
+    profile.times = times.trimmed();
+    profile.values = values.trimmed();
+    profile.electricalFailure = failures.trimmed();
     return profile;
 }
 
@@ -209,17 +291,18 @@ export function interpolate(a, b, share) {
 // The state of the flight at time t: {values: one per token, electricalFailure}.
 // At a row's own time, that row's values exactly.
 export function sampleFlight(profile, t) {
+    const width = profile.tokens.length;
     const after = rowAt(profile.times, t);
     const row = after === 0 ? 0 : after - 1;
-    const from = profile.values[row];
-    let values = from.slice();
+    const from = profile.values.subarray(row * width, (row + 1) * width);
+    let values = Array.from(from);
     if (after !== 0 && after !== profile.times.length && t !== profile.times[row]) {
         const next = row + 1;
         // times[row] < t < times[row + 1], so the share lies in (0, 1]; held
         // there against rounding, and against times too far apart to subtract.
         let share = (t - profile.times[row]) / (profile.times[next] - profile.times[row]);
         share = share > 0 ? Math.min(share, 1) : 0;
-        values = from.map((v, i) => interpolate(v, profile.values[next][i], share));
+        values = values.map((v, i) => interpolate(v, profile.values[next * width + i], share));
     }
     const electricalFailure = profile.electricalFailure.length !== 0 && profile.electricalFailure[row] !== 0;
     return { values, electricalFailure };

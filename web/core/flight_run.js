@@ -20,9 +20,18 @@ export function updateCount(profile, rate = kUpdateRate) {
 
 export function updateTime(profile, update, rate = kUpdateRate) { return startTime(profile) + update / rate; }
 
-// The profile's clicks in time order, each with its event word, at the middle of the gauge.
+// The profile's clicks in time order, each with its event word, at the
+// middle of the gauge; `count` the same click made that many times over.
 export function sortedClicks(profile, extra = []) {
-    const clicks = [...extra, ...profile.clicks.map((c) => ({ time: c.time, eventWord: c.eventWord, x: -1, y: -1 }))];
+    const clicks = [
+        ...extra, ...profile.clicks.map((c) => ({
+                                            time: c.time,
+                                            eventWord: c.eventWord,
+                                            x: -1,
+                                            y: -1,
+                                            count: c.count ?? 1,
+                                        }))
+    ];
     return clicks.map((c, i) => [c, i]).sort((a, b) => a[0].time - b[0].time || a[1] - b[1]).map(([c]) => c);
 }
 
@@ -84,7 +93,7 @@ export class FlightRun {
             const c = this.clicks[this.nextClick];
             const x = c.x >= 0 ? c.x : Math.trunc(this.host.surface.width / 2);
             const y = c.y >= 0 ? c.y : Math.trunc(this.host.surface.height / 2);
-            this.host.click(c.eventWord, x, y);
+            for (let made = 0; made < (c.count ?? 1); ++made) this.host.click(c.eventWord, x, y);
         }
         this.host.panelUpdate();
         const report = {

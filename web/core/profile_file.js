@@ -47,7 +47,7 @@ export function profileOfBytes(bytes, name) {
     const last = profile.times.length - 1;
     const seconds = profile.times[last] - profile.times[0];
     if (!(seconds <= kLongestFlightSeconds))
-        throw new ProfileError(`${name}:${profile.lines[last]}: the flight lasts ${
+        throw new ProfileError(`${name}:${profile.lastRowLine}: the flight lasts ${
             secondsOver(seconds, kLongestFlightSeconds)} s, the page plays at most ${kLongestFlightSeconds} s`);
     return profile;
 }

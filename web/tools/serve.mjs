@@ -20,15 +20,23 @@ const kTypes = {
     ".zip": "application/zip",
 };
 
-// Starts serving `folder`; resolves to the server once it listens on 127.0.0.1.
-export function serveFolder(folder, port = 0) {
+// One line on stderr for a request the server could not answer with the file.
+function defaultLog(line) { console.error(`serve: ${line}`); }
+
+// Starts serving `folder`; resolves to the server once it listens on
+// 127.0.0.1. A file that vanishes, cannot be read or changes while it is
+// sent is answered 404 or 500 (or its response cut short, when its head has
+// gone), told in one line through `log`, and the server keeps serving.
+export function serveFolder(folder, port = 0, {log = defaultLog} = {}) {
     const root = fs.realpathSync(folder);
     const server = http.createServer((request, response) => {
-        const fail = (status, text) => {
-            response.writeHead(status, { "content-type": "text/plain; charset=utf-8" });
+        const fail = (status, text, headers = {}) => {
+            response.writeHead(status, { "content-type": "text/plain; charset=utf-8", ...headers });
             response.end(`${text}\n`);
         };
-        if (request.method !== "GET" && request.method !== "HEAD") return fail(405, "only GET and HEAD");
+        if (request.method !== "GET" && request.method !== "HEAD") {
+            return fail(405, "only GET and HEAD", { allow: "GET, HEAD" });
+        }
         let relative;
         try {
             relative = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
@@ -44,21 +52,69 @@ export function serveFolder(folder, port = 0) {
             return fail(404, "not found");
         }
         if (real !== root && !real.startsWith(root + path.sep)) return fail(404, "not found");
+        // Opened once, and its size and bytes taken from that one descriptor,
+        // so that a file renamed or re-created meanwhile cannot mix two files.
+        let fd;
+        try {
+            fd = fs.openSync(real, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
+        } catch (error) {
+            const vanished = error.code === "ENOENT" || error.code === "ENOTDIR";
+            if (!vanished) log(`${relative}: ${error.message}`);
+            return vanished ? fail(404, "not found") : fail(500, "cannot read the file");
+        }
         let stat;
         try {
-            stat = fs.statSync(real);
-        } catch {
+            stat = fs.fstatSync(fd);
+        } catch (error) {
+            fs.closeSync(fd);
+            log(`${relative}: ${error.message}`);
+            return fail(500, "cannot read the file");
+        }
+        if (!stat.isFile()) {
+            fs.closeSync(fd);
             return fail(404, "not found");
         }
-        if (!stat.isFile()) return fail(404, "not found");
-        response.writeHead(200, {
+        const headers = {
             "content-type": kTypes[path.extname(real).toLowerCase()] ?? "application/octet-stream",
             "content-length": stat.size,
             "cache-control": "no-cache",
+        };
+        if (request.method === "HEAD" || stat.size === 0) {
+            fs.closeSync(fd);
+            response.writeHead(200, headers);
+            return response.end();
+        }
+        // Exactly the size told in the head: a file that grows is cut there,
+        // one that shrinks ends the response early (the client sees it short).
+        const stream = fs.createReadStream(null, { fd, start: 0, end: stat.size - 1, autoClose: true });
+        let sent = 0;
+        stream.on("error", (error) => {
+            log(`${relative}: ${error.message}`);
+            if (!response.headersSent)
+                fail(500, "cannot read the file");
+            else
+                response.destroy();
         });
-        if (request.method === "HEAD") return response.end();
-        fs.createReadStream(real).pipe(response);
+        stream.on("data", (chunk) => {
+            if (!response.headersSent) response.writeHead(200, headers);
+            sent += chunk.length;
+            if (!response.write(chunk)) {
+                stream.pause();
+                response.once("drain", () => stream.resume());
+            }
+        });
+        stream.on("end", () => {
+            if (!response.headersSent) response.writeHead(200, headers);
+            if (sent !== stat.size) {
+                log(`${relative}: changed while it was sent (${sent} of ${stat.size} bytes)`);
+                response.destroy();
+                return;
+            }
+            response.end();
+        });
+        response.on("close", () => stream.destroy());
     });
+    server.on("clientError", (error, socket) => socket.destroy());
     return new Promise((resolve, reject) => {
         server.once("error", reject);
         server.listen(port, "127.0.0.1", () => resolve(server));

@@ -1,0 +1,59 @@
+// The table of a tool's temporary files and folders, and the signal handlers
+// that remove them: a tool that dies of a signal leaves none behind.
+//
+// Each temporary is kept as an open descriptor of the folder it was made in
+// and its short name there, so that it is found and removed even when that
+// folder is moved or renamed while the tool runs. The handler only reads
+// fixed storage and makes system calls that are safe in a signal handler.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace tools {
+
+// ".tmp" and eight random hex digits: short, so that a temporary beside any
+// valid name is a valid name too, and not to be guessed.
+std::string temporaryName();
+
+// Once, at the start of a tool's main: every signal whose default action ends
+// the process (HUP, INT, QUIT, TERM, USR1, USR2, ALRM, XCPU, VTALRM, PROF)
+// removes the temporaries, stops a helper process and then ends the process
+// by the same signal. SIGPIPE and SIGXFSZ are ignored, so that a closed pipe
+// or a file-size limit is a write error with a reason.
+void installOutputCleanup();
+
+// In a helper process forked by the tool: the default actions back, and the
+// parent's temporaries left to the parent.
+void forgetOutputCleanup();
+
+// The helper process that a dying tool stops first (0 for none).
+void setHelperProcess(pid_t helper);
+
+// Signals that the cleanup handles, held off while the table changes.
+class CleanupSignalsHeld {
+public:
+    CleanupSignalsHeld();
+    ~CleanupSignalsHeld();
+    CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+    CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+private:
+    unsigned long long previous_[16];  // room for a sigset_t
+};
+
+// Enters a temporary made as `name` (at most 15 bytes) in the folder that
+// `folderFd` is open on; a folder temporary is removed with what is in it.
+// Returns its slot, or -1 when the table is full. Call with the signals held.
+int enterTemporary(int folderFd, const char* name, bool isFolder);
+
+// The slot free again: the temporary was renamed into place or removed.
+// Call with the signals held.
+void leaveTemporary(int slot);
+
+// Removes a folder temporary's files and then the folder; safe in a signal
+// handler. Returns whether the folder is gone.
+bool removeTemporaryFolder(int folderFd, const char* name);
+
+}  // namespace tools

@@ -1,0 +1,61 @@
+// The flight in a helper process. The module is loaded and flown in a forked
+// child, so that a module that crashes, aborts or stops answering cannot take
+// the desk host with it: this process holds every output, watches the
+// child's progress, and on a failure removes the temporaries and reports one
+// line. The child writes into the outputs' temporaries through the
+// descriptors it inherits; only this process renames them into place.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gaugehost {
+
+// Seconds the module may take without finishing an update.
+inline constexpr int kPatienceSeconds = 10;
+
+// Where the helper is, as the watching process sees it.
+enum class HelperPhase : int32_t { Loading, Starting, Flying, Stopping, Finishing };
+
+// The child's side: its progress, in memory shared with the watcher (no
+// system call per update), and its results, sent when it is done.
+class HelperReporter {
+public:
+    void phase(HelperPhase phase);
+    // Update `update` is done (counted from 0).
+    void updated(int64_t update);
+    void warning(const std::string& text);
+    // A named result for the watcher, such as a count of frames.
+    void result(const std::string& key, const std::string& value);
+
+private:
+    friend struct HelperAccess;
+    HelperReporter() = default;
+    struct Progress* progress_ = nullptr;
+    int channel_ = -1;
+};
+
+// What a helper that ended well sent.
+struct HelperOutcome {
+    std::vector<std::string> warnings;
+    std::vector<std::pair<std::string, std::string>> results;
+    std::string result(const std::string& key) const;
+};
+
+// How the watcher names the place of a failure.
+struct HelperContext {
+    std::string moduleName;                     // as the command line named it
+    std::function<double(int64_t)> updateTime;  // seconds of update N
+    std::function<void(int64_t)> progress;      // updates done so far, now and then
+};
+
+// Runs `flight` in a child and waits for it. Returns what it sent when it
+// ended well; throws tools::ToolError (or tools::UsageError) with the child's own message
+// when it failed, and ToolError "the module M crashed (SIGSEGV) at update
+// 17, 0.944 s", "... stopped answering at update 17" and the like when it
+// died or hung (the child then killed).
+HelperOutcome runFlightHelper(const HelperContext& context, const std::function<void(HelperReporter&)>& flight);
+
+}  // namespace gaugehost
