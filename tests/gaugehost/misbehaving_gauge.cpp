@@ -20,7 +20,10 @@ uint32_t OXR_CALL misbehavingUpdate() {
 #if MISBEHAVIOUR == 1
         // A store to the first page, which nothing maps (not null itself,
         // which a sanitizer would catch before the fault).
-        *reinterpret_cast<volatile int*>(std::uintptr_t{16}) = 0;
+        // The address read back from a volatile, so that the compiler sees no
+        // constant to warn about.
+        volatile std::uintptr_t firstPage = 16;
+        *reinterpret_cast<volatile int*>(firstPage) = 0;
 #elif MISBEHAVIOUR == 2
         std::abort();
 #elif MISBEHAVIOUR == 3
