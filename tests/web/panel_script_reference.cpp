@@ -45,8 +45,8 @@ std::string quoted(const std::string& text) {
 void play(const std::string& modulePath, const std::string& bitmapPath, const std::vector<oxr::test::ScriptStep>& steps,
           std::string& trace) {
     const oxr::hostkit::ModuleFile module(modulePath);
-    gaugehost::PanelHost host(module);
-    host.addBitmapResource(kBezelResourceId, gaugehost::loadDibFile(bitmapPath));
+    oxr::gaugehost::PanelHost host(module);
+    host.addBitmapResource(kBezelResourceId, oxr::gaugehost::loadDibFile(bitmapPath));
     for (const oxr::test::ScriptStep& s : steps) {
         switch (s.kind) {
             case oxr::test::ScriptKind::Session:
