@@ -1,5 +1,5 @@
 // The desk host's flight-profile parser and sampler under libFuzzer. Every
-// input either is refused with a tools::ToolError or gives a profile for which
+// input either is refused with a oxr::tools::ToolError or gives a profile for which
 //  - sampling at a row's own time gives that row's values exactly (the last
 //    row's of a step, which holds from that time), and
 //  - sampling between two rows gives finite values that lie between theirs.
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         profile =
             oxr::gaugehost::parseFlightProfile(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.csv");
-    } catch (const tools::ToolError&) {
+    } catch (const oxr::tools::ToolError&) {
         return 0;
     }
     require(profile.rowCount() > 0 && profile.values.size() == profile.rowCount() * profile.tokens.size());

@@ -11,9 +11,9 @@
 #include "options.h"
 
 int main(int argc, char** argv) {
-    tools::openClosedStandardStreams();
-    tools::installOutputCleanup();
-    return tools::runReportingFailures("gaugehost", [&] {
+    oxr::tools::openClosedStandardStreams();
+    oxr::tools::installOutputCleanup();
+    return oxr::tools::runReportingFailures("gaugehost", [&] {
         const oxr::gaugehost::Options options = oxr::gaugehost::parseOptions(argc, argv);
         if (options.help)
             std::fputs(oxr::gaugehost::kUsage, stdout);
