@@ -14,8 +14,8 @@ const token = -172;
 
 test("every misbehaviour line of panel_host.js is the host kit's, and the kit has no other", () => {
     const { rows, text } = wasmTable("misbehaviour_texts.wasm", "MisbehaviourTexts", 3);
-    const kit = new Map(rows.map(([name, before, after]) =>
-        [text(name), text(before) + (after === 0 ? "" : `${token}${text(after)}`)]));
+    const kit = new Map(rows.map(
+        ([name, before, after]) => [text(name), text(before) + (after === 0 ? "" : `${token}${text(after)}`)]));
     const page = new Map(Object.entries(Misbehaviour).map(([name, describe]) => [name, describe(token)]));
     assert.ok(kit.size > 0);
     assert.deepEqual(copyDifferences(page, "panel_host.js", kit, "the host kit"), []);
