@@ -67,8 +67,9 @@ export function numberOfWords(words) {
     return scratch.getFloat64(0, true);
 }
 
-// What a gauge does that a panel would not expect, each in the words the desk
-// host's kit reports it with; every check reports through misbehaved().
+// What a gauge does that a panel would not expect, each in the words the host
+// kit reports it with (a test holds these lines to the kit's own table); every
+// check reports through misbehaved().
 export const Misbehaviour = Object.freeze({
     foreignDescriptor: () => "installClickArea: not the loaded gauge's descriptor",
     notImagePlus4: () => "installClickArea: third argument is not the image record + 4",

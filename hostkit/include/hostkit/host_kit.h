@@ -41,6 +41,7 @@
 #include "abi/element_records.h"
 #include "abi/host_services.h"
 #include "abi/module_records.h"
+#include "hostkit/misbehaviour.h"
 #include "hostkit/record_walk.h"
 #include "hostkit/text_buffer.h"
 #include "hostkit/variable_store.h"
@@ -68,29 +69,6 @@ struct ElementSlot {
 
 inline ImageElement& asImage(ElementHeader& e) { return reinterpret_cast<ImageElement&>(e); }
 inline TextElement& asText(ElementHeader& e) { return reinterpret_cast<TextElement&>(e); }
-
-// A service call that a panel would not expect of a gauge.
-struct Misbehaviour {
-    enum Kind : uint8_t { ForeignDescriptor, NotImagePlus4, UninstalledClickList, UnregisteredRead };
-    Kind kind;
-    int32_t token = 0;  // UnregisteredRead: the record's token
-};
-
-// The line a panel reports it with, e.g. "registerClickArea: list was not
-// installed".
-inline std::string describe(const Misbehaviour& m) {
-    switch (m.kind) {
-        case Misbehaviour::ForeignDescriptor:
-            return "installClickArea: not the loaded gauge's descriptor";
-        case Misbehaviour::NotImagePlus4:
-            return "installClickArea: third argument is not the image record + 4";
-        case Misbehaviour::UninstalledClickList:
-            return "registerClickArea: list was not installed";
-        case Misbehaviour::UnregisteredRead:
-            return "readVariable: token " + std::to_string(m.token) + " read before registerVariable";
-    }
-    return "unknown misbehaviour";
-}
 
 // The extent of the installed elements in pixels, in 64 bits: a module's
 // positions and sizes may lie anywhere in the 32-bit range, and so may their

@@ -18,3 +18,37 @@ export function freshPanel() {
     host.addBitmapResource(4096, bezel);
     return host;
 }
+
+// The rows of the table that a WebAssembly module of this build exports as
+// `symbol`: `words` 32-bit words a row, up to the row whose first word (its
+// name's address) is 0. text(address) reads a C string of the module.
+export function wasmTable(file, symbol, words) {
+    const { exports } = new WebAssembly.Instance(new WebAssembly.Module(fs.readFileSync(path.join(build, file))), {});
+    const view = new DataView(exports.memory.buffer);
+    const bytes = new Uint8Array(exports.memory.buffer);
+    const text = (at) => String.fromCharCode(...bytes.subarray(at, bytes.indexOf(0, at)));
+    const rows = [];
+    for (let row = exports[symbol].value >>> 0;; row += 4 * words) {
+        const entry = Array.from({ length: words }, (_, i) => view.getUint32(row + 4 * i, true));
+        if (entry[0] === 0) return { rows, text };
+        rows.push(entry);
+    }
+}
+
+// Each way the page's copy (a Map of name to value, from `copyName`) differs
+// from the C++ side's (from `sourceName`): a value of its own, a name that
+// only one of them has.
+export function copyDifferences(copy, copyName, source, sourceName) {
+    const show = JSON.stringify;
+    const differences = [];
+    for (const [name, value] of copy) {
+        if (!source.has(name))
+            differences.push(`${name} = ${show(value)}: not in ${sourceName}'s table`);
+        else if (source.get(name) !== value)
+            differences.push(`${name} = ${show(value)}: ${sourceName} has ${show(source.get(name))}`);
+    }
+    for (const [name, value] of source) {
+        if (!copy.has(name)) differences.push(`${name}: missing from ${copyName} (${sourceName} has ${show(value)})`);
+    }
+    return differences;
+}
