@@ -41,23 +41,23 @@ double medianSeconds(Body&& body) {
 int main() {
     std::string pattern = (std::filesystem::temp_directory_path() / "oxr-helper-bench-XXXXXX").string();
     const std::string folder = mkdtemp(pattern.data());
-    gaugehost::Options options;
+    oxr::gaugehost::Options options;
     options.modulePath = OXR_MODULE_PATH;
     options.bitmapPath = OXR_BEZEL_PATH;
     options.logPath = folder + "/flight.csv";
-    const gaugehost::FlightProfile profile =
-        gaugehost::parseFlightProfile(gaugehost::kBuiltinProfile, gaugehost::kBuiltinProfileName);
-    const int64_t updates = gaugehost::updateCount(profile, options.rate);
+    const oxr::gaugehost::FlightProfile profile =
+        oxr::gaugehost::parseFlightProfile(oxr::gaugehost::kBuiltinProfile, oxr::gaugehost::kBuiltinProfileName);
+    const int64_t updates = oxr::gaugehost::updateCount(profile, options.rate);
 
     std::FILE* summary = std::fopen((folder + "/summary.txt").c_str(), "w");  // what the runs print
-    const double flight = medianSeconds([&] { gaugehost::runDesk(options, summary); });
+    const double flight = medianSeconds([&] { oxr::gaugehost::runDesk(options, summary); });
     std::fclose(summary);
-    const gaugehost::HelperContext context{"bench", [](int64_t) { return 0.0; }, {}};
+    const oxr::gaugehost::HelperContext context{"bench", [](int64_t) { return 0.0; }, {}};
     const double helper = medianSeconds([&] {
-        gaugehost::runFlightHelper(context, [&](gaugehost::HelperReporter& reporter) {
-            reporter.phase(gaugehost::HelperPhase::Flying);
+        oxr::gaugehost::runFlightHelper(context, [&](oxr::gaugehost::HelperReporter& reporter) {
+            reporter.phase(oxr::gaugehost::HelperPhase::Flying);
             for (int64_t update = 0; update < updates; ++update) reporter.updated(update);
-            reporter.phase(gaugehost::HelperPhase::Finishing);
+            reporter.phase(oxr::gaugehost::HelperPhase::Finishing);
         });
     });
     std::filesystem::remove_all(folder);

@@ -8,11 +8,11 @@
 
 #include "bezel_test_support.h"
 
-namespace bezel::test {
+namespace oxr::bezelgen {
 namespace {
 
 // Lets the test output name table cases (found by argument lookup here).
-using bezel::test::PrintTo;
+using test::PrintTo;
 
 struct Extent {
     int32_t x0 = kWidth;
@@ -74,19 +74,19 @@ int32_t screwOf(int32_t x, int32_t y) {
 TEST(BezelPicture, SurroundIsExactly1370PureBlackPixels) {
     int32_t black = 0;
     for (int32_t i = 0; i < kPixelCount; ++i) {
-        black += isBlack(picture().palette[picture().pixels[static_cast<size_t>(i)]]) ? 1 : 0;
+        black += test::isBlack(test::picture().palette[test::picture().pixels[static_cast<size_t>(i)]]) ? 1 : 0;
     }
     EXPECT_EQ(black, 1370);
 }
 
 TEST(BezelPicture, OutermostRowsAndColumnsArePureBlack) {
     for (int32_t x = 0; x < kWidth; ++x) {
-        EXPECT_TRUE(isBlack(colourAt(x, 0))) << "x " << x;
-        EXPECT_TRUE(isBlack(colourAt(x, kHeight - 1))) << "x " << x;
+        EXPECT_TRUE(test::isBlack(test::colourAt(x, 0))) << "x " << x;
+        EXPECT_TRUE(test::isBlack(test::colourAt(x, kHeight - 1))) << "x " << x;
     }
     for (int32_t y = 0; y < kHeight; ++y) {
-        EXPECT_TRUE(isBlack(colourAt(0, y))) << "y " << y;
-        EXPECT_TRUE(isBlack(colourAt(kWidth - 1, y))) << "y " << y;
+        EXPECT_TRUE(test::isBlack(test::colourAt(0, y))) << "y " << y;
+        EXPECT_TRUE(test::isBlack(test::colourAt(kWidth - 1, y))) << "y " << y;
     }
 }
 
@@ -94,7 +94,7 @@ TEST(BezelPicture, NoPureBlackInsideTheFrame) {
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
             if (centreInside(kFrameOutline, x, y)) {
-                EXPECT_FALSE(isBlack(colourAt(x, y))) << x << "," << y;
+                EXPECT_FALSE(test::isBlack(test::colourAt(x, y))) << x << "," << y;
             }
         }
     }
@@ -103,8 +103,8 @@ TEST(BezelPicture, NoPureBlackInsideTheFrame) {
 TEST(BezelPicture, EveryTextBoxPixelIsANonBlackPanelColour) {
     for (int32_t y = kTextBox.y; y < kTextBox.bottom(); ++y) {
         for (int32_t x = kTextBox.x; x < kTextBox.right(); ++x) {
-            const Rgb c = colourAt(x, y);
-            EXPECT_TRUE(isPanelColour(c) && !isBlack(c)) << x << "," << y;
+            const Rgb c = test::colourAt(x, y);
+            EXPECT_TRUE(test::isPanelColour(c) && !test::isBlack(c)) << x << "," << y;
         }
     }
 }
@@ -115,11 +115,11 @@ TEST(BezelPicture, PartsSpanTheirLaidOutExtents) {
     std::array<Extent, 4> screws;
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
-            const Rgb c = colourAt(x, y);
-            if (isBlack(c)) {
+            const Rgb c = test::colourAt(x, y);
+            if (test::isBlack(c)) {
                 continue;
             }
-            if (isPanelColour(c)) {
+            if (test::isPanelColour(c)) {
                 panel.add(x, y);
             }
             const int32_t screw = screwOf(x, y);
@@ -154,8 +154,8 @@ class BezelStraightEdge : public ::testing::TestWithParam<StraightEdge> {};
 
 TEST_P(BezelStraightEdge, RunsExactlyBetweenItsCorners) {
     const StraightEdge& e = GetParam();
-    const auto at = [&](int32_t i) { return e.isRow ? colourAt(i, e.line) : colourAt(e.line, i); };
-    const auto counts = [&](const Rgb& c) { return e.panel ? isPanelColour(c) : !isBlack(c); };
+    const auto at = [&](int32_t i) { return e.isRow ? test::colourAt(i, e.line) : test::colourAt(e.line, i); };
+    const auto counts = [&](const Rgb& c) { return e.panel ? test::isPanelColour(c) : !test::isBlack(c); };
     for (int32_t i = e.first; i <= e.last; ++i) {
         EXPECT_TRUE(counts(at(i))) << i;
     }
@@ -190,12 +190,12 @@ TEST_P(BezelPartLook, MeanAndHighlightsAreAsDrawn) {
     int32_t brightest = 0;
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
-            const Rgb c = colourAt(x, y);
+            const Rgb c = test::colourAt(x, y);
             const bool inFrame = centreInside(kFrameOutline, x, y);
             const bool inPanel = centreInside(kPanelOutline, x, y);
-            const bool belongs = look.name == "Panel"   ? inPanel && isPanelColour(c)
+            const bool belongs = look.name == "Panel"   ? inPanel && test::isPanelColour(c)
                                  : look.name == "Frame" ? inFrame && !inPanel
-                                                        : screwOf(x, y) >= 0 && !isBlack(c);
+                                                        : screwOf(x, y) >= 0 && !test::isBlack(c);
             if (belongs) {
                 mean.add(c);
                 brightest = std::max({brightest, int32_t{c.r}, int32_t{c.g}, int32_t{c.b}});
@@ -219,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, BezelPartLook,
 TEST(BezelPicture, DarkestDrawnColourHasLargestChannel8) {
     int32_t darkest = 255;
     for (int32_t i = 0; i < kPixelCount; ++i) {
-        const Rgb c = picture().palette[picture().pixels[static_cast<size_t>(i)]];
-        if (!isBlack(c)) {
+        const Rgb c = test::picture().palette[test::picture().pixels[static_cast<size_t>(i)]];
+        if (!test::isBlack(c)) {
             darkest = std::min(darkest, static_cast<int32_t>(std::max({c.r, c.g, c.b})));
         }
     }
@@ -228,7 +228,7 @@ TEST(BezelPicture, DarkestDrawnColourHasLargestChannel8) {
 }
 
 TEST(BezelPalette, UsesItsOwn252DistinctEntriesWithBlackOnceAndWhite) {
-    const BezelPicture& p = picture();
+    const BezelPicture& p = test::picture();
     const std::set<uint8_t> used(p.pixels.begin(), p.pixels.end());
     EXPECT_EQ(used.size(), 252u);
     EXPECT_EQ(std::count(p.palette.begin(), p.palette.end(), Rgb{0, 0, 0}), 1);
@@ -244,9 +244,9 @@ TEST(BezelPalette, UsesItsOwn252DistinctEntriesWithBlackOnceAndWhite) {
 TEST(BezelPicture, DrawingTwiceGivesTheSameBytes) {
     BezelPicture again{};
     drawBezel(again);
-    EXPECT_EQ(again.pixels, picture().pixels);
-    EXPECT_EQ(again.palette, picture().palette);
+    EXPECT_EQ(again.pixels, test::picture().pixels);
+    EXPECT_EQ(again.palette, test::picture().palette);
 }
 
 }  // namespace
-}  // namespace bezel::test
+}  // namespace oxr::bezelgen

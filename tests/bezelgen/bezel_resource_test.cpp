@@ -8,16 +8,16 @@
 #include "bezel_test_support.h"
 #include "bezelgen/dib_writer.h"
 
-namespace bezel::test {
+namespace oxr::bezelgen {
 namespace {
 
 // Lets the test output name table cases (found by argument lookup here).
-using bezel::test::PrintTo;
+using test::PrintTo;
 
 const std::vector<uint8_t>& resource() {
     static const std::vector<uint8_t> bytes = [] {
         std::vector<uint8_t> b(kDibSize);
-        writeDib(picture(), b.data());
+        writeDib(test::picture(), b.data());
         return b;
     }();
     return bytes;
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(InfoHeader, BezelResourceHeader,
 TEST(BezelResource, PaletteIsStoredBlueGreenRedZero) {
     for (int32_t i = 0; i < kPaletteSize; ++i) {
         const uint8_t* entry = resource().data() + kInfoHeaderSize + 4 * i;
-        const Rgb& c = picture().palette[static_cast<size_t>(i)];
+        const Rgb& c = test::picture().palette[static_cast<size_t>(i)];
         EXPECT_EQ(entry[0], c.b) << i;
         EXPECT_EQ(entry[1], c.g) << i;
         EXPECT_EQ(entry[2], c.r) << i;
@@ -80,7 +80,7 @@ TEST(BezelResource, RowsAreStoredBottomUp) {
     for (int32_t stored = 0; stored < kHeight; ++stored) {
         const int32_t y = kHeight - 1 - stored;
         for (int32_t x = 0; x < kWidth; ++x) {
-            ASSERT_EQ(storedRow(stored)[x], picture().pixels[static_cast<size_t>(y * kWidth + x)])
+            ASSERT_EQ(storedRow(stored)[x], test::picture().pixels[static_cast<size_t>(y * kWidth + x)])
                 << "stored row " << stored;
         }
     }
@@ -112,4 +112,4 @@ TEST(BezelResource, FileHeaderPointsPastHeaderAndPalette) {
 }
 
 }  // namespace
-}  // namespace bezel::test
+}  // namespace oxr::bezelgen

@@ -15,7 +15,7 @@
 #include "bezel_test_support.h"
 #include "bezelgen/dib_writer.h"
 
-namespace bezel::test {
+namespace oxr::bezelgen {
 namespace {
 
 std::vector<uint8_t> readFile(const std::string& path) {
@@ -33,7 +33,7 @@ TEST(BezelgenProgram, WritesTheResourceFileAndReviewPng) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     std::vector<uint8_t> expected(kDibSize);
-    writeDib(picture(), expected.data());
+    writeDib(test::picture(), expected.data());
     EXPECT_EQ(readFile(resourcePath), expected);
 
     const std::vector<uint8_t> bmp = readFile(bmpPath);
@@ -146,4 +146,4 @@ TEST(BezelgenProgram, RefusesAMissingOutputPath) {
 }
 
 }  // namespace
-}  // namespace bezel::test
+}  // namespace oxr::bezelgen

@@ -1,5 +1,5 @@
 // The desk host's flight-profile parser and sampler under libFuzzer. Every
-// input either is refused with a tools::ToolError or gives a profile for which
+// input either is refused with a oxr::tools::ToolError or gives a profile for which
 //  - sampling at a row's own time gives that row's values exactly (the last
 //    row's of a step, which holds from that time), and
 //  - sampling between two rows gives finite values that lie between theirs.
@@ -15,8 +15,8 @@
 
 namespace {
 
-using gaugehost::FlightProfile;
-using gaugehost::FlightSample;
+using oxr::gaugehost::FlightProfile;
+using oxr::gaugehost::FlightSample;
 
 void require(bool holds) {
     if (!holds) std::abort();
@@ -27,7 +27,7 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 void checkRowTimes(const FlightProfile& profile, FlightSample& sample) {
     for (size_t r = 0; r < profile.rowCount(); ++r) {
         if (r + 1 < profile.rowCount() && profile.times[r + 1] == profile.times[r]) continue;
-        gaugehost::sampleFlight(profile, profile.times[r], sample);
+        oxr::gaugehost::sampleFlight(profile, profile.times[r], sample);
         const auto row = profile.row(r);
         require(sample.values.size() == row.size());
         for (size_t i = 0; i < row.size(); ++i) require(sameBits(sample.values[i], row[i]));
@@ -42,7 +42,7 @@ void checkBetweenRows(const FlightProfile& profile, FlightSample& sample) {
                                 t0 + (t1 - t0) * 0.75, std::nextafter(t1, t0)};
         for (const double t : times) {
             if (!(t > t0 && t < t1)) continue;
-            gaugehost::sampleFlight(profile, t, sample);
+            oxr::gaugehost::sampleFlight(profile, t, sample);
             const auto from = profile.row(r), to = profile.row(r + 1);
             for (size_t i = 0; i < from.size(); ++i) {
                 const double v = sample.values[i];
@@ -59,13 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FlightProfile profile;
     try {
         profile =
-            gaugehost::parseFlightProfile(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.csv");
-    } catch (const tools::ToolError&) {
+            oxr::gaugehost::parseFlightProfile(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.csv");
+    } catch (const oxr::tools::ToolError&) {
         return 0;
     }
     require(profile.rowCount() > 0 && profile.values.size() == profile.rowCount() * profile.tokens.size());
     for (const double t : profile.times)
-        require(std::isfinite(t) && t - profile.startTime() <= gaugehost::kMaxFlightSeconds);
+        require(std::isfinite(t) && t - profile.startTime() <= oxr::gaugehost::kMaxFlightSeconds);
     for (const double v : profile.values) require(std::isfinite(v));
     FlightSample sample;
     checkRowTimes(profile, sample);

@@ -6,7 +6,7 @@
 #include "gaugehost/rgba_image.h"
 #include "test_support.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 namespace {
 
 using test::runGaugehost;
@@ -149,4 +149,4 @@ TEST(DeskRun, BuiltInProfileShowsEveryModeInBothColours) {
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -6,7 +6,7 @@
 
 #include "common/tool_error.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 namespace {
 
 void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -84,4 +84,4 @@ TEST(DibBitmap, RefusesWhatItCannotDraw) {
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -19,7 +19,7 @@
 
 #include "test_support.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 namespace {
 
 using test::ScratchDirectory;
@@ -118,4 +118,4 @@ TEST(DurableOutput, AFolderMovedAwayDuringTheFlightIsToldAndLeftClean) {
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -9,7 +9,7 @@
 #include "common/tool_error.h"
 #include "test_support.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 namespace {
 
 std::string errorOf(const std::string& text) {
@@ -226,4 +226,4 @@ TEST(FlightProfile, AFileReadInPiecesReadsAsTheWholeText) {
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

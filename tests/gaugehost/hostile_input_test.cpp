@@ -29,7 +29,7 @@
 #include "gaugehost/font_lookup.h"
 #include "test_support.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 namespace {
 
 using test::ScratchDirectory;
@@ -799,4 +799,4 @@ TEST(HostileInput, KilledWhileWritingLeavesNoTemporary) {
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -13,7 +13,7 @@
 #include "common/tool_error.h"
 #include "test_support.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 namespace {
 
 using test::ScratchDirectory;
@@ -147,4 +147,4 @@ TEST(MessageText, QuotesLittleAndPrintably) {
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -10,7 +10,7 @@
 #include "gaugehost/text_painter.h"
 #include "test_support.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 namespace {
 
 using test::isPureBlack;
@@ -151,4 +151,4 @@ TEST_F(PanelHostTest, TextIsDrawnAfreshWhenTheRedrawBitIsClear) {
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

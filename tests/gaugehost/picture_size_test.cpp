@@ -8,7 +8,7 @@
 #include "common/tool_error.h"
 #include "gaugehost/preflight_checks.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 namespace {
 
 TEST(PictureSize, PicturesPastTheLimitAreRefusedWhateverTheirSides) {
@@ -42,4 +42,4 @@ TEST(PictureSize, PicturesPastTheLimitAreRefusedWhateverTheirSides) {
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

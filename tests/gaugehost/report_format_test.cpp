@@ -4,7 +4,7 @@
 #include "gaugehost/progress_bar.h"
 #include "gaugehost/update_report.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 namespace {
 
 TEST(UpdateReport, NamesModesAndColours) {
@@ -60,4 +60,4 @@ TEST(ProgressBar, Text) {
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-namespace gaugehost::test {
+namespace oxr::test {
 
 ScratchDirectory::ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "gaugehost-test-XXXXXX").string();
@@ -56,6 +56,6 @@ CommandResult runGaugehost(const ScratchDirectory& scratch, const std::string& a
     return result;
 }
 
-bool isPureBlack(const Rgba& p) { return p.r == 0 && p.g == 0 && p.b == 0; }
+bool isPureBlack(const gaugehost::Rgba& p) { return p.r == 0 && p.g == 0 && p.b == 0; }
 
-}  // namespace gaugehost::test
+}  // namespace oxr::test

@@ -6,7 +6,7 @@
 
 #include "gaugehost/rgba_image.h"
 
-namespace gaugehost::test {
+namespace oxr::test {
 
 // The files the build made; set by CMake.
 inline const std::string kModulePath = OXR_MODULE_PATH;
@@ -41,6 +41,6 @@ CommandResult runGaugehost(const ScratchDirectory& scratch, const std::string& a
 
 std::string readText(const std::string& path);
 
-bool isPureBlack(const Rgba& p);
+bool isPureBlack(const gaugehost::Rgba& p);
 
-}  // namespace gaugehost::test
+}  // namespace oxr::test

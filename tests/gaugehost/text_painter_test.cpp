@@ -7,7 +7,7 @@
 #include "gaugehost/font_lookup.h"
 #include "gaugehost/glyph_rasteriser.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 namespace {
 
 TEST(TextPainter, PlacesTextByFormatBits) {
@@ -96,4 +96,4 @@ TEST(FontLookup, SizeFillsTheBoxWithTheCharacterCount) {
 }
 
 }  // namespace
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -45,8 +45,8 @@ std::string quoted(const std::string& text) {
 void play(const std::string& modulePath, const std::string& bitmapPath, const std::vector<oxr::test::ScriptStep>& steps,
           std::string& trace) {
     const oxr::hostkit::ModuleFile module(modulePath);
-    gaugehost::PanelHost host(module);
-    host.addBitmapResource(kBezelResourceId, gaugehost::loadDibFile(bitmapPath));
+    oxr::gaugehost::PanelHost host(module);
+    host.addBitmapResource(kBezelResourceId, oxr::gaugehost::loadDibFile(bitmapPath));
     for (const oxr::test::ScriptStep& s : steps) {
         switch (s.kind) {
             case oxr::test::ScriptKind::Session:
@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
         const auto bytes = [](const std::string& text) {
             return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         };
-        tools::writeFileAtomically(argv[3], bytes(script));
-        tools::writeFileAtomically(argv[4], bytes(trace));
+        oxr::tools::writeFileAtomically(argv[3], bytes(script));
+        oxr::tools::writeFileAtomically(argv[4], bytes(trace));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "panel_script_reference: %s\n", e.what());
         return 1;

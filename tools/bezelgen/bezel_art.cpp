@@ -10,7 +10,7 @@
 #include "panel_texture.h"
 #include "screw_shader.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 namespace {
 
@@ -225,4 +225,4 @@ void drawBezel(BezelPicture& out) {
     }
 }
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

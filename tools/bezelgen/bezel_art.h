@@ -9,7 +9,7 @@
 #include "bezel_geometry.h"
 #include "colour.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 struct BezelPicture {
     std::array<uint8_t, kPixelCount> pixels;  // palette indices, top row first
@@ -25,4 +25,4 @@ inline constexpr int32_t kUsedPaletteEntries = 252;
 // the same bytes on every call.
 void drawBezel(BezelPicture& out);
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

@@ -7,7 +7,7 @@
 
 #include "common/pixel_box.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 inline constexpr int32_t kWidth = 152;
 inline constexpr int32_t kHeight = 59;
@@ -48,4 +48,4 @@ struct ScrewHead {
 using tools::PixelBox;
 inline constexpr PixelBox kTextBox{21, 15, 110, 29};
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

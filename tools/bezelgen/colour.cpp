@@ -1,6 +1,6 @@
 #include "colour.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 namespace {
 
@@ -36,4 +36,4 @@ FineRgb rampColour(const RampStop* stops, int32_t count, int32_t level) {
 
 Rgb roundToRgb(const FineRgb& c) { return {roundChannel(c.r), roundChannel(c.g), roundChannel(c.b)}; }
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

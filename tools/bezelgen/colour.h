@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 // 8-bit RGB, as the palette holds it.
 struct Rgb {
@@ -35,4 +35,4 @@ FineRgb rampColour(const RampStop* stops, int32_t count, int32_t level);
 // Rounds to the nearest 8-bit colour.
 Rgb roundToRgb(const FineRgb& c);
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

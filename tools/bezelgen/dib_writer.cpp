@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 namespace {
 
@@ -57,4 +57,4 @@ void writeBmpFileHeader(uint8_t* out) {
     putU32(out + 10, kFileHeaderSize + kInfoHeaderSize + kPaletteBytes);  // offset of the pixels
 }
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

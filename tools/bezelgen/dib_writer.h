@@ -6,7 +6,7 @@
 
 #include "bezel_art.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 inline constexpr int32_t kInfoHeaderSize = 40;
 inline constexpr int32_t kPaletteBytes = 4 * kPaletteSize;  // blue, green, red, 0
@@ -27,4 +27,4 @@ void writeDib(const BezelPicture& picture, uint8_t* out);
 // out[kFileHeaderSize]; the resource bytes follow it in the file.
 void writeBmpFileHeader(uint8_t* out);
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

@@ -1,6 +1,6 @@
 #include "fixed_noise.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 uint32_t hashPoint(uint32_t seed, int32_t x, int32_t y) {
     uint32_t h = seed ^ (static_cast<uint32_t>(x) * 0x9E3779B1u);
@@ -43,4 +43,4 @@ int32_t valueNoise(uint32_t seed, int32_t x, int32_t y, int32_t cell) {
     return top + (((bottom - top) * fy) >> 10);
 }
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 // Fixed seed of the artwork's noise; changing it redraws the texture.
 inline constexpr uint32_t kArtSeed = 0x0BE2E15Au;
@@ -16,4 +16,4 @@ uint32_t hashPoint(uint32_t seed, int32_t x, int32_t y);
 // a smoothstep. x and y are in the same units as `cell`. Returns 0..1023.
 int32_t valueNoise(uint32_t seed, int32_t x, int32_t y, int32_t cell);
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

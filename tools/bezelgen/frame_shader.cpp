@@ -5,7 +5,7 @@
 
 #include "fixed_noise.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 namespace {
 
@@ -80,4 +80,4 @@ FineRgb shadeFrame(const BandPosition& pos, int32_t x8, int32_t y8) {
     return rampColour(kMetalRamp.data(), static_cast<int32_t>(kMetalRamp.size()), base + lit + broad + grain);
 }
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

@@ -6,7 +6,7 @@
 #include "colour.h"
 #include "octagon_band.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 // How much each side's outward face turns to the light (1/1024): the light
 // comes from above and a little to the left.
@@ -16,4 +16,4 @@ int32_t sideFacingLight(Side side);
 // slow reflections that keep the metal from looking flat.
 FineRgb shadeFrame(const BandPosition& pos, int32_t x8, int32_t y8);
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

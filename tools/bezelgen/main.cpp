@@ -21,6 +21,7 @@
 #include "common/tool_main.h"
 #include "dib_writer.h"
 
+namespace oxr::bezelgen {
 namespace {
 
 constexpr int32_t kReviewScale = 4;
@@ -69,14 +70,14 @@ Request parseArguments(int argc, char** argv) {
 }
 
 // The picture as 8-bit RGB rows, each pixel a scale x scale block.
-std::vector<uint8_t> enlargedRgb(const bezel::BezelPicture& picture, int32_t scale) {
+std::vector<uint8_t> enlargedRgb(const BezelPicture& picture, int32_t scale) {
     const auto factor = static_cast<size_t>(scale);
-    const size_t width = bezel::kWidth * factor, height = bezel::kHeight * factor;
+    const size_t width = kWidth * factor, height = kHeight * factor;
     std::vector<uint8_t> samples(width * height * 3);
     for (size_t y = 0; y < height; ++y) {
         for (size_t x = 0; x < width; ++x) {
-            const size_t source = (y / factor) * bezel::kWidth + x / factor;
-            const bezel::Rgb& c = picture.palette[picture.pixels[source]];
+            const size_t source = (y / factor) * kWidth + x / factor;
+            const Rgb& c = picture.palette[picture.pixels[source]];
             uint8_t* at = &samples[3 * (y * width + x)];
             at[0] = c.r;
             at[1] = c.g;
@@ -92,18 +93,18 @@ void writeOutputs(const Request& request) {
     if (!request.pngPath.empty()) outputs.push_back({"--png", request.pngPath});
     tools::checkOutputs(outputs, {});
 
-    static bezel::BezelPicture picture;
-    bezel::drawBezel(picture);
-    static std::array<uint8_t, bezel::kDibSize> dib;
-    bezel::writeDib(picture, dib.data());
+    static BezelPicture picture;
+    drawBezel(picture);
+    static std::array<uint8_t, kDibSize> dib;
+    writeDib(picture, dib.data());
 
     // All opened and written before any is committed.
     tools::OutputFile resource(request.resourcePath);
     resource.write(dib);
     std::optional<tools::OutputFile> bmpFile, png;
     if (!request.bmpFilePath.empty()) {
-        std::array<uint8_t, bezel::kFileHeaderSize> header{};
-        bezel::writeBmpFileHeader(header.data());
+        std::array<uint8_t, kFileHeaderSize> header{};
+        writeBmpFileHeader(header.data());
         bmpFile.emplace(request.bmpFilePath);
         bmpFile->write(header);
         bmpFile->write(dib);
@@ -111,8 +112,7 @@ void writeOutputs(const Request& request) {
     if (!request.pngPath.empty()) {
         const std::vector<uint8_t> samples = enlargedRgb(picture, kReviewScale);
         png.emplace(request.pngPath);
-        png->write(tools::encodePng(
-            {bezel::kWidth * kReviewScale, bezel::kHeight * kReviewScale, tools::PngChannels::Rgb, samples}));
+        png->write(tools::encodePng({kWidth * kReviewScale, kHeight * kReviewScale, tools::PngChannels::Rgb, samples}));
     }
     // Every one finished (written out, synced) before any is renamed into place.
     resource.finish();
@@ -124,15 +124,16 @@ void writeOutputs(const Request& request) {
 }
 
 }  // namespace
+}  // namespace oxr::bezelgen
 
 int main(int argc, char** argv) {
-    tools::openClosedStandardStreams();
-    tools::installOutputCleanup();
-    return tools::runReportingFailures("bezelgen", [&] {
-        const Request request = parseArguments(argc, argv);
+    oxr::tools::openClosedStandardStreams();
+    oxr::tools::installOutputCleanup();
+    return oxr::tools::runReportingFailures("bezelgen", [&] {
+        const oxr::bezelgen::Request request = oxr::bezelgen::parseArguments(argc, argv);
         if (request.help)
-            std::fputs(kUsage, stdout);
+            std::fputs(oxr::bezelgen::kUsage, stdout);
         else
-            writeOutputs(request);
+            oxr::bezelgen::writeOutputs(request);
     });
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 namespace {
 
@@ -107,4 +107,4 @@ int32_t medianCut(const FineRgb* colours, int32_t count, int32_t maxBoxes, int32
     return static_cast<int32_t>(boxes.size());
 }
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

@@ -5,7 +5,7 @@
 
 #include "colour.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 // Splits `count` colours into at most `maxBoxes` boxes, always cutting the
 // box with the largest squared error at the median of its widest channel.
@@ -15,4 +15,4 @@ namespace bezel {
 // are broken by the colours' order.
 int32_t medianCut(const FineRgb* colours, int32_t count, int32_t maxBoxes, int32_t* boxOf, Rgb* boxColour);
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 namespace {
 
@@ -38,4 +38,4 @@ BandPosition bandPosition(const Octagon& outer, const Octagon& inner, int32_t x8
     return {static_cast<int32_t>(best), static_cast<Side>(bestSide)};
 }
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

@@ -5,7 +5,7 @@
 
 #include "bezel_geometry.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 // The eight sides of an octagon, clockwise from the top.
 enum class Side : int32_t { Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left, TopLeft };
@@ -23,4 +23,4 @@ struct BandPosition {
 // `inner`. The two octagons must have parallel sides, inner inside outer.
 BandPosition bandPosition(const Octagon& outer, const Octagon& inner, int32_t x8, int32_t y8);
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

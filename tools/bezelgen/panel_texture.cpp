@@ -6,7 +6,7 @@
 
 #include "fixed_noise.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 namespace {
 
@@ -57,4 +57,4 @@ void texturePanel(const PanelPixel* pixels, int32_t count, int32_t* colourIndex)
     }
 }
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

@@ -7,7 +7,7 @@
 
 #include "colour.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 // The panel's colours, darkest first. The first two are used only in the
 // shadow the frame casts along the panel's upper and left edges.
@@ -32,4 +32,4 @@ struct PanelPixel {
 // (16,16,24)) placed by smooth noise, the shadow in the darker colours.
 void texturePanel(const PanelPixel* pixels, int32_t count, int32_t* colourIndex);
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

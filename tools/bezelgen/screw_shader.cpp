@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 namespace {
 
@@ -97,4 +97,4 @@ FineRgb shadeScrew(int32_t dx8, int32_t dy8, int32_t radiusSquared, int32_t slot
     return rampColour(kSteelRamp.data(), static_cast<int32_t>(kSteelRamp.size()), clamped);
 }
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

@@ -5,7 +5,7 @@
 
 #include "colour.h"
 
-namespace bezel {
+namespace oxr::bezelgen {
 
 // Number of slot directions the screws can be turned to.
 inline constexpr int32_t kSlotDirections = 4;
@@ -17,4 +17,4 @@ FineRgb shadeScrew(int32_t dx8, int32_t dy8, int32_t radiusSquared, int32_t slot
 // Integer square root, rounded down.
 int64_t isqrt(int64_t v);
 
-}  // namespace bezel
+}  // namespace oxr::bezelgen

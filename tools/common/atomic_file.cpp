@@ -17,7 +17,7 @@
 #include "output_paths.h"
 #include "tool_error.h"
 
-namespace tools {
+namespace oxr::tools {
 
 namespace {
 
@@ -219,4 +219,4 @@ void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     file.commit();
 }
 
-}  // namespace tools
+}  // namespace oxr::tools

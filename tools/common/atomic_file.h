@@ -23,7 +23,7 @@
 
 #include "temporary_files.h"
 
-namespace tools {
+namespace oxr::tools {
 
 class OutputFile {
 public:
@@ -73,4 +73,4 @@ private:
 // The whole of `bytes` into `path` through an OutputFile.
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
-}  // namespace tools
+}  // namespace oxr::tools

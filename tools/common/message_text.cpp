@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tools {
+namespace oxr::tools {
 
 namespace {
 
@@ -97,4 +97,4 @@ std::string printable(std::string_view message) {
 
 std::string systemReason(int errorNumber) { return std::strerror(errorNumber); }
 
-}  // namespace tools
+}  // namespace oxr::tools

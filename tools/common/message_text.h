@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace oxr::tools {
 
 // How much of an offending field a message quotes.
 inline constexpr size_t kQuotedFieldLimit = 60;
@@ -31,4 +31,4 @@ std::string printable(std::string_view message);
 // strerror(errorNumber) as a string.
 std::string systemReason(int errorNumber);
 
-}  // namespace tools
+}  // namespace oxr::tools

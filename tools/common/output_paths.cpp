@@ -10,7 +10,7 @@
 #include "message_text.h"
 #include "tool_error.h"
 
-namespace tools {
+namespace oxr::tools {
 
 namespace {
 
@@ -104,4 +104,4 @@ void checkOutputs(const std::vector<NamedPath>& outputs, const std::vector<Named
     }
 }
 
-}  // namespace tools
+}  // namespace oxr::tools

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace oxr::tools {
 
 struct NamedPath {
     std::string option;  // "--log", or a word such as "the output" for a bare argument
@@ -32,4 +32,4 @@ std::string folderFault(const std::string& folder);
 // The folder part of a path, "." when there is none.
 std::string folderOf(const std::string& path);
 
-}  // namespace tools
+}  // namespace oxr::tools

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace tools {
+namespace oxr::tools {
 
 // x, y of the top-left pixel, then the size in pixels: the box holds the
 // pixels x to x + width - 1 and y to y + height - 1. Its edges are sums of
@@ -19,4 +19,4 @@ struct PixelBox {
     friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 
-}  // namespace tools
+}  // namespace oxr::tools

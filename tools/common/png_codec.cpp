@@ -7,7 +7,7 @@
 #include "atomic_file.h"
 #include "tool_error.h"
 
-namespace tools {
+namespace oxr::tools {
 
 std::vector<uint8_t> encodePng(const PngPixels& pixels) {
     const auto channels = static_cast<size_t>(pixels.channels);
@@ -51,4 +51,4 @@ DecodedPng readPngFile(const std::string& path) {
     return decoded;
 }
 
-}  // namespace tools
+}  // namespace oxr::tools

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace oxr::tools {
 
 enum class PngChannels : int32_t { Rgb = 3, Rgba = 4 };
 
@@ -32,4 +32,4 @@ struct DecodedPng {
 };
 DecodedPng readPngFile(const std::string& path);
 
-}  // namespace tools
+}  // namespace oxr::tools

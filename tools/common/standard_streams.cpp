@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace tools {
+namespace oxr::tools {
 
 void openClosedStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -17,4 +17,4 @@ void openClosedStandardStreams() {
     }
 }
 
-}  // namespace tools
+}  // namespace oxr::tools

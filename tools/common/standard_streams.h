@@ -3,9 +3,9 @@
 // and its update lines or messages would land inside that file.
 #pragma once
 
-namespace tools {
+namespace oxr::tools {
 
 // Opens the null device on each of descriptors 0, 1 and 2 that is closed.
 void openClosedStandardStreams();
 
-}  // namespace tools
+}  // namespace oxr::tools

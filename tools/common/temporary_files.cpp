@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace tools {
+namespace oxr::tools {
 
 namespace {
 
@@ -142,4 +142,4 @@ void leaveTemporary(int slot) {
     if (slot >= 0 && slot < kTemporarySlots) gTemporaries[slot].inUse = 0;
 }
 
-}  // namespace tools
+}  // namespace oxr::tools

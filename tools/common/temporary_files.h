@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace tools {
+namespace oxr::tools {
 
 // ".tmp" and eight random hex digits: short, so that a temporary beside any
 // valid name is a valid name too, and not to be guessed.
@@ -56,4 +56,4 @@ void leaveTemporary(int slot);
 // handler. Returns whether the folder is gone.
 bool removeTemporaryFolder(int folderFd, const char* name);
 
-}  // namespace tools
+}  // namespace oxr::tools

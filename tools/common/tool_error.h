@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tools {
+namespace oxr::tools {
 
 struct ToolError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -16,4 +16,4 @@ struct UsageError : ToolError {
     using ToolError::ToolError;
 };
 
-}  // namespace tools
+}  // namespace oxr::tools

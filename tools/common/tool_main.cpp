@@ -8,7 +8,7 @@
 #include "message_text.h"
 #include "tool_error.h"
 
-namespace tools {
+namespace oxr::tools {
 
 namespace {
 
@@ -35,4 +35,4 @@ int runReportingFailures(const char* tool, const std::function<void()>& body) {
     return 0;
 }
 
-}  // namespace tools
+}  // namespace oxr::tools

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-namespace tools {
+namespace oxr::tools {
 
 // Runs `body` and returns 0, or prints the failure and returns 2 for a
 // UsageError, 1 for any other (std::bad_alloc as "out of memory"). Standard
 // output is flushed first, and a write error on it is a failure too.
 int runReportingFailures(const char* tool, const std::function<void()>& body);
 
-}  // namespace tools
+}  // namespace oxr::tools

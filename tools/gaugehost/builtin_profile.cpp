@@ -1,6 +1,6 @@
 #include "builtin_profile.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // Five and a half minutes from engines off to master off; the climb and the
 // cruise are shortened. Each mode is kept at least ten seconds, so frames ten
@@ -55,4 +55,4 @@ time,engines,flow1,flow2,speed,speed2,fuel1,fuel2,fuel3,elec_fail,click
 340,2,0,0,0,0,32.4,32.4,0,1,
 )";
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

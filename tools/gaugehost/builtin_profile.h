@@ -5,10 +5,10 @@
 
 #include <string_view>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // CSV text in the flight-profile format.
 extern const std::string_view kBuiltinProfile;
 inline constexpr const char* kBuiltinProfileName = "built-in profile";
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 constexpr Rgba kPanelGrey{52, 56, 60, 255};
@@ -78,4 +78,4 @@ RgbaImage composeContactSheet(const std::vector<SheetFrame>& frames, int32_t sca
     return sheet;
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

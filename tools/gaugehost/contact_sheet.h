@@ -9,7 +9,7 @@
 #include "glyph_rasteriser.h"
 #include "rgba_image.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 struct SheetFrame {
     double time;  // seconds
@@ -36,4 +36,4 @@ SheetSize contactSheetSize(int32_t count, int32_t frameWidth, int32_t frameHeigh
 RgbaImage composeContactSheet(const std::vector<SheetFrame>& frames, int32_t scale, const std::string& title,
                               const GlyphRasteriser& captionFont);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

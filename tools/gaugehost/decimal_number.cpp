@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::string exactNumberText(double value) {
     return text;
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

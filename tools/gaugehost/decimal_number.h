@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 enum class DecimalStatus { Ok, NotANumber, OutOfRange };
 
@@ -22,4 +22,4 @@ std::string numberText(double value);
 // fewest digits (six at the least, as "%g") that read back as the same double.
 std::string exactNumberText(double value);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -27,7 +27,7 @@
 #include "preflight_checks.h"
 #include "progress_bar.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 
@@ -218,4 +218,4 @@ void runDesk(const Options& options, std::FILE* out) {
     finishStandardOutput(out);
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -8,7 +8,7 @@
 
 #include "options.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // The bitmap resource the bezel file stands for: the module's resource 4096.
 inline constexpr int32_t kBezelResourceId = 4096;
@@ -24,4 +24,4 @@ void runDesk(const Options& options, std::FILE* out);
 // Flushes `out`; throws tools::ToolError when anything written to it was lost.
 void finishStandardOutput(std::FILE* out);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -3,7 +3,7 @@
 #include "common/tool_error.h"
 #include "file_io.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 
@@ -81,4 +81,4 @@ RgbaImage loadDibFile(const std::string& path) {
     return decodeDib(bytes, path);
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -10,7 +10,7 @@
 
 #include "rgba_image.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // The largest bitmap file: a 4096 x 4096 picture of 24-bit rows and headers.
 inline constexpr size_t kMaxBitmapBytes = size_t{64} << 20;
@@ -22,4 +22,4 @@ RgbaImage decodeDib(std::span<const uint8_t> bytes, const std::string& name);
 // Reads and decodes the file.
 RgbaImage loadDibFile(const std::string& path);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

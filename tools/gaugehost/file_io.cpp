@@ -11,7 +11,7 @@
 #include "common/output_paths.h"
 #include "common/tool_error.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 std::vector<uint8_t> readWholeFile(const std::string& path, const char* what, size_t limit) {
     auto fail = [&](int error) {
@@ -60,4 +60,4 @@ std::string sizeText(size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // The whole file, at most `limit` bytes; throws tools::ToolError naming the file if
 // it cannot be read or is larger.
@@ -18,4 +18,4 @@ void makeDirectories(const std::string& path);
 // "64 MiB", "256 KiB" or "100 bytes", for messages about limits.
 std::string sizeText(size_t bytes);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

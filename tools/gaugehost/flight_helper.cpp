@@ -21,7 +21,7 @@
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // Written by the child, read by the watcher.
 struct Progress {
@@ -264,4 +264,4 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
     return outcome;
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // Seconds the module may take without finishing an update.
 inline constexpr int kPatienceSeconds = 10;
@@ -58,4 +58,4 @@ struct HelperContext {
 // died or hung (the child then killed).
 HelperOutcome runFlightHelper(const HelperContext& context, const std::function<void(HelperReporter&)>& flight);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

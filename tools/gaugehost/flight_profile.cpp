@@ -16,7 +16,7 @@
 #include "decimal_number.h"
 #include "file_io.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 
@@ -322,4 +322,4 @@ void sampleFlight(const FlightProfile& profile, double t, FlightSample& out) {
     out.electricalFailure = !profile.electricalFailure.empty() && profile.electricalFailure[row] != 0;
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 inline constexpr size_t kMaxProfileBytes = size_t{256} << 20;
 inline constexpr size_t kMaxProfileColumns = 1024;
@@ -74,4 +74,4 @@ void sampleFlight(const FlightProfile& profile, double t, FlightSample& out);
 // The value `share` (0 to 1) of the way from a to b, never beyond them.
 double interpolate(double a, double b, double share);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -6,7 +6,7 @@
 #include "abi/element_records.h"
 #include "common/tool_error.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 
@@ -100,4 +100,4 @@ void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSched
     host.stop();
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -12,7 +12,7 @@
 #include "panel_host.h"
 #include "update_report.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // What the host passes to gaugeInstall: the gauge's place on the desk panel.
 inline constexpr uint32_t kInstallWord = 1;
@@ -54,4 +54,4 @@ using UpdateSink = std::function<void(const UpdateReport& report, bool frameDue,
 // Runs the gauge's whole life on `host`: start, the updates, stop.
 void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSchedule& schedule, const UpdateSink& sink);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

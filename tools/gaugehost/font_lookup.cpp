@@ -10,7 +10,7 @@
 #include "common/message_text.h"
 #include "common/tool_error.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 
@@ -116,4 +116,4 @@ FontFile findFont(const std::string& face, int32_t win32Weight, uint32_t win32Ch
     return found;
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 struct FontFile {
     std::string path;
@@ -33,4 +33,4 @@ bool isFaceOrMetricTwin(const std::string& face, const std::string& family);
 // The notes of findFont since the last call, one line each, then forgotten.
 std::vector<std::string> takeFontWarnings();
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -14,7 +14,7 @@
 #include "common/tool_error.h"
 #include "file_io.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 
@@ -136,4 +136,4 @@ size_t FramesOutput::commit(int64_t count) {
     return earlier_.size();
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

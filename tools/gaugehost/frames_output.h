@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // "frame_0042.png": the name of frame `index`.
 std::string frameFileName(int64_t index);
@@ -46,4 +46,4 @@ private:
     int slot_ = -1;
 };
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

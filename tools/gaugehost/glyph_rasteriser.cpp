@@ -7,7 +7,7 @@
 
 #include "common/tool_error.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 GlyphRasteriser::GlyphRasteriser(const FontFile& font, GlyphShading shading) : shading_(shading) {
     if (FT_Init_FreeType(&library_) != 0) throw tools::ToolError("FreeType cannot start");
@@ -94,4 +94,4 @@ int32_t pixelSizeFilling(GlyphRasteriser& font, int32_t characterCount, int32_t 
     return best;
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -12,7 +12,7 @@
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 enum class GlyphShading {
     TwoLevel,     // each pixel text or not, as a 1998 panel draws: only the text colour
@@ -55,4 +55,4 @@ private:
 // element's font from its box and character count. At least 1.
 int32_t pixelSizeFilling(GlyphRasteriser& font, int32_t characterCount, int32_t boxWidth, int32_t boxHeight);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -11,15 +11,15 @@
 #include "options.h"
 
 int main(int argc, char** argv) {
-    tools::openClosedStandardStreams();
-    tools::installOutputCleanup();
-    return tools::runReportingFailures("gaugehost", [&] {
-        const gaugehost::Options options = gaugehost::parseOptions(argc, argv);
+    oxr::tools::openClosedStandardStreams();
+    oxr::tools::installOutputCleanup();
+    return oxr::tools::runReportingFailures("gaugehost", [&] {
+        const oxr::gaugehost::Options options = oxr::gaugehost::parseOptions(argc, argv);
         if (options.help)
-            std::fputs(gaugehost::kUsage, stdout);
+            std::fputs(oxr::gaugehost::kUsage, stdout);
         else if (options.printProfile)
-            std::fwrite(gaugehost::kBuiltinProfile.data(), 1, gaugehost::kBuiltinProfile.size(), stdout);
+            std::fwrite(oxr::gaugehost::kBuiltinProfile.data(), 1, oxr::gaugehost::kBuiltinProfile.size(), stdout);
         else
-            gaugehost::runDesk(options, stdout);
+            oxr::gaugehost::runDesk(options, stdout);
     });
 }

@@ -11,7 +11,7 @@
 #include "common/tool_error.h"
 #include "decimal_number.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 const char* const kUsage =
     "usage: gaugehost [options]\n"
@@ -130,4 +130,4 @@ Options parseOptions(int argc, const char* const* argv) {
     return options;
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

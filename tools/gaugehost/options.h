@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 struct CommandClick {
     double time = 0.0;       // seconds
@@ -38,4 +38,4 @@ CommandClick parseClick(const std::string& text);
 
 extern const char* const kUsage;
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

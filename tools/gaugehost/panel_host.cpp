@@ -9,7 +9,7 @@
 #include "preflight_checks.h"
 #include "text_painter.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 using oxr::hostkit::asImage;
 using oxr::hostkit::asText;
@@ -168,4 +168,4 @@ void PanelHost::drawTree(oxr::ElementHeader& rootElement) {
     });
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

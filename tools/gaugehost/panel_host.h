@@ -26,7 +26,7 @@
 #include "hostkit/module_file.h"
 #include "rgba_image.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 class PanelHost : public oxr::hostkit::HostKit<PanelHost> {
     using Kit = oxr::hostkit::HostKit<PanelHost>;
@@ -100,4 +100,4 @@ private:
     std::vector<std::string> complaints_;
 };
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

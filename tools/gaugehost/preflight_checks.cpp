@@ -12,7 +12,7 @@
 #include "common/tool_error.h"
 #include "decimal_number.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 
@@ -126,4 +126,4 @@ void checkPictureSize(const char* what, int64_t width, int64_t height) {
                                " pixels, more than the limit of " + std::to_string(kMaxPicturePixels));
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

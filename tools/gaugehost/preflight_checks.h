@@ -12,7 +12,7 @@
 #include "options.h"
 #include "rgba_image.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // Limits of what one run draws: pixels of a frame (after --scale) or of the
 // contact sheet, frame files, frames on a sheet.
@@ -38,4 +38,4 @@ void checkClicks(const std::vector<CommandClick>& clicks, const FlightProfile& p
 // `what` names it in the message ("frames").
 void checkPictureSize(const char* what, int64_t width, int64_t height);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 constexpr int64_t kLongRun = 2000;  // updates; shorter runs finish before a bar helps
@@ -38,4 +38,4 @@ void ProgressBar::advance(int64_t done) {
     std::fflush(stderr);
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

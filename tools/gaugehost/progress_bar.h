@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // "[#####-----]  50%": `done` of `total` in a bar `width` characters wide.
 std::string progressText(int64_t done, int64_t total, int32_t width);
@@ -22,4 +22,4 @@ private:
     int32_t lastPercent_ = -1;
 };
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

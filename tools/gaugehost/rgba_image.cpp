@@ -5,7 +5,7 @@
 
 #include "common/png_codec.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 void fillBox(RgbaImage& image, const PixelBox& box, Rgba colour) {
     // Each bound lies between 0 and the image's side once clamped.
@@ -67,4 +67,4 @@ RgbaImage readPng(const std::string& path) {
     return image;
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

@@ -9,7 +9,7 @@
 
 #include "common/pixel_box.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -57,4 +57,4 @@ std::vector<uint8_t> encodePng(const RgbaImage& image);
 // Any PNG file as 8-bit RGBA. Throws ToolError naming `path` on failure.
 RgbaImage readPng(const std::string& path);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

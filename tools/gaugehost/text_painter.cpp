@@ -1,6 +1,6 @@
 #include "text_painter.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 PixelBox textBox(const oxr::TextElement& text) {
     return {text.header.position.x, text.header.position.y, text.boxSize.width, text.boxSize.height};
@@ -29,4 +29,4 @@ void paintText(RgbaImage& surface, const oxr::TextElement& text, std::string_vie
     font.draw(surface, line, origin.x, origin.baseline, fromWin32Colour(text.foregroundColor), box);
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

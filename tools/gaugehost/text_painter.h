@@ -9,7 +9,7 @@
 #include "glyph_rasteriser.h"
 #include "rgba_image.h"
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 // The element's box in gauge pixels.
 PixelBox textBox(const oxr::TextElement& text);
@@ -26,4 +26,4 @@ TextOrigin placeText(const PixelBox& box, uint32_t textFormat, int32_t textWidth
 // Draws `line` (the text up to its terminator) for the element into `surface`.
 void paintText(RgbaImage& surface, const oxr::TextElement& text, std::string_view line, const GlyphRasteriser& font);
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

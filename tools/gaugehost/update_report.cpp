@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string displayLine(const UpdateReport& r) {
                      r.textShown ? "" : "  (not drawn: electrical failure)");
 }
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost

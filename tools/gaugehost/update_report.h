@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace gaugehost {
+namespace oxr::gaugehost {
 
 struct UpdateReport {
     double time = 0.0;       // seconds into the flight
@@ -25,4 +25,4 @@ extern const char* const kLogHeader;                  // the CSV header line, wi
 std::string logRow(const UpdateReport& report);       // with its newline
 std::string displayLine(const UpdateReport& report);  // with its newline
 
-}  // namespace gaugehost
+}  // namespace oxr::gaugehost
