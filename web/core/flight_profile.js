@@ -302,7 +302,8 @@ export function sampleFlight(profile, t) {
         // there against rounding, and against times too far apart to subtract.
         let share = (t - profile.times[row]) / (profile.times[row + 1] - profile.times[row]);
         share = share > 0 ? Math.min(share, 1) : 0;
-        for (let i = 0; i < width; ++i) values[i] = interpolate(profile.values[at + i], profile.values[next + i], share);
+        for (let i = 0; i < width; ++i)
+            values[i] = interpolate(profile.values[at + i], profile.values[next + i], share);
     } else {
         for (let i = 0; i < width; ++i) values[i] = profile.values[at + i];
     }
