@@ -12,7 +12,7 @@ import {test} from "node:test";
 import {decodeDib} from "../../web/core/dib.js";
 import {parseFlightProfile} from "../../web/core/flight_profile.js";
 import {flyProfile} from "../../web/core/flight_run.js";
-import {compileGauge, LoadedGauge} from "../../web/core/gauge_module.js";
+import {compileGauge, ModuleFile} from "../../web/core/gauge_module.js";
 import {PanelHost} from "../../web/core/panel_host.js";
 import {kLogHeader, logRow} from "../../web/core/update_report.js";
 
@@ -105,7 +105,7 @@ function desk(profileFile, logFile) {
 function page(text, source) {
     try {
         const profile = parseFlightProfile(text, source);
-        const host = new PanelHost(new LoadedGauge(compiled));
+        const host = new PanelHost(new ModuleFile(compiled));
         host.addBitmapResource(4096, bitmap);
         let log = kLogHeader;
         flyProfile(host, profile, (report) => {

@@ -29,8 +29,9 @@ export function compileGauge(bytes) {
     return module;
 }
 
-// One loaded instance of the gauge: a fresh load gives the gauge's state at load.
-export class LoadedGauge {
+// The gauge module loaded from its bytes, the name the C++ hosts give a loaded
+// module too: a fresh load gives the gauge's state at load.
+export class ModuleFile {
     constructor(compiled) {
         const instance = new WebAssembly.Instance(compiled, {});
         const exports = instance.exports;

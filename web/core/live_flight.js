@@ -11,7 +11,7 @@
 import {endTime, sampleFlight, startTime} from "./flight_profile.js";
 import {FlightRun, kInstallWord, kTimeSlack, kUpdateRate} from "./flight_run.js";
 import {FlightTimeline, kSnapshotEvery} from "./flight_timeline.js";
-import {LoadedGauge} from "./gauge_module.js";
+import {ModuleFile} from "./gauge_module.js";
 import {restoreSnapshot} from "./gauge_snapshot.js";
 import {PanelHost} from "./panel_host.js";
 import {kFailureElectrical, Token} from "./records.js";
@@ -37,7 +37,7 @@ export class LiveFlight {
     load(profile) {
         this.profile = profile;
         this.worked = null;  // the FlightTimeline, made when first needed: not on the way to the first readout
-        this.gauge = new LoadedGauge(this.compiled);
+        this.gauge = new ModuleFile(this.compiled);
         this.host = new PanelHost(this.gauge, { rasteriser: this.rasteriser });
         for (const [id, bitmap] of this.bitmaps) this.host.addBitmapResource(id, bitmap);
         this.run = new FlightRun(this.host, profile);

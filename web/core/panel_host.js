@@ -78,7 +78,7 @@ export const Misbehaviour = Object.freeze({
 });
 
 export class PanelHost {
-    // gauge: a LoadedGauge. Writes the service table into its ImportTable.
+    // gauge: a ModuleFile. Writes the service table into its ImportTable.
     // pictures: false for a panel whose picture nobody sees: it keeps every
     // state and flag a drawing panel keeps, and puts no pixel down.
     constructor(gauge, { rasteriser = metricsOnlyRasteriser, pictures = true } = {}) {

@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {compileGauge, LoadedGauge, ModuleError} from "../../../web/core/gauge_module.js";
+import {compileGauge, ModuleError, ModuleFile} from "../../../web/core/gauge_module.js";
 import {Descriptor, ImportTable, kAddressBytes, Linkage, Services} from "../../../web/core/records.js";
 import {doubleCallerModuleBytes, serviceModuleBytes} from "../../../web/core/wasm_bytes.js";
 
@@ -17,7 +17,7 @@ test("the module imports nothing and exports its memory, its function table, Lin
 });
 
 test("the records as loaded: 4-byte addresses, routines as table indices", () => {
-    const g = new LoadedGauge(compiled);
+    const g = new ModuleFile(compiled);
     assert.equal(g.u32(g.linkage + Linkage.moduleId), 19);
     const descriptor = g.u32(g.linkage + Linkage.gaugeTable);
     assert.equal(g.u32(g.linkage + Linkage.gaugeTable + kAddressBytes), 0);

@@ -3,7 +3,7 @@ import fs from "node:fs";
 import path from "node:path";
 
 import {decodeDib} from "../../../web/core/dib.js";
-import {compileGauge, LoadedGauge} from "../../../web/core/gauge_module.js";
+import {compileGauge, ModuleFile} from "../../../web/core/gauge_module.js";
 import {PanelHost} from "../../../web/core/panel_host.js";
 
 export const build = process.env.OXR_WEB_BUILD;
@@ -14,7 +14,7 @@ export const bezel = decodeDib(bezelBytes);
 
 // A panel over a fresh load of the gauge, with the bezel to load.
 export function freshPanel() {
-    const host = new PanelHost(new LoadedGauge(compiled));
+    const host = new PanelHost(new ModuleFile(compiled));
     host.addBitmapResource(4096, bezel);
     return host;
 }
