@@ -207,7 +207,7 @@ async function start() {
         const step = kSliderSteps[event.key];
         if (step === undefined) return;
         event.preventDefault();
-        seek(Math.min(live.end(), Math.max(live.start(), live.now() + step)));
+        seek(Math.min(live.end(), Math.max(live.start(), (awaitedSeek ?? live.now()) + step)));
     });
     $("builtin").addEventListener("click", () => {
         fly(builtin, "The built-in flight", "built-in-flight");
