@@ -45,6 +45,10 @@ foreach(page_file IN LISTS page_files)
   file(COPY_FILE "${OXR_PAGE}/${page_file}" "${stage}/Preview/${page_file}")
   list(APPEND members "Preview/${page_file}")
 endforeach()
+# In the zip the page stands beside the gauge itself, and says so in place
+# of offering a download.
+file(WRITE "${stage}/Preview/release.js"
+  "// The page in the release zip: the gauge lies in the folder above.\nglobalThis.oxrRelease = {inRelease: true};\n")
 
 list(TRANSFORM members PREPEND "${stage}/" OUTPUT_VARIABLE paths)
 file(CHMOD ${paths} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -36,6 +36,10 @@ test("Preview/index.html from the unzipped zip works with no network", async () 
         await page.goto(pathToFileURL(path.join(folder, "Preview", "index.html")).href);
         await page.waitForFunction(() => document.body.dataset.firstReadout !== undefined, null, { timeout: 15000 });
         assert.equal(await page.evaluate(() => document.body.dataset.firstReadout), "0.00 GPH");
+        // It points to the gauge beside it, not to a download.
+        await page.waitForFunction(() => document.body.dataset.release !== undefined);
+        assert.equal(await page.evaluate(() => document.body.dataset.release), "in-release");
+        assert.match(await page.textContent("#release-here"), /came with the gauge/);
         await page.setInputFiles(
             "#panel-cfg-file",
             { name: "panel.cfg", mimeType: "text/plain", buffer: Buffer.from(samplePanelCfg, "latin1") });

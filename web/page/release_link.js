@@ -1,12 +1,16 @@
 // The download of the gauge for the simulator. release.js, beside the page,
 // names the release zip staged there by `make web` or `make dist`, or holds
-// null; it is loaded once the first readout is up, out of the way of the
-// page's start. Without a zip the page says where the zip comes from. When
-// done, the body's data-release names the zip, or is "none".
+// null; in the release zip itself it says so. It is loaded once the first
+// readout is up, out of the way of the page's start. Without a zip the page
+// says where the zip comes from. When done, the body's data-release names the
+// zip, or is "in-release" or "none".
 
 function show(release, version) {
     const $ = (id) => document.getElementById(id);
-    if (release && typeof release.file === "string") {
+    if (release && release.inRelease === true) {
+        $("release-here").hidden = false;
+        document.body.dataset.release = "in-release";
+    } else if (release && typeof release.file === "string") {
         $("release-link").href = release.file;
         $("release-link").textContent = `Download the gauge for the simulator (${release.file})`;
         $("release").hidden = false;
