@@ -125,6 +125,37 @@ try {
         globalThis.oxrPage.view.render();
         return performance.now() - start;
     });
+    // Opened again, and the slider dragged to the end at once: the seek waits
+    // for the flight worked out ahead, the page answering meanwhile.
+    await page.setInputFiles(
+        "#profile-file",
+        { name: "dragged.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
+    await page.waitForFunction(() => document.getElementById("flight-name").textContent === "dragged.csv");
+    const dragged = await page.evaluate(
+        () => new Promise((resolve) => {
+            const tasks = [];
+            const observer = new PerformanceObserver((list) => tasks.push(...list.getEntries().map((e) => e.duration)));
+            observer.observe({ type: "longtask" });
+            const slider = document.getElementById("time-slider");
+            const start = performance.now();
+            slider.value = "21600";
+            slider.dispatchEvent(new Event("input", { bubbles: true }));
+            const handlerMs = performance.now() - start;
+            const gaps = [];
+            let last = performance.now();
+            const poll = () => {
+                const now = performance.now();
+                gaps.push(now - last);
+                last = now;
+                if (globalThis.oxrPage.state().seeking) {
+                    setTimeout(poll, 0);
+                    return;
+                }
+                observer.disconnect();
+                resolve({ handlerMs, readoutMs: now - start, longestGap: Math.max(...gaps), longTasks: tasks.length });
+            };
+            setTimeout(poll, 0);
+        }));
     const heapAfterFlight = await heap();
     const typedBytes = await page.evaluate(
         () => globalThis.oxrPage.live.timeline.bytesHeld() + globalThis.oxrPage.live.gauge.memory.buffer.byteLength);
@@ -146,6 +177,10 @@ try {
     console.log(`  a seek from the slider to the readout drawn: median ${median(seekMs).toFixed(2)} ms, at most ${
         Math.max(...seekMs).toFixed(2)} ms (${kSeeks} seeks)`);
     console.log(`  a seek to the end at once on opening, before it is worked out ahead: ${coldSeekMs.toFixed(0)} ms`);
+    console.log(`  the slider dragged to the end at once on opening: the input handled in ${
+        dragged.handlerMs.toFixed(2)} ms, the readout there ${dragged.readoutMs.toFixed(0)} ms later;`);
+    console.log(`    meanwhile the page answered a timer at least every ${dragged.longestGap.toFixed(1)} ms (${
+        dragged.longTasks} tasks over 50 ms)`);
     console.log(`  at 60x: ${fps.toFixed(1)} frames per second over ${kPlaySeconds} s (reached ${
         after.time.toFixed(0)} s); main thread busy ${percent(playingBusy)}`);
     console.log(`  JavaScript heap: at most ${megabytes(peakHeap)} MB while opening, seeking and playing; ${

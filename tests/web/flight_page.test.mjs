@@ -61,13 +61,15 @@ async function pause(page) {
     await page.waitForFunction(() => !globalThis.oxrPage.state().playing);
 }
 
-// The slider moved to flight time t, as a drag moves it.
+// The slider moved to flight time t, as a drag moves it, and the seek
+// landed (one beyond the flight worked out ahead waits for it).
 async function slideTo(page, t) {
     await page.evaluate((time) => {
         const slider = document.getElementById("time-slider");
         slider.value = String(time);
         slider.dispatchEvent(new Event("input", { bubbles: true }));
     }, t);
+    await page.waitForFunction(() => !globalThis.oxrPage.state().seeking, null, { polling: 10 });
 }
 
 // gaugehost's log lines (header first) of a profile, the built-in one when profileText is null.

@@ -294,15 +294,18 @@ export function sampleFlight(profile, t) {
     const width = profile.tokens.length;
     const after = rowAt(profile.times, t);
     const row = after === 0 ? 0 : after - 1;
-    const from = profile.values.subarray(row * width, (row + 1) * width);
-    let values = Array.from(from);
+    const at = row * width;
+    const values = new Array(width);
     if (after !== 0 && after !== profile.times.length && t !== profile.times[row]) {
-        const next = row + 1;
+        const next = at + width;
         // times[row] < t < times[row + 1], so the share lies in (0, 1]; held
         // there against rounding, and against times too far apart to subtract.
-        let share = (t - profile.times[row]) / (profile.times[next] - profile.times[row]);
+        let share = (t - profile.times[row]) / (profile.times[row + 1] - profile.times[row]);
         share = share > 0 ? Math.min(share, 1) : 0;
-        values = values.map((v, i) => interpolate(v, profile.values[next * width + i], share));
+        for (let i = 0; i < width; ++i)
+            values[i] = interpolate(profile.values[at + i], profile.values[next + i], share);
+    } else {
+        for (let i = 0; i < width; ++i) values[i] = profile.values[at + i];
     }
     const electricalFailure = profile.electricalFailure.length !== 0 && profile.electricalFailure[row] !== 0;
     return { values, electricalFailure };

@@ -10,7 +10,7 @@
 
 import {endTime, sampleFlight, startTime} from "./flight_profile.js";
 import {FlightRun, kInstallWord, kTimeSlack, kUpdateRate} from "./flight_run.js";
-import {FlightTimeline} from "./flight_timeline.js";
+import {FlightTimeline, kSnapshotEvery} from "./flight_timeline.js";
 import {ModuleFile} from "./gauge_module.js";
 import {restoreSnapshot} from "./gauge_snapshot.js";
 import {PanelHost} from "./panel_host.js";
@@ -83,6 +83,10 @@ export class LiveFlight {
     updateAt(t) {
         return Math.min(this.run.count - 1, Math.max(0, Math.floor((t - this.start()) * kUpdateRate + kTimeSlack)));
     }
+
+    // Whether a seek to time t is quick: a restore and at most a snapshot's
+    // interval of updates, the flight being worked out ahead near enough.
+    seekIsQuick(t) { return this.updateAt(t) < this.timeline.frontier + kSnapshotEvery; }
 
     // Moves the flight to time t, to the update at or before it. Values set
     // by hand stay, on the flight's others at that time, until Play.

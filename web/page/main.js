@@ -59,6 +59,7 @@ async function start() {
 
     const fly = (profile, name, logAs = name) => {
         live.load(profile);
+        awaitedSeek = null;
         flightName = name;
         logName = logFileName(logAs);
         slider.min = String(live.start());
@@ -80,7 +81,7 @@ async function start() {
                 live.finished() ? ", ended" :
                                   ", paused"}`;
         $("play").textContent = live.playing ? "Pause" : "Play";
-        slider.value = String(live.now());
+        slider.value = String(awaitedSeek ?? live.now());
         slider.setAttribute("aria-valuetext", clockText(live.now()));
         const clicks = live.recordedClicks().length;
         $("click-count").textContent = clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`;
@@ -104,6 +105,7 @@ async function start() {
     let lastSlow = 0;
     let frames = 0;
     let workPending = false;
+    let awaitedSeek = null;  // flight time of a seek waiting for the flight to be worked out up to it
     // Slices come one after another through a channel: chained timers would wait 4 ms between them.
     const workChannel = new MessageChannel();
     workChannel.port1.onmessage = () => workAhead();
@@ -111,6 +113,7 @@ async function start() {
     const workAhead = () => {
         workPending = false;
         if (live.workAhead(8)) scheduleWork();
+        if (awaitedSeek !== null && live.seekIsQuick(awaitedSeek)) seek(awaitedSeek);
     };
     const scheduleWork = () => {
         if (workPending || live.workedAhead()) return;
@@ -185,7 +188,14 @@ async function start() {
     for (const radio of document.querySelectorAll("input[name=speed]")) {
         radio.addEventListener("change", () => live.setSpeed(Number(radio.value)));
     }
+    // A seek beyond the flight worked out ahead waits for it, in slices
+    // between frames, so that the page answers meanwhile; the last one asked wins.
     const seek = (t) => {
+        awaitedSeek = live.seekIsQuick(t) ? null : t;
+        if (awaitedSeek !== null) {
+            scheduleWork();
+            return;
+        }
         live.seek(t);
         chartDue = true;
         wake();
@@ -197,7 +207,7 @@ async function start() {
         const step = kSliderSteps[event.key];
         if (step === undefined) return;
         event.preventDefault();
-        seek(Math.min(live.end(), Math.max(live.start(), live.now() + step)));
+        seek(Math.min(live.end(), Math.max(live.start(), (awaitedSeek ?? live.now()) + step)));
     });
     $("builtin").addEventListener("click", () => {
         fly(builtin, "The built-in flight", "built-in-flight");
@@ -269,6 +279,7 @@ async function start() {
             frames,
             clicks: live.recordedClicks().length,
             ahead: live.workedAhead(),
+            seeking: awaitedSeek !== null,
         }),
     };
 

@@ -9,6 +9,7 @@ import {test} from "node:test";
 
 import {parseFlightProfile, ProfileError} from "../../../web/core/flight_profile.js";
 import {flyProfile} from "../../../web/core/flight_run.js";
+import {kSnapshotEvery} from "../../../web/core/flight_timeline.js";
 import {LiveFlight} from "../../../web/core/live_flight.js";
 import {kMostProfileBytes, profileOfBytes, readProfileFile} from "../../../web/core/profile_file.js";
 import {Token} from "../../../web/core/records.js";
@@ -55,6 +56,21 @@ test("a seek reaches the update at that time, its log the headless run's up to t
     assert.equal(flight.flown(), 1);
     flight.seek(1e9);
     assert.equal(flight.flown(), 6121);
+});
+
+test("a seek is quick up to a snapshot's interval beyond the flight worked out ahead, and then lands the same", () => {
+    const flight = live();
+    flight.load(builtin);
+    const interval = kSnapshotEvery / 18;  // seconds
+    assert.ok(flight.seekIsQuick(flight.start()));
+    assert.ok(flight.seekIsQuick(interval - 1));
+    assert.ok(!flight.seekIsQuick(interval));
+    assert.ok(!flight.seekIsQuick(flight.end()));
+    while (flight.workAhead(1)) { /* as the page does, in slices */
+    }
+    assert.ok(flight.seekIsQuick(flight.end()));
+    flight.seek(flight.end());
+    assert.equal(flight.logText(), headlessLog(builtin));
 });
 
 test("a value set by hand pauses the flight and feeds the gauge; a new engine count reinstalls it", () => {
