@@ -14,6 +14,7 @@ import {bytesOfBase64} from "./base64.js";
 import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
 import {Controls} from "./controls.js";
+import {download} from "./download.js";
 import {GaugeView} from "./gauge_view.js";
 import {PanelPlace} from "./panel_place.js";
 import {showReleaseLink} from "./release_link.js";
@@ -22,16 +23,6 @@ const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
 
 const $ = (id) => document.getElementById(id);
-
-// Offers text as a download.
-function saveText(text, name) {
-    const url = URL.createObjectURL(new Blob([text], { type: "text/csv" }));
-    const link = Object.assign(document.createElement("a"), { href: url, download: name });
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
-}
 
 async function start() {
     // The font loads while the gauge is compiled and the page is built; the
@@ -251,13 +242,13 @@ async function start() {
         if (files.length !== 0) openProfile(files[0], files.length - 1);
     });
 
-    $("save-log").addEventListener("click", () => saveText(live.logText(), logName));
+    $("save-log").addEventListener("click", () => download(live.logText(), logName, "text/csv"));
 
     showReleaseLink(assets.version);
     // The sample flight from the page's own copy, so that it downloads from a file URL too.
     $("sample-profile").addEventListener("click", (event) => {
         event.preventDefault();
-        saveText(assets.builtinProfile, assets.sampleProfileFile);
+        download(assets.builtinProfile, assets.sampleProfileFile, "text/csv");
     });
 
     // For tests and the curious: the live flight and what the page shows.

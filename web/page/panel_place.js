@@ -17,6 +17,7 @@ import {
     shownLine,
 } from "../core/panel_cfg.js";
 
+import {download} from "./download.js";
 import {PanelCanvas} from "./panel_canvas.js";
 
 // Beyond this a file cannot be a bitmap of 4096 x 4096 pixels at 32 bits.
@@ -29,15 +30,6 @@ const element = (tag, properties = {}, ...children) => {
     made.append(...children);
     return made;
 };
-
-function download(bytes, fileName) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
-    const link = Object.assign(document.createElement("a"), { href: url, download: fileName });
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
-}
 
 // A dropped file by its name, else by its first bytes ("BM").
 const isBitmapFile = async (file) => {
