@@ -12,6 +12,7 @@ import {serveFolder} from "../../web/tools/serve.mjs";
 
 import {launchOptions} from "./browser_launch.mjs";
 import {openGaugePage} from "./page_open.mjs";
+import {sixHourProfile} from "./six_hour_profile.mjs";
 
 const kSeeks = 40;
 const kPlaySeconds = 5;
@@ -23,17 +24,6 @@ if (!build) {
 }
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const megabytes = (bytes) => (bytes / 1048576).toFixed(1);
-
-// Six hours, a row every 30 s, clicks now and then.
-function sixHourProfile() {
-    let text = "time,engines,flow1,flow2,speed,speed2,fuel1,click\n";
-    for (let t = 0; t <= 21600; t += 30) {
-        const click = t % 1800 === 900 ? "left" : t % 1800 === 1200 ? "right" : "";
-        text += `${t},2,${(9 + Math.sin(t / 500) * 3).toFixed(3)},${(8 + Math.cos(t / 700)).toFixed(3)},${
-            (140 + Math.sin(t / 300) * 40).toFixed(2)},150,${(900 - t / 30).toFixed(2)},${click}\n`;
-    }
-    return text;
-}
 
 // The main thread's busy share (tasks over wall time) in `seconds` of the page as it stands.
 async function busyShare(cdp, page, seconds) {

@@ -1,8 +1,9 @@
 // The page's flight in a real browser, at a desktop's size and a phone's:
 // the pilot's clicks kept across a seek and in the saved log (gaugehost's
-// with the same --click options), Play after values set by hand, nothing
-// drawn while paused, seeks in a six-hour profile, the slider's keys and the
-// messages. Served by the test itself on 127.0.0.1; gaugehost is this build's.
+// with the same --click options), a click after the end told and not kept,
+// Play after values set by hand, nothing drawn while paused, seeks in a
+// six-hour profile and the wait for one beyond the flight worked out, the
+// slider's keys and the messages. Served by the test itself on 127.0.0.1; gaugehost is this build's.
 import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
 import fs from "node:fs";
@@ -15,6 +16,7 @@ import {serveFolder} from "../../web/tools/serve.mjs";
 
 import {launchOptions} from "./browser_launch.mjs";
 import {openGaugePage} from "./page_open.mjs";
+import {sixHourProfile} from "./six_hour_profile.mjs";
 
 const site = process.env.OXR_WEB_SITE;
 const build = process.env.OXR_WEB_BUILD;
@@ -87,6 +89,12 @@ function gaugehostLog(profileText, args = []) {
 // The readout of a log line: `time,"readout",colour,...`.
 const readoutOf = (line) => line.split("\"")[1];
 
+async function openSixHours(page, text) {
+    await page.setInputFiles(
+        "#profile-file", { name: "six hours.csv", mimeType: "text/csv", buffer: Buffer.from(text, "latin1") });
+    await page.waitForFunction(() => document.getElementById("flight-name").textContent === "six hours.csv");
+}
+
 async function savedLog(page) {
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save-log")]);
     return { name: download.suggestedFilename(), text: fs.readFileSync(await download.path(), "latin1") };
@@ -120,6 +128,47 @@ for (const viewport of viewports) {
             const now = await state(page);
             assert.equal(now.readout, readoutOf(own[now.updates]));
             assert.equal(await page.isVisible("#clear-clicks"), false);
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
+
+    test(
+        `${
+            viewport
+                .name}: a click after the flight's end shows on the gauge, is told not to be kept, and is not in the log`,
+        async () => {
+            const { page, errors } = await openPage(viewport);
+            await pause(page);
+            await slideTo(page, 200);
+            await page.click("#left-click");  // paused before the end: kept
+            await page.waitForFunction(() => globalThis.oxrPage.state().clicks === 1);
+            assert.equal(await page.textContent("#profile-message"), "");
+            const expected =
+                gaugehostLog(null, await page.evaluate(() => globalThis.oxrPage.live.clickArguments())).split("\n");
+            await slideTo(page, 1e9);
+            const ended = await state(page);
+            assert.equal(ended.readout, readoutOf(expected[ended.updates]));
+            // A right click on its button and a left one on the gauge itself: both show.
+            await page.click("#right-click");
+            await page.click("#gauge");
+            await page.waitForFunction(({ colour, readout }) => {
+                const now = globalThis.oxrPage.state();
+                return now.colour !== colour && now.readout !== readout;
+            }, ended);
+            const after = await state(page);
+            assert.deepEqual([after.clicks, after.updates], [1, ended.updates]);
+            assert.equal(
+                await page.textContent("#profile-message"),
+                "The flight has ended: your click shows on the gauge but is not kept in the flight or in the saved readings. Play starts the flight again.");
+            const log = await savedLog(page);
+            assert.equal(log.text, expected.slice(0, ended.updates + 1).join("\n") + "\n");
+            // Play starts the flight again, with the click that was kept, and the note goes.
+            await page.click("#play");
+            await pause(page);
+            const again = await state(page);
+            assert.ok(again.time < ended.time);
+            assert.equal(again.readout, readoutOf(expected[again.updates]));
+            assert.equal(await page.textContent("#profile-message"), "");
             assert.deepEqual(errors, []);
             await page.close();
         });
@@ -187,17 +236,10 @@ for (const viewport of viewports) {
     test(
         `${viewport.name}: a six-hour profile: seeks anywhere show gaugehost's readout there; arrow keys step a second`,
         async () => {
-            let text = "time,engines,flow1,flow2,speed,speed2,fuel1,click\n";
-            for (let t = 0; t <= 21600; t += 30) {
-                const click = t % 1800 === 900 ? "left" : t % 1800 === 1200 ? "right" : "";
-                text += `${t},2,${(9 + Math.sin(t / 500) * 3).toFixed(3)},${(8 + Math.cos(t / 700)).toFixed(3)},${
-                    (140 + Math.sin(t / 300) * 40).toFixed(2)},150,${(900 - t / 30).toFixed(2)},${click}\n`;
-            }
+            const text = sixHourProfile();
             const expected = gaugehostLog(text).split("\n");
             const { page, errors } = await openPage(viewport);
-            await page.setInputFiles(
-                "#profile-file", { name: "six hours.csv", mimeType: "text/csv", buffer: Buffer.from(text, "latin1") });
-            await page.waitForFunction(() => document.getElementById("flight-name").textContent === "six hours.csv");
+            await openSixHours(page, text);
             assert.match(await page.textContent("#profile-message"), /^Flying six hours\.csv: 721 rows, 6:00:00\.$/);
             await pause(page);
             for (const t of [21599.5, 3.2, 10800, 7777.7, 21600, 0, 15000.05]) {
@@ -219,6 +261,59 @@ for (const viewport of viewports) {
             const log = await savedLog(page);
             assert.equal(log.name, "six-hours-log.csv");
             assert.equal(log.text, expected.slice(0, (await state(page)).updates + 1).join("\n") + "\n");
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
+
+    test(
+        `${
+            viewport
+                .name}: a seek beyond the flight worked out shows where it goes, holds the flight, then plays on from there`,
+        async () => {
+            const text = sixHourProfile();
+            const expected = gaugehostLog(text).split("\n");
+            const { page, errors } = await openPage(viewport);
+            await openSixHours(page, text);
+            // The slider dragged near the end of the flight just opened and an arrow key
+            // pressed at once; then every frame, until the flight has played on from there.
+            const frames =
+                await page.evaluate(() => new Promise((resolve) => {
+                                        const slider = document.getElementById("time-slider");
+                                        slider.value = "21000";
+                                        slider.dispatchEvent(new Event("input", { bubbles: true }));
+                                        slider.dispatchEvent(new KeyboardEvent(
+                                            "keydown", { key: "ArrowRight", bubbles: true, cancelable: true }));
+                                        const seen = [];
+                                        const look = () => {
+                                            const { seeking, time, playing } = globalThis.oxrPage.state();
+                                            const shown = document.getElementById("flight-time").textContent;
+                                            seen.push({ seeking, time, playing, shown, slider: Number(slider.value) });
+                                            if (seeking || time < 21001.5)
+                                                requestAnimationFrame(look);
+                                            else
+                                                resolve(seen);
+                                        };
+                                        requestAnimationFrame(look);
+                                    }));
+            const waiting = frames.filter((frame) => frame.seeking);
+            assert.ok(waiting.length > 0, "the seek waited for the flight to be worked out");
+            const held = waiting[0].time;
+            assert.ok(held < 60, `the flight was at ${held} s`);
+            for (const frame of waiting) {
+                assert.deepEqual(frame, {
+                    seeking: true,
+                    time: held,
+                    playing: true,
+                    shown: "5:50:01 of 6:00:00, working out the flight…",
+                    slider: 21001,
+                });
+            }
+            const landed = frames.find((frame) => !frame.seeking);
+            assert.ok(landed.time >= 21001 && landed.time <= 21001.25, `landed at ${landed.time} s`);
+            assert.match(frames.at(-1).shown, /^5:50:01 of 6:00:00$/);
+            await pause(page);
+            const now = await state(page);
+            assert.equal(now.readout, readoutOf(expected[now.updates]));
             assert.deepEqual(errors, []);
             await page.close();
         });

@@ -29,9 +29,12 @@ export class LiveFlight {
         this.playing = false;
         this.profile = null;
         this.listeners = new Set();
+        this.clickListeners = new Set();
     }
 
     onUpdate(listener) { this.listeners.add(listener); }
+    // listener({taken, kept}) after each click: whether the gauge took it, and whether it went into the flight.
+    onClick(listener) { this.clickListeners.add(listener); }
 
     // A new flight: a fresh load of the module, the gauge installed at the profile's start.
     load(profile) {
@@ -191,16 +194,19 @@ export class LiveFlight {
 
     // A click on the gauge at (x, y) in gauge pixels, through the module's
     // click list; returns whether the gauge took it. One the gauge takes
-    // before the flight's end goes into the flight, before its next update.
+    // before the flight's end goes into the flight, before its next update;
+    // one after the end has no update to come before, and only shows.
     click(eventWord, x, y) {
         const taken = this.host.click(eventWord, x, y);
         const onGauge = x >= 0 && y >= 0 && x < this.host.surface.width && y < this.host.surface.height;
-        if (taken && onGauge && !this.finished()) {
+        const kept = taken && onGauge && !this.finished();
+        if (kept) {
             const click = this.timeline.addClick(eventWord, x, y, this.run.next);
             this.run.clicks = this.timeline.clicks;
             this.run.nextClick = this.run.clicks.indexOf(click) + 1;  // delivered just now
         }
         this.showChange();
+        for (const listener of this.clickListeners) listener({ taken, kept });
         return taken;
     }
 

@@ -21,6 +21,9 @@ import {showReleaseLink} from "./release_link.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
+// A click after the flight's end has no update of the flight to come before: it only shows.
+const kClickAfterEnd =
+    "The flight has ended: your click shows on the gauge but is not kept in the flight or in the saved readings. Play starts the flight again.";
 
 const $ = (id) => document.getElementById(id);
 
@@ -60,6 +63,8 @@ async function start() {
         wake();
     };
 
+    // Where the flight stands, or is going to once a waiting seek lands.
+    const shownTime = () => awaitedSeek ?? live.now();
     const show = () => {
         view.render();
         const readout = live.host.readout();
@@ -67,16 +72,18 @@ async function start() {
         $("readout").textContent = shown ? readout : "(dark: electrical failure)";
         $("speed-source").textContent = shown ? `in ${colourName(live.host.textColour())}` : "";
         $("flight-name").textContent = flightName;
-        $("flight-time").textContent = `${clockText(live.now())} of ${clockText(live.end())}${
-            live.playing        ? "" :
-                live.finished() ? ", ended" :
-                                  ", paused"}`;
+        $("flight-time").textContent = `${clockText(shownTime())} of ${clockText(live.end())}${
+            awaitedSeek !== null ? ", working out the flight…" :
+                live.playing     ? "" :
+                live.finished()  ? ", ended" :
+                                   ", paused"}`;
         $("play").textContent = live.playing ? "Pause" : "Play";
-        slider.value = String(awaitedSeek ?? live.now());
-        slider.setAttribute("aria-valuetext", clockText(live.now()));
+        slider.value = String(shownTime());
+        slider.setAttribute("aria-valuetext", clockText(shownTime()));
         const clicks = live.recordedClicks().length;
         $("click-count").textContent = clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`;
         $("clear-clicks").hidden = clicks === 0;
+        if (!live.finished() && profileMessage.textContent === kClickAfterEnd) say("");  // true no longer
     };
 
     live.onUpdate((report) => {
@@ -115,7 +122,8 @@ async function start() {
         ++frames;
         const seconds = Math.min(0.25, Math.max(0, (now - last) / 1000));
         last = now;
-        live.advance(seconds);
+        // A playing flight holds while a seek waits, and plays on from where it lands.
+        if (awaitedSeek === null) live.advance(seconds);
         show();
         if (!live.playing || now - lastSlow > 250) {
             lastSlow = now;
@@ -124,7 +132,7 @@ async function start() {
                 chart.setFlight(live.chartSamples(), live.start(), live.end());
                 chartDue = false;
             }
-            chart.setTime(live.now());
+            chart.setTime(shownTime());
         }
         if (live.playing)
             requestAnimationFrame(frame);
@@ -153,6 +161,9 @@ async function start() {
     // Clicks on the gauge and the two buttons.
     $("left-click").addEventListener("click", () => view.clickMiddle(0x20000000));
     $("right-click").addEventListener("click", () => view.clickMiddle(0x80000000));
+    live.onClick(({ taken, kept }) => {
+        if (taken && !kept && live.finished()) say(kClickAfterEnd);
+    });
     $("scale").addEventListener("change", (event) => {
         view.setScale(Number(event.target.value));
         wake();
@@ -184,7 +195,7 @@ async function start() {
     const seek = (t) => {
         awaitedSeek = live.seekIsQuick(t) ? null : t;
         if (awaitedSeek !== null) {
-            scheduleWork();
+            wake();  // shows the time it is going to, and works on
             return;
         }
         live.seek(t);
