@@ -12,6 +12,7 @@ import {fileURLToPath, pathToFileURL} from "node:url";
 import {chromium} from "playwright-core";
 
 import {decodeDib} from "../../web/core/dib.js";
+import {kReadoutFamily} from "../../web/page/canvas_font.js";
 import {serveFolder} from "../../web/tools/serve.mjs";
 
 import {launchOptions} from "./browser_launch.mjs";
@@ -85,6 +86,41 @@ test("the page starts with the built-in flight's first readout and no error", as
     assert.deepEqual(errors, []);
     await page.close();
 });
+
+test(
+    "the page's copy of the font draws printable ASCII as the whole font beside it does, and measures all alike",
+    async () => {
+        const { page, errors } = await openPage();
+        const differences = await page.evaluate(async (family) => {
+            const whole = new FontFace("Whole Liberation Mono", "url(fonts/LiberationMono-Regular.ttf)");
+            document.fonts.add(await whole.load());
+            const ascii = String.fromCharCode(...Array.from({ length: 95 }, (_, i) => 0x20 + i));
+            const found = [];
+            for (let size = 6; size <= 48; ++size) {
+                const seen = [`"${family}"`, "\"Whole Liberation Mono\""].map((name) => {
+                    const ctx = new OffscreenCanvas(size * 60, size * 2).getContext("2d", { willReadFrequently: true });
+                    ctx.font = `${size}px ${name}`;
+                    ctx.fillText(ascii, 0, size * 1.5);
+                    const metrics = [ascii, "é", "Ω", "ж", "€"].map((text) => {
+                        const m = ctx.measureText(text);
+                        return [m.width, m.fontBoundingBoxAscent, m.fontBoundingBoxDescent];
+                    });
+                    return {
+                        pixels: ctx.getImageData(0, 0, size * 60, size * 2).data,
+                        metrics: JSON.stringify(metrics)
+                    };
+                });
+                if (seen[0].metrics !== seen[1].metrics)
+                    found.push(`${size} px: ${seen[0].metrics} | ${seen[1].metrics}`);
+                if (seen[0].pixels.some((value, i) => value !== seen[1].pixels[i]))
+                    found.push(`${size} px: pixels differ`);
+            }
+            return found;
+        }, kReadoutFamily);
+        assert.deepEqual(differences, []);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
 
 test("a left click steps the mode, a right click turns the text green, inside the text box only", async () => {
     const { page, errors } = await openPage();

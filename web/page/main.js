@@ -41,7 +41,7 @@ async function start() {
     const slider = $("time-slider");
     const profileMessage = $("profile-message");
     let flightName = "";
-    let logName = "";
+    let logNamedAfter = "";  // the saved log's name is made when it is saved: its pattern is slow to build
     let chartDue = true;
     let firstReadout = null;
 
@@ -55,7 +55,7 @@ async function start() {
         live.load(profile);
         awaitedSeek = null;
         flightName = name;
-        logName = logFileName(logAs);
+        logNamedAfter = logAs;
         slider.min = String(live.start());
         slider.max = String(live.end());
         slider.step = "any";
@@ -253,7 +253,7 @@ async function start() {
         if (files.length !== 0) openProfile(files[0], files.length - 1);
     });
 
-    $("save-log").addEventListener("click", () => download(live.logText(), logName, "text/csv"));
+    $("save-log").addEventListener("click", () => download(live.logText(), logFileName(logNamedAfter), "text/csv"));
 
     showReleaseLink(assets.version);
     // The sample flight from the page's own copy, so that it downloads from a file URL too.

@@ -13,8 +13,16 @@ import fs from "node:fs";
 import path from "node:path";
 import {fileURLToPath} from "node:url";
 
+import {fontForCharacters} from "./font_glyphs.mjs";
+
 const webDirectory = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
 const kSampleProfile = "sample-flight.csv";
+// The characters whose glyphs the page's copy of the font keeps: printable
+// ASCII, every character a readout can hold; and the Greek block, since ';'
+// is also the Greek question mark, and a hinter that measures Greek by its
+// letters (FreeType's, in Chromium on Linux) hints that glyph with them.
+const kFontCharacters = String.fromCharCode(...Array.from({ length: 95 }, (_, i) => 0x20 + i)) +
+    String.fromCharCode(...Array.from({ length: 0x90 }, (_, i) => 0x370 + i));
 
 function options(argv) {
     const wanted = ["out", "wasm", "bitmap", "font", "font-licence", "font-licence-text", "profile", "version"];
@@ -46,8 +54,10 @@ function assetsModule(o) {
         `export const gaugeModule = ${JSON.stringify(base64(o.wasm))};`,
         // The bezel bitmap: the bytes of the Windows module's bitmap resource 4096.
         `export const bezelBitmap = ${JSON.stringify(base64(o.bitmap))};`,
-        // Liberation Mono Regular, from Debian's fonts-liberation (licence in fonts/).
-        `export const readoutFont = ${JSON.stringify(base64(o.font))};`,
+        // Liberation Mono Regular, from Debian's fonts-liberation (licence in fonts/, with
+        // the whole font), the outlines of the glyphs of other characters taken out.
+        `export const readoutFont = ${
+            JSON.stringify(fontForCharacters(fs.readFileSync(o.font), kFontCharacters).toString("base64"))};`,
         // The built-in flight, as `gaugehost --print-profile` prints it.
         `export const builtinProfile = ${JSON.stringify(fs.readFileSync(o.profile, "latin1"))};`,
         `export const sampleProfileFile = ${JSON.stringify(kSampleProfile)};`,
