@@ -80,5 +80,8 @@ export function restoreSnapshot(host, snapshot, base) {
     host.repaint();
 }
 
+// Bytes the module comparing images with `base` holds, for the same figures.
+export function comparingBytes(base) { return differs.get(base)?.memory.byteLength ?? 0; }
+
 // Bytes a snapshot's memory part holds, for the figures of the page's bench.
 export function snapshotBytes(snapshot) { return snapshot.memory.words.byteLength + snapshot.memory.starts.byteLength; }
