@@ -201,3 +201,23 @@ test("opened from the file system, a window without a bitmap: typed X and Y, a n
     assert.deepEqual(errors, []);
     await page.close();
 });
+
+test("zoomed to fit a phone, the marks' labels keep their size on the screen", async () => {
+    const page = await browser.newPage({ viewport: { width: 390, height: 844 } });
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.waitForFunction(() => globalThis.oxrPage !== undefined);
+    await drop(page, [["sample_panel.bmp", samplePanelBitmap()], ["panel.cfg", latin1(samplePanelCfg)]]);
+    await waitForText(page, "message", /^sample_panel\.bmp: 512 x 232 pixels/);
+    await page.check("#panel-fit");
+    // The labels' font, in bitmap pixels, once the fitted canvas is drawn again.
+    const shown = await page.waitForFunction(() => {
+        const canvas = document.getElementById("panel-canvas");
+        const width = canvas.getBoundingClientRect().width;
+        const size = Number(/([\d.]+)px/.exec(canvas.getContext("2d").font)[1]);
+        return width < canvas.width && Math.abs((size * width) / canvas.width - 11) < 0.01 && { width, size };
+    });
+    const { width, size } = await shown.jsonValue();
+    assert.ok(width <= 390, `the canvas fits the phone: ${width} px`);
+    assert.ok(size > 11, `the labels drawn larger in the bitmap's pixels: ${size} px`);
+    await page.close();
+});

@@ -263,8 +263,15 @@ export function parseFlightProfile(text, source) {
 export function startTime(profile) { return profile.times[0]; }
 export function endTime(profile) { return profile.times[profile.times.length - 1]; }
 
-// The last row at or before t (the first row before the profile starts).
-function rowAt(times, t) {
+// The index of the first row after t; `guess`, the index found for an
+// earlier time, is tried first, and the one after it, as a flight's updates
+// come in time order.
+function rowAfter(times, t, guess) {
+    for (let candidate = guess; candidate <= guess + 1; ++candidate) {
+        if (candidate >= 0 && candidate <= times.length && (candidate === 0 || times[candidate - 1] <= t) &&
+            (candidate === times.length || times[candidate] > t))
+            return candidate;
+    }
     let low = 0;
     let high = times.length;  // the first row after t lies in [low, high]
     while (low < high) {
@@ -288,14 +295,14 @@ export function interpolate(a, b, share) {
     return Math.min(Math.max(value, Math.min(a, b)), Math.max(a, b));
 }
 
-// The state of the flight at time t: {values: one per token, electricalFailure}.
-// At a row's own time, that row's values exactly.
-export function sampleFlight(profile, t) {
+// The state of the flight at time t: {values: one per token, electricalFailure, after}.
+// At a row's own time, that row's values exactly. values: where to put them,
+// if given; after: the `after` of a sample taken before, to find the row sooner.
+export function sampleFlight(profile, t, values = new Array(profile.tokens.length), after = -1) {
     const width = profile.tokens.length;
-    const after = rowAt(profile.times, t);
+    after = rowAfter(profile.times, t, after);
     const row = after === 0 ? 0 : after - 1;
     const at = row * width;
-    const values = new Array(width);
     if (after !== 0 && after !== profile.times.length && t !== profile.times[row]) {
         const next = at + width;
         // times[row] < t < times[row + 1], so the share lies in (0, 1]; held
@@ -308,5 +315,5 @@ export function sampleFlight(profile, t) {
         for (let i = 0; i < width; ++i) values[i] = profile.values[at + i];
     }
     const electricalFailure = profile.electricalFailure.length !== 0 && profile.electricalFailure[row] !== 0;
-    return { values, electricalFailure };
+    return { values, electricalFailure, after };
 }

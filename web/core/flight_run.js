@@ -47,7 +47,8 @@ export function clickTimeAt(profile, update, rate = kUpdateRate) {
 }
 
 export function applySample(host, profile, sample) {
-    profile.tokens.forEach((token, i) => host.setVariable(token, sample.values[i]));
+    const tokens = profile.tokens;
+    for (let i = 0; i < tokens.length; ++i) host.setVariable(tokens[i], sample.values[i]);
     host.setFailure(kFailureElectrical, sample.electricalFailure);
 }
 
@@ -63,6 +64,8 @@ export class FlightRun {
         this.count = updateCount(profile, rate);
         this.next = 0;
         this.nextClick = 0;
+        this.sampled = new Array(profile.tokens.length).fill(0);  // each update's sample, taken into it
+        this.rowAfter = -1;  // the profile's row after the last sample's time, where the next is looked for first
     }
 
     // The run as it stands before update `next`, the gauge's state being put
@@ -86,7 +89,9 @@ export class FlightRun {
     // The next update; returns its report {time, readout, colour, totalFlowWords, textShown, update}.
     step() {
         const t = this.timeOf(this.next);
-        applySample(this.host, this.profile, sampleFlight(this.profile, t));
+        const sample = sampleFlight(this.profile, t, this.sampled, this.rowAfter);
+        this.rowAfter = sample.after;
+        applySample(this.host, this.profile, sample);
         // Clicks come between panel updates; the next update shows their effect.
         for (; this.nextClick < this.clicks.length && this.clicks[this.nextClick].time <= t + kTimeSlack;
              ++this.nextClick) {

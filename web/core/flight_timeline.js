@@ -7,7 +7,7 @@
 
 import {clickTimeAt, FlightRun, sortedClicks} from "./flight_run.js";
 import {ModuleFile} from "./gauge_module.js";
-import {baseImage, restoreSnapshot, snapshotBytes, takeSnapshot} from "./gauge_snapshot.js";
+import {baseImage, comparingBytes, restoreSnapshot, snapshotBytes, takeSnapshot} from "./gauge_snapshot.js";
 import {PanelHost} from "./panel_host.js";
 import {kLeftClick, Token} from "./records.js";
 import {kLogHeader, logRow, modeOfReadout} from "./update_report.js";
@@ -165,12 +165,14 @@ export class FlightTimeline {
         return samples;
     }
 
-    // Bytes of typed arrays the timeline holds: its columns, its snapshots and its gauge's memory.
+    // Bytes of typed arrays the timeline holds: its columns, its snapshots, its gauge's memory and the module
+    // that compares it with the base.
     bytesHeld() {
         const columns = [this.readoutOf, this.colourOf, this.shownOf, this.flowWordsOf, this.speedOf].reduce(
             (n, c) => n + c.byteLength, 0);
         const snapshots = this.snapshots.reduce((n, s) => n + snapshotBytes(s), 0);
-        return columns + snapshots + this.base.byteLength + this.host.gauge.memory.buffer.byteLength;
+        return columns + snapshots + this.base.byteLength + this.host.gauge.memory.buffer.byteLength +
+            comparingBytes(this.base);
     }
 
     // The pilot's clicks as gaugehost's arguments, in the order they were made

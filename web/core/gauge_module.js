@@ -41,7 +41,7 @@ export class ModuleFile {
         this.importTable = exports.ImportTable.value >>> 0;
         this.hostBase = this.memory.grow(1) * kPageBytes;
         this.hostBytes = kPageBytes;
-        this.routines = new Map();
+        this.routines = [];  // table index -> the routine there, looked up once
         const caller = new WebAssembly.Instance(new WebAssembly.Module(doubleCallerModuleBytes()), {
             gauge: { memory: this.memory, table: this.table },
         });
@@ -73,19 +73,33 @@ export class ModuleFile {
         return text;
     }
 
+    // Whether text(address, limit) would give `text`, without making the string.
+    textIs(address, limit, text) {
+        const bytes = this.bytes;
+        const length = Math.min(text.length, limit);
+        if (length !== text.length || address < 0 || address + length > bytes.length)
+            return this.text(address, limit) === text;
+        for (let i = 0; i < length; ++i) {
+            const byte = bytes[address + i];
+            if (byte === 0 || byte !== text.charCodeAt(i)) return false;
+        }
+        return length === limit || (address + length < bytes.length && bytes[address + length] === 0);
+    }
+
     // The routine at a table index, as a function of 32-bit words.
     routine(index) {
-        let found = this.routines.get(index);
+        let found = this.routines[index];
         if (found === undefined) {
-            found = this.table.get(index);
+            found = index < this.table.length ? this.table.get(index) : null;
             if (typeof found !== "function") throw new ModuleError(`no routine at table index ${index}`);
-            this.routines.set(index, found);
+            this.routines[index] = found;
         }
         return found;
     }
 
-    // Calls the routine at `index` with words; the result as an unsigned word.
-    call(index, ...words) { return this.routine(index)(...words.map((w) => w | 0)) >>> 0; }
+    // Calls the routine at `index` with up to three words (those not given are 0,
+    // as a routine taking fewer ignores the rest); the result as an unsigned word.
+    call(index, a = 0, b = 0, c = 0) { return this.routine(index)(a | 0, b | 0, c | 0) >>> 0; }
 
     // Calls a routine taking and returning a double with the double at `slot`; the result replaces it.
     callDouble(index, slot) {

@@ -4,7 +4,10 @@
 // gauge has no heap, so a flight dirties a few blocks: its data, its stack,
 // the host's buffers), so that thousands of them fit in a few megabytes.
 
+import {blockDifferModuleBytes} from "./wasm_bytes.js";
+
 const kBlockWords = 64;  // 256 bytes
+const kPageBytes = 65536;
 
 // The memory as it is now, whole: the base the snapshots of a flight are taken against.
 export function baseImage(gauge) { return new Uint32Array(gauge.memory.buffer.slice(0)); }
@@ -12,24 +15,44 @@ export function baseImage(gauge) { return new Uint32Array(gauge.memory.buffer.sl
 // The blocks of the memory that differ from `base`: {length, starts, words}.
 function changedBlocks(memory, base) {
     const now = new Uint32Array(memory.buffer);
-    const starts = [];
-    const kept = [];
-    for (let start = 0; start < now.length; start += kBlockWords) {
-        const end = Math.min(start + kBlockWords, now.length);
-        let same = base.length === now.length;
-        for (let i = start; same && i < end; ++i) same = now[i] === base[i];
-        if (!same) {
-            starts.push(start);
-            kept.push(now.subarray(start, end));
-        }
+    const starts = base.length === now.length ?
+        differOf(base).changedStarts(now) :
+        Uint32Array.from({ length: now.length / kBlockWords }, (_, i) => i * kBlockWords);
+    const words = new Uint32Array(starts.length * kBlockWords);
+    starts.forEach((start, i) => words.set(now.subarray(start, start + kBlockWords), i * kBlockWords));
+    return { length: now.length, starts, words };
+}
+
+// A base image's block differ, made once: a module that holds the base and compares an image with it.
+const differs = new WeakMap();
+function differOf(base) {
+    let differ = differs.get(base);
+    if (differ === undefined) {
+        differ = new BlockDiffer(base);
+        differs.set(base, differ);
     }
-    const words = new Uint32Array(kept.reduce((n, block) => n + block.length, 0));
-    let at = 0;
-    for (const block of kept) {
-        words.set(block, at);
-        at += block.length;
+    return differ;
+}
+
+class BlockDiffer {
+    constructor(base) {
+        const { exports } = new WebAssembly.Instance(new WebAssembly.Module(blockDifferModuleBytes()), {});
+        this.changedBlocks = exports.changedBlocks;
+        this.bytes = base.byteLength;
+        // The base, an image as large, and a word for each block of it.
+        const needed = 2 * this.bytes + this.bytes / kBlockWords;
+        exports.memory.grow(Math.ceil(needed / kPageBytes) - exports.memory.buffer.byteLength / kPageBytes);
+        this.memory = new Uint32Array(exports.memory.buffer);
+        this.memory.set(base);
     }
-    return { length: now.length, starts: Uint32Array.from(starts), words };
+
+    // The word index of each block of `now` (as long as the base) that differs from the base.
+    changedStarts(now) {
+        const words = this.bytes / 4;
+        this.memory.set(now, words);
+        const count = this.changedBlocks(this.bytes);
+        return this.memory.slice(2 * words, 2 * words + count);
+    }
 }
 
 // host: a PanelHost; its gauge's memory is compared with `base`.
@@ -56,6 +79,9 @@ export function restoreSnapshot(host, snapshot, base) {
     host.loadState(snapshot.panel);
     host.repaint();
 }
+
+// Bytes the module comparing images with `base` holds, for the same figures.
+export function comparingBytes(base) { return differs.get(base)?.memory.byteLength ?? 0; }
 
 // Bytes a snapshot's memory part holds, for the figures of the page's bench.
 export function snapshotBytes(snapshot) { return snapshot.memory.words.byteLength + snapshot.memory.starts.byteLength; }

@@ -55,6 +55,8 @@ class HostMemory {
     }
 }
 
+const kNoWords = Object.freeze({ low: 0, high: 0 });  // a token never set
+
 // A double's bits from a JavaScript number, for values typed into the page.
 const scratch = new DataView(new ArrayBuffer(8));
 export function wordsOfNumber(value) {
@@ -121,10 +123,11 @@ export class PanelHost {
     // A service as the gauge calls it: no exception may pass back into the
     // gauge; a failure is kept and raised once the gauge's routine has returned.
     guarded(name) {
-        const service = this[name].bind(this);
-        return (...words) => {
+        const service = this[name];
+        // No service takes more than three words; one taking fewer ignores the rest.
+        return (a, b, c) => {
             try {
-                return service(...words.map((w) => w >>> 0)) | 0;
+                return service.call(this, a >>> 0, b >>> 0, c >>> 0) | 0;
             } catch (error) {
                 if (this.pending === null) this.pending = error;
                 return 0;
@@ -145,10 +148,23 @@ export class PanelHost {
     // The bitmap installElements loads for an element naming `resourceId`.
     addBitmapResource(resourceId, bitmap) { this.bitmaps.set(resourceId, bitmap); }
     // The value readVariable and the source refresh deliver for a token; 0 until set.
-    setVariable(token, value) { this.values.set(token, wordsOfNumber(value)); }
-    setVariableWords(token, words) { this.values.set(token, { low: words.low >>> 0, high: words.high >>> 0 }); }
+    setVariable(token, value) {
+        scratch.setFloat64(0, value, true);
+        this.setVariableWords(token, { low: scratch.getUint32(0, true), high: scratch.getUint32(4, true) });
+    }
+    // The words are copied, into the token's own record once it has one: a flight sets every token each update.
+    setVariableWords(token, words) {
+        const held = this.values.get(token);
+        if (held === undefined) {
+            this.values.set(token, { low: words.low >>> 0, high: words.high >>> 0 });
+        } else {
+            held.low = words.low >>> 0;
+            held.high = words.high >>> 0;
+        }
+    }
     variable(token) { return numberOfWords(this.valueWords(token)); }
-    valueWords(token) { return this.values.get(token) ?? { low: 0, high: 0 }; }
+    // The token's words, to be read at once: they change with the next setVariable.
+    valueWords(token) { return this.values.get(token) ?? kNoWords; }
     setFailure(key, active) {
         if (active)
             this.activeFailures.add(key);
@@ -229,8 +245,12 @@ export class PanelHost {
 
     // The readout as the gauge last wrote it.
     readout() {
-        const buffer = this.text !== 0 && this.states.has(this.text) ? this.textBuffers.get(this.text) : undefined;
-        return buffer !== undefined ? this.gauge.text(buffer, kTextBufferBytes) : "";
+        const state = this.text !== 0 ? this.states.get(this.text) : undefined;
+        const buffer = state !== undefined ? this.textBuffers.get(this.text) : undefined;
+        if (buffer === undefined) return "";
+        // Mostly the text last drawn: that string serves, and no new one is made.
+        return this.gauge.textIs(buffer, kTextBufferBytes, state.drawnText) ? state.drawnText :
+                                                                              this.gauge.text(buffer, kTextBufferBytes);
     }
     textColour() { return this.text !== 0 ? this.gauge.u32(this.text + TextElement.foregroundColor) : 0; }
     totalFlow() { return numberOfWords(this.totalFlowWords); }
@@ -463,11 +483,13 @@ export class PanelHost {
         const buffer = this.textBuffers.get(text);
         g.setU32(text + TextElement.textBuffer, buffer);
         // The first source's value goes to the callback as its bits, and the result comes back as bits.
-        g.setDoubleWords(this.flowSlot, g.doubleWords(text + TextElement.sourceVariables + HostVariable.value));
+        const first = text + TextElement.sourceVariables + HostVariable.value;
+        g.setU32(this.flowSlot, g.u32(first));
+        g.setU32(this.flowSlot + 4, g.u32(first + 4));
         g.callDouble(g.u32(text + TextElement.updateCallback), this.flowSlot);
         this.totalFlowWords = g.doubleWords(this.flowSlot);
         // A changed picture is no longer the one on screen.
-        if (g.text(buffer, kTextBufferBytes) !== state.drawnText ||
+        if (!g.textIs(buffer, kTextBufferBytes, state.drawnText) ||
             g.u32(text + TextElement.foregroundColor) !== state.drawnColour)
             this.clearFlag(text, kImageOnScreen);
     }

@@ -71,3 +71,104 @@ export function doubleCallerModuleBytes() {
         section(10, vector([[...unsignedLeb(body.length), ...body]])),
     ]);
 }
+
+// A module with a memory of its own exporting changedBlocks(bytes): the
+// memory holds a base image at 0 and an image of the same size at `bytes` (a
+// multiple of 256); the word index of each 256-byte block where the two
+// differ goes, in order, into the 32-bit words from 2 * bytes on; returns
+// how many. It compares 64 bits at a time, which JavaScript cannot.
+export function blockDifferModuleBytes() {
+    const [bytes, block, end, at, count] = [0, 1, 2, 3, 4];  // the parameter, then the locals
+    const get = (local) => [0x20, local];
+    const body = [
+        0x01,
+        0x04,
+        kI32,  // four i32 locals: block, end, at, count
+        0x03,
+        0x40,  // loop over the blocks
+        ...get(block),
+        0x41,
+        0x80,
+        0x02,
+        0x6a,
+        0x21,
+        end,  // end = block + 256
+        ...get(block),
+        0x21,
+        at,  // at = block
+        0x02,
+        0x40,  // block: the block is the same
+        0x02,
+        0x40,  // block: the block differs
+        0x03,
+        0x40,  // loop over its 64-bit words
+        ...get(at),
+        0x29,
+        0x03,
+        0x00,  // i64.load base[at]
+        ...get(at),
+        ...get(bytes),
+        0x6a,
+        0x29,
+        0x03,
+        0x00,  // i64.load image[at]
+        0x52,
+        0x0d,
+        0x01,  // differ: br_if to "the block differs"
+        ...get(at),
+        0x41,
+        0x08,
+        0x6a,
+        0x22,
+        at,  // at += 8
+        ...get(end),
+        0x49,
+        0x0d,
+        0x00,  // at < end: br_if to the next word
+        0x0b,  // end of the words
+        0x0c,
+        0x01,  // all the same: br past the record
+        0x0b,  // end of "the block differs"
+        ...get(bytes),
+        0x41,
+        0x01,
+        0x74,
+        ...get(count),
+        0x41,
+        0x02,
+        0x74,
+        0x6a,  // 2 * bytes + 4 * count
+        ...get(block),
+        0x41,
+        0x02,
+        0x76,
+        0x36,
+        0x02,
+        0x00,  // i32.store block / 4
+        ...get(count),
+        0x41,
+        0x01,
+        0x6a,
+        0x21,
+        count,  // ++count
+        0x0b,   // end of "the block is the same"
+        ...get(end),
+        0x22,
+        block,
+        ...get(bytes),
+        0x49,
+        0x0d,
+        0x00,  // block = end; block < bytes:
+               // next block
+        0x0b,  // end of the blocks
+        ...get(count),
+        0x0b,
+    ];
+    return moduleBytes([
+        section(1, vector([functionType([kI32], [kI32])])),
+        section(3, vector([[0x00]])),
+        section(5, vector([[0x00, 0x01]])),  // one memory of at least one page
+        section(7, vector([[...name("changedBlocks"), 0x00, 0x00], [...name("memory"), 0x02, 0x00]])),
+        section(10, vector([[...unsignedLeb(body.length), ...body]])),
+    ]);
+}

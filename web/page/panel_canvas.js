@@ -31,8 +31,10 @@ export class PanelCanvas {
             });
         canvas.addEventListener("keydown", (event) => this.key(event));
         for (const name of ["focus", "blur"]) canvas.addEventListener(name, () => this.requestDraw());
-        // Drawn again when something shown changes: the gauge's picture, the scene, the bitmap, the focus.
+        // Drawn again when something shown changes: the gauge's picture, the scene, the bitmap, the focus,
+        // and the size it is shown at, which the marks and labels follow.
         live.onUpdate(() => this.requestDraw());
+        new ResizeObserver(() => this.requestDraw()).observe(canvas);
     }
 
     // One drawing in the next frame, however many changes come before it.
@@ -82,6 +84,13 @@ export class PanelCanvas {
         this.requestDraw();
     }
 
+    // Bitmap pixels to a CSS pixel as the canvas is shown: zoomed to fit on a
+    // phone, the marks and labels keep their size on the screen.
+    pixelsPerCssPixel() {
+        const shown = this.canvas.getBoundingClientRect().width;
+        return shown > 0 ? this.canvas.width / shown : 1;
+    }
+
     pixelAt(event) {
         const box = this.canvas.getBoundingClientRect();
         return {
@@ -129,21 +138,23 @@ export class PanelCanvas {
         ctx.drawImage(this.background, 0, 0);
         const { window, position, ownEntry } = this.scene;
         const size = this.gaugeSize();
-        ctx.font = "bold 11px system-ui, sans-serif";
+        const u = this.pixelsPerCssPixel();  // a CSS pixel, in bitmap pixels
+        ctx.font = `bold ${11 * u}px system-ui, sans-serif`;
         ctx.textBaseline = "top";
+        ctx.lineWidth = u;
         for (const gauge of window.gauges) {
             if (gauge.x === null || gauge.y === null) continue;
             if (gauge === ownEntry) {
-                ctx.setLineDash([4, 3]);
+                ctx.setLineDash([4 * u, 3 * u]);
                 ctx.strokeStyle = kMarkColour;
-                ctx.strokeRect(gauge.x + 0.5, gauge.y + 0.5, size.width - 1, size.height - 1);
+                ctx.strokeRect(gauge.x + u / 2, gauge.y + u / 2, size.width - u, size.height - u);  // just inside
                 ctx.setLineDash([]);
-                this.label(ctx, `${gauge.key}: the gauge now`, gauge.x, gauge.y + size.height + 2);
+                this.label(ctx, `${gauge.key}: the gauge now`, gauge.x, gauge.y + size.height + 2 * u, u);
                 continue;
             }
-            this.mark(ctx, gauge.x, gauge.y);
-            this.label(ctx, gauge.key, gauge.x + 4, gauge.y + 4);
-            this.label(ctx, gauge.name, gauge.x + 4, gauge.y + 20);
+            this.mark(ctx, gauge.x, gauge.y, u);
+            this.label(ctx, gauge.key, gauge.x + 4 * u, gauge.y + 4 * u, u);
+            this.label(ctx, gauge.name, gauge.x + 4 * u, gauge.y + 20 * u, u);
         }
         const surface = this.live.host.surface;
         if (surface.width > 0) {
@@ -156,26 +167,27 @@ export class PanelCanvas {
             ctx.drawImage(this.gauge, position.x, position.y);
         }
         ctx.strokeStyle = document.activeElement === this.canvas ? kMarkColour : "rgba(245, 185, 66, 0.6)";
-        ctx.strokeRect(position.x - 0.5, position.y - 0.5, size.width + 1, size.height + 1);
+        ctx.lineWidth = u;  // just outside the gauge
+        ctx.strokeRect(position.x - u / 2, position.y - u / 2, size.width + u, size.height + u);
     }
 
-    // A corner at an entry's top-left pixel.
-    mark(ctx, x, y) {
+    // A corner at an entry's top-left pixel; u: a CSS pixel, in bitmap pixels.
+    mark(ctx, x, y, u) {
         ctx.strokeStyle = kMarkColour;
-        ctx.lineWidth = 2;
+        ctx.lineWidth = 2 * u;
         ctx.beginPath();
-        ctx.moveTo(x + 1, y + 14);
-        ctx.lineTo(x + 1, y + 1);
-        ctx.lineTo(x + 14, y + 1);
+        ctx.moveTo(x + u, y + 14 * u);
+        ctx.lineTo(x + u, y + u);
+        ctx.lineTo(x + 14 * u, y + u);
         ctx.stroke();
-        ctx.lineWidth = 1;
+        ctx.lineWidth = u;
     }
 
-    label(ctx, text, x, y) {
+    label(ctx, text, x, y, u) {
         const width = ctx.measureText(text).width;
         ctx.fillStyle = "rgba(0, 0, 0, 0.7)";
-        ctx.fillRect(x, y, width + 6, 15);
+        ctx.fillRect(x, y, width + 6 * u, 15 * u);
         ctx.fillStyle = kMarkColour;
-        ctx.fillText(text, x + 3, y + 2);
+        ctx.fillText(text, x + 3 * u, y + 2 * u);
     }
 }

@@ -57,3 +57,33 @@ test("the double caller passes a double's bits through untouched, signalling not
         assert.deepEqual([view.getUint32(16, true), view.getUint32(20, true)], [low, high]);
     }
 });
+
+test("textIs answers as comparing text() would, at the memory's end and the limit too", () => {
+    const g = new ModuleFile(compiled);
+    const end = g.bytes.length;
+    const put = (at, text) => [...text].forEach((c, i) => {
+        g.bytes[at + i] = c.charCodeAt(0);
+    });
+    put(100, "12.5 GPH\0");
+    put(end - 3, "abc");
+    g.bytes[200] = 0xe9;
+    g.bytes[201] = 0;
+    const cases = [
+        [100, 256, "12.5 GPH"],
+        [100, 256, "12.5 GP"],
+        [100, 256, "12.5 GPH!"],
+        [100, 256, ""],
+        [100, 4, "12.5"],
+        [100, 4, "12.5 "],
+        [100, 256, "12.5 GPH\0"],
+        [end - 3, 256, "abc"],
+        [end - 3, 3, "abc"],
+        [end - 3, 2, "ab"],
+        [end - 3, 256, "abc\0"],
+        [200, 8, "\xe9"],
+        [end + 5, 4, ""],
+        [end + 5, 4, "\0\0\0\0"],
+    ];
+    for (const [at, limit, text] of cases)
+        assert.equal(g.textIs(at, limit, text), g.text(at, limit) === text, JSON.stringify([at - end, limit, text]));
+});
