@@ -40,7 +40,8 @@ class BlockDiffer {
         this.changedBlocks = exports.changedBlocks;
         this.bytes = base.byteLength;
         // The base, an image as large, and a word for each block of it.
-        const needed = 2 * this.bytes + this.bytes / kBlockWords;
+        const blocks = this.bytes / (4 * kBlockWords);
+        const needed = 2 * this.bytes + 4 * blocks;
         exports.memory.grow(Math.ceil(needed / kPageBytes) - exports.memory.buffer.byteLength / kPageBytes);
         this.memory = new Uint32Array(exports.memory.buffer);
         this.memory.set(base);
