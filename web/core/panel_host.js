@@ -148,10 +148,7 @@ export class PanelHost {
     // The bitmap installElements loads for an element naming `resourceId`.
     addBitmapResource(resourceId, bitmap) { this.bitmaps.set(resourceId, bitmap); }
     // The value readVariable and the source refresh deliver for a token; 0 until set.
-    setVariable(token, value) {
-        scratch.setFloat64(0, value, true);
-        this.setVariableWords(token, { low: scratch.getUint32(0, true), high: scratch.getUint32(4, true) });
-    }
+    setVariable(token, value) { this.setVariableWords(token, wordsOfNumber(value)); }
     // The words are copied, into the token's own record once it has one: a flight sets every token each update.
     setVariableWords(token, words) {
         const held = this.values.get(token);
