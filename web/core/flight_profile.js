@@ -44,33 +44,51 @@ export const kMostFlightSeconds = 48 * 3600;  // 48 hours: longer than any fligh
 const kQuotedFieldLimit = 60;
 const kByteOrderMark = "\xEF\xBB\xBF";  // its three bytes, a character each
 
-// Blanks off both ends (and CRs off the end), by scanning: no regular
-// expression, whose backtracking would take quadratic time on a long run of
-// blanks that does not reach the end.
-function trimmed(s) {
-    let start = 0;
-    let end = s.length;
-    while (start < end && (s[start] === " " || s[start] === "\t")) ++start;
-    while (end > start && (s[end - 1] === " " || s[end - 1] === "\t" || s[end - 1] === "\r")) --end;
-    return start === 0 && end === s.length ? s : s.slice(start, end);
+// The bounds of text[start, end) with blanks off both ends (and CRs off the
+// end), by scanning: no regular expression, whose backtracking would take
+// quadratic time on a long run of blanks that does not reach the end.
+function trimmedBounds(text, start, end) {
+    while (start < end && (text[start] === " " || text[start] === "\t")) ++start;
+    while (end > start && (text[end - 1] === " " || text[end - 1] === "\t" || text[end - 1] === "\r")) --end;
+    return [start, end];
 }
 
-// Finds line ends: the next CR or LF at or after a position, each kind's
-// next place kept until it is passed, so that a text of one kind only is
-// still scanned once.
-function lineEnds(text) {
-    let lf = -1;
-    let cr = -1;
-    const next = (mark, known, from) => {
-        if (known >= from || known === text.length) return known;
-        const found = text.indexOf(mark, from);
-        return found < 0 ? text.length : found;
-    };
+// The next place of `mark` at or after a position, each found kept until it
+// is passed, so that the text is scanned once for it however far apart the
+// marks lie.
+function nextPlaces(text, mark) {
+    let known = -1;
     return (from) => {
-        lf = next("\n", lf, from);
-        cr = next("\r", cr, from);
-        return Math.min(lf, cr);
+        if (known < from && known !== text.length) {
+            const found = text.indexOf(mark, from);
+            known = found < 0 ? text.length : found;
+        }
+        return known;
     };
+}
+
+// Finds line ends: the next CR or LF at or after a position.
+function lineEnds(text) {
+    const lf = nextPlaces(text, "\n");
+    const cr = nextPlaces(text, "\r");
+    return (from) => Math.min(lf(from), cr(from));
+}
+
+// The fields of a line, text[start, end), split at its commas and each
+// trimmed: {fields, count}, the first `keep` of them and how many there are.
+// commaFrom: nextPlaces(text, ","). No string of the whole line is made,
+// each comma is found once, and fields past `keep` are only counted.
+function fieldsOf(text, start, end, commaFrom, keep) {
+    const fields = [];
+    for (let from = start, count = 1;; ++count) {
+        const comma = Math.min(commaFrom(from), end);
+        if (count <= keep) {
+            const [first, last] = trimmedBounds(text, from, comma);
+            fields.push(text.slice(first, last));
+        }
+        if (comma === end) return { fields, count };
+        from = comma + 1;
+    }
 }
 
 // A field as messages show it: control bytes, bytes from 0x7F, quotes and
@@ -151,25 +169,26 @@ export function parseFlightProfile(text, source) {
     const values = new GrowingArray(Float64Array);
     const failures = new GrowingArray(Uint8Array);
     let hasFailureColumn = false;
-    const row = [];
     const columns = [];
     let lineNumber = 0;
     const fail = (what) => new ProfileError(`${source}:${lineNumber}: ${what}`);
     let rest = text.startsWith(kByteOrderMark) ? kByteOrderMark.length : 0;
     const lineEndFrom = lineEnds(text);
+    const commaFrom = nextPlaces(text, ",");
     while (rest < text.length) {
         const end = lineEndFrom(rest);
-        const line = trimmed(text.slice(rest, end));
+        const [first, last] = trimmedBounds(text, rest, end);
         rest = end === text.length ? end : end + (text[end] === "\r" && text[end + 1] === "\n" ? 2 : 1);
         ++lineNumber;
-        if (line.length === 0 || line[0] === "#") continue;
-        const fields = line.split(",");
-        for (let i = 0; i < fields.length; ++i) fields[i] = trimmed(fields[i]);
+        if (first === last || text[first] === "#") continue;
+        // A header of more columns than the limit, or a row of more fields than the header, is only counted.
+        const { fields, count } =
+            fieldsOf(text, first, last, commaFrom, columns.length === 0 ? kMostProfileColumns : columns.length);
 
         if (columns.length === 0) {
             if (fields[0] !== "time") throw fail(`the header must start with time, not ${quoted(fields[0])}`);
-            if (fields.length > kMostProfileColumns) {
-                throw fail(`${fields.length} columns, more than the limit of ${kMostProfileColumns}`);
+            if (count > kMostProfileColumns) {
+                throw fail(`${count} columns, more than the limit of ${kMostProfileColumns}`);
             }
             const names = new Set();
             for (const name of fields) {
@@ -193,9 +212,8 @@ export function parseFlightProfile(text, source) {
             continue;
         }
 
-        if (fields.length !== columns.length)
-            throw fail(`${fields.length} fields where the header has ${columns.length}`);
-        row.length = 0;
+        if (count !== columns.length) throw fail(`${count} fields where the header has ${columns.length}`);
+        const row = [];
         let time = 0;
         let failure = 0;
         let click = 0;
