@@ -6,11 +6,16 @@ export class Surface {
         this.width = width;
         this.height = height;
         this.pixels = new Uint8ClampedArray(width * height * 4);
+        this.changes = 0;  // drawing calls so far: a viewer copies the picture again once it has moved on
     }
 
-    clear() { this.pixels.fill(0); }
+    clear() {
+        ++this.changes;
+        this.pixels.fill(0);
+    }
 
     setPixel(x, y, rgba) {
+        ++this.changes;
         if (x < 0 || y < 0 || x >= this.width || y >= this.height) return;
         const at = (y * this.width + x) * 4;
         this.pixels[at] = rgba[0];
@@ -24,6 +29,7 @@ export class Surface {
     // call and a colour array a pixel cost the page's start-up dearly.
     fillBox(box, rgba) {
         const [r, g, b, a] = rgba;
+        ++this.changes;
         for (let y = Math.max(box.y, 0); y < Math.min(box.y + box.height, this.height); ++y) {
             for (let x = Math.max(box.x, 0); x < Math.min(box.x + box.width, this.width); ++x) {
                 const at = (y * this.width + x) * 4;
@@ -40,6 +46,7 @@ export class Surface {
     // black pixels are left out.
     blit(image, x, y, transparent) {
         const p = image.pixels;
+        ++this.changes;
         const columns = [Math.max(0, -x), Math.min(image.width, this.width - x)];
         for (let row = Math.max(0, -y); row < Math.min(image.height, this.height - y); ++row) {
             for (let column = columns[0]; column < columns[1]; ++column) {

@@ -24,8 +24,9 @@ export class GaugeView {
         this.canvas = canvas;
         this.live = live;
         this.scale = 1;
-        this.picture = null;  // the canvas's pixels, an ImageData at its scale
-        this.draws = 0;       // pictures put on the canvas, for the page's tests
+        this.picture = null;   // the canvas's pixels, an ImageData at its scale
+        this.draws = 0;        // pictures put on the canvas, for the page's tests
+        this.onCanvas = null;  // {surface, changes, scale} of the picture on the canvas
         canvas.addEventListener("contextmenu", (event) => event.preventDefault());
         canvas.addEventListener("mousedown", (event) => {
             if (event.button !== 0 && event.button !== 2) return;
@@ -79,8 +80,13 @@ export class GaugeView {
     render() {
         const surface = this.live.host?.surface;  // none before the first flight is loaded
         if (!surface || surface.width === 0) return;
-        ++this.draws;
         const scale = this.scale;
+        const shown = this.onCanvas;
+        // The picture on the canvas is the panel's still: nothing to copy.
+        if (shown !== null && shown.surface === surface && shown.changes === surface.changes && shown.scale === scale)
+            return;
+        this.onCanvas = { surface, changes: surface.changes, scale };
+        ++this.draws;
         const width = surface.width * scale;
         const height = surface.height * scale;
         if (this.canvas.width !== width || this.canvas.height !== height) {

@@ -65,24 +65,34 @@ async function start() {
 
     // Where the flight stands, or is going to once a waiting seek lands.
     const shownTime = () => awaitedSeek ?? live.now();
+    // Text and attributes written only when they change: a write of the same
+    // text still costs the browser a layout, and the page shows them every frame.
+    const setText = (element, text) => {
+        if (element.textContent !== text) element.textContent = text;
+    };
+    const setAttribute = (element, name, value) => {
+        if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+    };
     const show = () => {
         view.render();
         const readout = live.host.readout();
         const shown = live.host.textShown();
-        $("readout").textContent = shown ? readout : "(dark: electrical failure)";
-        $("speed-source").textContent = shown ? `in ${colourName(live.host.textColour())}` : "";
-        $("flight-name").textContent = flightName;
-        $("flight-time").textContent = `${clockText(shownTime())} of ${clockText(live.end())}${
-            awaitedSeek !== null ? ", working out the flight…" :
-                live.playing     ? "" :
-                live.finished()  ? ", ended" :
-                                   ", paused"}`;
-        $("play").textContent = live.playing ? "Pause" : "Play";
-        slider.value = String(shownTime());
-        slider.setAttribute("aria-valuetext", clockText(shownTime()));
+        setText($("readout"), shown ? readout : "(dark: electrical failure)");
+        setText($("speed-source"), shown ? `in ${colourName(live.host.textColour())}` : "");
+        setText($("flight-name"), flightName);
+        setText(
+            $("flight-time"),
+            `${clockText(shownTime())} of ${clockText(live.end())}${
+                awaitedSeek !== null ? ", working out the flight…" :
+                    live.playing     ? "" :
+                    live.finished()  ? ", ended" :
+                                       ", paused"}`);
+        setText($("play"), live.playing ? "Pause" : "Play");
+        if (slider.value !== String(shownTime())) slider.value = String(shownTime());
+        setAttribute(slider, "aria-valuetext", clockText(shownTime()));
         const clicks = live.recordedClicks().length;
-        $("click-count").textContent = clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`;
-        $("clear-clicks").hidden = clicks === 0;
+        setText($("click-count"), clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`);
+        if ($("clear-clicks").hidden !== (clicks === 0)) $("clear-clicks").hidden = clicks === 0;
         if (!live.finished() && profileMessage.textContent === kClickAfterEnd) say("");  // true no longer
     };
 
