@@ -38,6 +38,9 @@ export class FlightTimeline {
         this.readoutIds = new Map();                            // readout -> id
         this.snapshots = [takeSnapshot(this.host, this.base)];  // snapshots[j]: before update j * kSnapshotEvery
         this.frontier = 0;
+        // The updates known whose mode, colour or darkness differs from the one before (update 0 among them),
+        // in order: the chart marks every one of them.
+        this.turns = [];
     }
 
     complete() { return this.frontier >= this.count; }
@@ -75,6 +78,7 @@ export class FlightTimeline {
         this.flowWordsOf[2 * i] = report.totalFlowWords.low;
         this.flowWordsOf[2 * i + 1] = report.totalFlowWords.high;
         this.speedOf[i] = this.host.variable(report.colour === kGreen ? Token.alternateSpeed : Token.primarySpeed);
+        if (i === 0 || !this.sameLook(i)) this.turns.push(i);
         this.frontier = i + 1;
         if (this.frontier % kSnapshotEvery === 0 && !this.complete())
             this.snapshots[this.frontier / kSnapshotEvery] = takeSnapshot(this.host, this.base);
@@ -116,6 +120,7 @@ export class FlightTimeline {
         this.snapshots.length = j + 1;
         restoreSnapshot(this.host, this.snapshots[j], this.base);
         this.frontier = j * kSnapshotEvery;
+        while (this.turns.length !== 0 && this.turns[this.turns.length - 1] >= this.frontier) this.turns.pop();
         this.run.placeAt(this.frontier);
     }
 
@@ -138,29 +143,41 @@ export class FlightTimeline {
         return rows.join("");
     }
 
+    // Whether update i (from 1) shows in the mode, colour and darkness of the one before.
+    sameLook(i) {
+        return this.readoutModes[this.readoutOf[i]] === this.readoutModes[this.readoutOf[i - 1]] &&
+            this.colourOf[i] === this.colourOf[i - 1] && this.shownOf[i] === this.shownOf[i - 1];
+    }
+
     // The chart's points up to update `last`: about kChartPoints of them, the
     // last one, and every update whose mode, colour or darkness differs from
-    // the one before.
+    // the one before. The strided points and the turns are merged in order,
+    // so that a long flight costs no more than a short one.
     chartSamples(last) {
         const end = Math.min(last, this.frontier - 1);
         const stride = Math.max(1, Math.ceil((end + 1) / kChartPoints));
         const samples = [];
         const words = new DataView(new ArrayBuffer(8));
-        for (let i = 0; i <= end; ++i) {
-            const mode = this.readoutModes[this.readoutOf[i]];
-            const same = i !== 0 && mode === this.readoutModes[this.readoutOf[i - 1]] &&
-                this.colourOf[i] === this.colourOf[i - 1] && this.shownOf[i] === this.shownOf[i - 1];
-            if (i % stride !== 0 && i !== end && same) continue;
+        const sample = (i) => {
             words.setUint32(0, this.flowWordsOf[2 * i], true);
             words.setUint32(4, this.flowWordsOf[2 * i + 1], true);
             samples.push({
                 time: this.run.timeOf(i),
                 flow: words.getFloat64(0, true),
                 speed: this.speedOf[i],
-                mode,
+                mode: this.readoutModes[this.readoutOf[i]],
                 shown: this.shownOf[i] === 1,
                 colour: this.colourOf[i],
             });
+        };
+        let turn = 0;
+        for (let strided = 0; end >= 0;) {
+            const nextTurn = turn < this.turns.length ? this.turns[turn] : Infinity;
+            const i = Math.min(nextTurn, strided, end);
+            sample(i);
+            if (i === end) break;
+            if (nextTurn === i) ++turn;
+            if (strided === i) strided += stride;
         }
         return samples;
     }
