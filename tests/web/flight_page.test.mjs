@@ -276,27 +276,31 @@ for (const viewport of viewports) {
             await openSixHours(page, text);
             // The slider dragged near the end of the flight just opened and an arrow key
             // pressed at once; then every frame, until the flight has played on from there.
-            const frames =
-                await page.evaluate(() => new Promise((resolve) => {
-                                        const slider = document.getElementById("time-slider");
-                                        slider.value = "21000";
-                                        slider.dispatchEvent(new Event("input", { bubbles: true }));
-                                        slider.dispatchEvent(new KeyboardEvent(
-                                            "keydown", { key: "ArrowRight", bubbles: true, cancelable: true }));
-                                        const seen = [];
-                                        const look = () => {
-                                            const { seeking, time, playing } = globalThis.oxrPage.state();
-                                            const shown = document.getElementById("flight-time").textContent;
-                                            seen.push({ seeking, time, playing, shown, slider: Number(slider.value) });
-                                            if (seeking || time < 21001.5)
-                                                requestAnimationFrame(look);
-                                            else
-                                                resolve(seen);
-                                        };
-                                        requestAnimationFrame(look);
-                                    }));
+            const frames = await page.evaluate(
+                () => new Promise((resolve) => {
+                    const slider = document.getElementById("time-slider");
+                    slider.value = "21000";
+                    slider.dispatchEvent(new Event("input", { bubbles: true }));
+                    slider.dispatchEvent(
+                        new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true, cancelable: true }));
+                    const seen = [];
+                    const look = () => {
+                        const { seeking, time, playing } = globalThis.oxrPage.state();
+                        const shown = document.getElementById("flight-time").textContent;
+                        const top = slider.getBoundingClientRect().top + window.scrollY;
+                        seen.push({ seeking, time, playing, shown, slider: Number(slider.value), top });
+                        if (seeking || time < 21001.5)
+                            requestAnimationFrame(look);
+                        else
+                            resolve(seen);
+                    };
+                    requestAnimationFrame(look);
+                }));
             const waiting = frames.filter((frame) => frame.seeking);
             assert.ok(waiting.length > 0, "the seek waited for the flight to be worked out");
+            // The slider stays under the finger that drags it, whatever the time's line says.
+            const top = frames[0].top;
+            assert.deepEqual(frames.filter((frame) => frame.top !== top), [], "the slider never moves");
             const held = waiting[0].time;
             assert.ok(held < 60, `the flight was at ${held} s`);
             for (const frame of waiting) {
@@ -306,12 +310,16 @@ for (const viewport of viewports) {
                     playing: true,
                     shown: "5:50:01 of 6:00:00, working out the flight…",
                     slider: 21001,
+                    top,
                 });
             }
             const landed = frames.find((frame) => !frame.seeking);
             assert.ok(landed.time >= 21001 && landed.time <= 21001.25, `landed at ${landed.time} s`);
             assert.match(frames.at(-1).shown, /^5:50:01 of 6:00:00$/);
             await pause(page);
+            assert.equal(
+                await page.evaluate(() => document.getElementById("time-slider").getBoundingClientRect().top + scrollY),
+                top, "paused, the slider is where it was");
             const now = await state(page);
             assert.equal(now.readout, readoutOf(expected[now.updates]));
             assert.deepEqual(errors, []);
