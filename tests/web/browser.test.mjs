@@ -7,15 +7,14 @@ import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import {fileURLToPath, pathToFileURL} from "node:url";
-import {chromium} from "playwright-core";
 
 import {decodeDib} from "../../web/core/dib.js";
 import {kReadoutFamily} from "../../web/page/canvas_font.js";
 import {serveFolder} from "../../web/tools/serve.mjs";
 
-import {launchOptions} from "./browser_launch.mjs";
+import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {openGaugePage} from "./page_open.mjs";
 
 const site = process.env.OXR_WEB_SITE;
@@ -29,23 +28,10 @@ const box = {
 };
 const inBox = (x, y) => x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height;
 
-let server;
-let browser;
-let base;
-
-before(async () => {
-    server = await serveFolder(site);
-    base = `http://127.0.0.1:${server.address().port}/`;
-    browser = await chromium.launch(launchOptions());
-});
-
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const served = servedSiteInBrowser(site);
 
 // A new page on the site, its console errors and uncaught errors collected.
-const openPage = (url = base) => openGaugePage(browser, url, { width: 1100, height: 900 });
+const openPage = (url = served.base) => openGaugePage(served.browser, url, { width: 1100, height: 900 });
 
 const state = (page) => page.evaluate(() => globalThis.oxrPage.state());
 

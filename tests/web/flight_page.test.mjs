@@ -10,11 +10,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import {after, before, test} from "node:test";
-import {chromium} from "playwright-core";
 
-import {serveFolder} from "../../web/tools/serve.mjs";
-
-import {launchOptions} from "./browser_launch.mjs";
+import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {openGaugePage} from "./page_open.mjs";
 import {sixHourProfile} from "./six_hour_profile.mjs";
 
@@ -23,26 +20,17 @@ const build = process.env.OXR_WEB_BUILD;
 const gaugehost = path.join(build, "gaugehost");
 const viewports = [{ name: "desktop", width: 1280, height: 800 }, { name: "phone", width: 390, height: 844 }];
 
-let server;
-let browser;
-let base;
+const served = servedSiteInBrowser(site);
 let folder;
 
-before(async () => {
+before(() => {
     folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-web-flight-"));
-    server = await serveFolder(site);
-    base = `http://127.0.0.1:${server.address().port}/`;
-    browser = await chromium.launch(launchOptions());
 });
 
-after(async () => {
-    await browser?.close();
-    server?.close();
-    fs.rmSync(folder, { recursive: true, force: true });
-});
+after(() => fs.rmSync(folder, { recursive: true, force: true }));
 
 const openPage = (viewport, options) =>
-    openGaugePage(browser, base, { width: viewport.width, height: viewport.height }, options);
+    openGaugePage(served.browser, served.base, { width: viewport.width, height: viewport.height }, options);
 
 // Counts the frames any part of the page asks for.
 function countFrameRequests() {

@@ -6,13 +6,10 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 import {pathToFileURL} from "node:url";
-import {chromium} from "playwright-core";
 
-import {serveFolder} from "../../web/tools/serve.mjs";
-
-import {launchOptions} from "./browser_launch.mjs";
+import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {bmpFile} from "./panel/bmp_file.mjs";
 import {kSampleSize, samplePanelBitmap, samplePanelCfg} from "./panel/sample_panel.mjs";
 
@@ -22,21 +19,10 @@ const latin1 = (text) => Buffer.from(text, "latin1");
 const lastGauge = "gauge02=Sample.Altimeter, 376, 24\r\n";
 const withLine = (line) => latin1(samplePanelCfg.replace(lastGauge, `${lastGauge}${line}\r\n`));
 
-let server;
-let browser;
-
-before(async () => {
-    server = await serveFolder(site);
-    browser = await chromium.launch(launchOptions());
-});
-
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const served = servedSiteInBrowser(site);
 
 async function pageAt(url) {
-    const page = await browser.newPage({ viewport: { width: 1100, height: 1000 }, acceptDownloads: true });
+    const page = await served.browser.newPage({ viewport: { width: 1100, height: 1000 }, acceptDownloads: true });
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
@@ -73,7 +59,7 @@ const waitForText = (page, name, pattern) => page.waitForFunction(
 test(
     "dropped panel.cfg and bitmap, the gauge dragged and keyed into place, saved with its line alone added",
     async () => {
-        const { page, errors } = await pageAt(`http://127.0.0.1:${server.address().port}/`);
+        const { page, errors } = await pageAt(served.base);
         await drop(page, [["sample_panel.bmp", samplePanelBitmap()], ["panel.cfg", latin1(samplePanelCfg)]]);
         await waitForText(page, "message", /^sample_panel\.bmp: 512 x 232 pixels, the background of \[Window00\]\.$/);
         const windows = await text(page, "windows");
@@ -154,8 +140,8 @@ test(
     });
 
 test("a finger drags the gauge", async () => {
-    const page = await browser.newPage({ viewport: { width: 800, height: 900 }, hasTouch: true });
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const page = await served.browser.newPage({ viewport: { width: 800, height: 900 }, hasTouch: true });
+    await page.goto(served.base);
     await page.waitForFunction(() => globalThis.oxrPage !== undefined);
     await drop(page, [["panel.cfg", latin1(samplePanelCfg)]]);
     await waitForText(page, "message", /^panel\.cfg: 2 windows/);
@@ -203,8 +189,8 @@ test("opened from the file system, a window without a bitmap: typed X and Y, a n
 });
 
 test("zoomed to fit a phone, the marks' labels keep their size on the screen", async () => {
-    const page = await browser.newPage({ viewport: { width: 390, height: 844 } });
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const page = await served.browser.newPage({ viewport: { width: 390, height: 844 } });
+    await page.goto(served.base);
     await page.waitForFunction(() => globalThis.oxrPage !== undefined);
     await drop(page, [["sample_panel.bmp", samplePanelBitmap()], ["panel.cfg", latin1(samplePanelCfg)]]);
     await waitForText(page, "message", /^sample_panel\.bmp: 512 x 232 pixels/);
