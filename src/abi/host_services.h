@@ -9,9 +9,9 @@
 // loaded. The gauge looks at no result except queryElements's, which it
 // passes on.
 //
-// Each service is tagged with who calls it and what it may call back:
-// [gauge callback] it is called only from within the named gauge callback, so
-// on the host's thread, one call at a time.
+// Each service is tagged with the gauge routines it is called from (see
+// OXR_HOST_SERVICES): only from within them, so on the host's thread, one call
+// at a time.
 #pragma once
 
 #include <cstdint>
@@ -36,43 +36,81 @@ using InstallClickAreaService = uint32_t(OXR_CALL*)(ClickAreaRecord* list, Gauge
                                                     void* imageRecordPlus4);
 using VariableService = uint32_t(OXR_CALL*)(HostVariable* variable);
 
+// The module's routines that the host calls, by the names the services' tags
+// give them: moduleInit and moduleDeinit, the descriptor's callbacks, the text
+// element's update callback and the click areas' handler.
+// clang-format off
+#define OXR_GAUGE_ROUTINES(ROUTINE) \
+    ROUTINE(moduleInit)             \
+    ROUTINE(moduleDeinit)           \
+    ROUTINE(gaugeQuery)             \
+    ROUTINE(gaugeInstall)           \
+    ROUTINE(gaugeInitialize)        \
+    ROUTINE(gaugeUpdate)            \
+    ROUTINE(gaugeGenerate)          \
+    ROUTINE(gaugeDraw)              \
+    ROUTINE(gaugeKill)              \
+    ROUTINE(updateReadout)          \
+    ROUTINE(clickHandler)
+// clang-format on
+
+enum class GaugeRoutine : uint8_t {
+#define OXR_ROUTINE_ENUMERATOR(name) name,
+    OXR_GAUGE_ROUTINES(OXR_ROUTINE_ENUMERATOR)
+#undef OXR_ROUTINE_ENUMERATOR
+};
+
+// The table, entry by entry in table order: SERVICE(name, Type, (tag)) for
+// each service, with its tag, the routines it is called from; RESERVED(name,
+// entries) for the host's other entries, which the gauge never calls. Each
+// service is named here once; the table's type, the hosts' trampolines and
+// their names for the services come from this list.
+//
+// queryElements       its result becomes gaugeQuery's. Calls back nothing.
+// installElements     sets the tree up: loads the bitmap of every element
+//                     with a resourceId and writes its image record's address
+//                     into loadedImage before it returns. Calls back nothing.
+// initializeElements  calls back nothing.
+// updateElements      refreshes each text element's sourceVariables and calls
+//                     its updateCallback (updateReadout), which may call
+//                     readVariable.
+// generateElements    calls back nothing.
+// drawElements        draws the tree; calls back nothing.
+// killElements        releases the tree; calls back nothing.
+// installClickArea    takes the click-area list. Calls back nothing; the host
+//                     calls the list's clickHandler later, between gauge
+//                     callbacks.
+// registerClickArea   calls back nothing.
+// unregisterClickArea calls back nothing.
+// registerVariable    makes the record's token known. Calls back nothing.
+// readVariable        writes the token's current value into the record's
+//                     value before it returns. Calls back nothing.
+#define OXR_HOST_SERVICES(SERVICE, RESERVED)                                  \
+    RESERVED(hostReserved0, 24) /* 0x00 to 0x5c: the host's other services */ \
+    SERVICE(queryElements, ElementService, (gaugeQuery))                      \
+    SERVICE(installElements, ElementWordService, (gaugeInstall))              \
+    SERVICE(initializeElements, ElementService, (gaugeInitialize))            \
+    SERVICE(updateElements, ElementService, (gaugeUpdate))                    \
+    SERVICE(generateElements, ElementWordService, (gaugeGenerate))            \
+    SERVICE(drawElements, ElementService, (gaugeDraw))                        \
+    RESERVED(hostReserved120, 1)                                              \
+    SERVICE(killElements, ElementService, (gaugeKill))                        \
+    SERVICE(installClickArea, InstallClickAreaService, (gaugeInstall))        \
+    SERVICE(registerClickArea, ClickAreaService, (gaugeInstall))              \
+    SERVICE(unregisterClickArea, ClickAreaService, (gaugeKill))               \
+    RESERVED(hostReserved140, 3)                                              \
+    SERVICE(registerVariable, VariableService, (gaugeInstall))                \
+    RESERVED(hostReserved156, 1)                                              \
+    SERVICE(readVariable, VariableService, (gaugeInstall, updateReadout))
+
 #pragma pack(push, 4)
 
 struct HostServices {
-    const void* hostReserved0[24];  // 0x00 to 0x5c: the host's other services
-
-    // [gaugeQuery] Its result becomes gaugeQuery's. Calls back nothing.
-    ElementService queryElements;  // 0x60
-    // [gaugeInstall] Sets the tree up: loads the bitmap of every element with
-    // a resourceId and writes its image record's address into loadedImage
-    // before it returns. Calls back nothing.
-    ElementWordService installElements;  // 0x64
-    // [gaugeInitialize] Calls back nothing.
-    ElementService initializeElements;  // 0x68
-    // [gaugeUpdate] Refreshes each text element's sourceVariables and calls
-    // its updateCallback (updateReadout), which may call readVariable.
-    ElementService updateElements;  // 0x6c
-    // [gaugeGenerate] Calls back nothing.
-    ElementWordService generateElements;  // 0x70
-    // [gaugeDraw] Draws the tree; calls back nothing.
-    ElementService drawElements;  // 0x74
-    const void* hostReserved120;  // 0x78
-    // [gaugeKill] Releases the tree; calls back nothing.
-    ElementService killElements;  // 0x7c
-    // [gaugeInstall] Takes the click-area list. Calls back nothing; the host
-    // calls the list's clickHandler later, between gauge callbacks.
-    InstallClickAreaService installClickArea;  // 0x80
-    // [gaugeInstall] Calls back nothing.
-    ClickAreaService registerClickArea;  // 0x84
-    // [gaugeKill] Calls back nothing.
-    ClickAreaService unregisterClickArea;  // 0x88
-    const void* hostReserved140[3];        // 0x8c to 0x94
-    // [gaugeInstall] Makes the record's token known. Calls back nothing.
-    VariableService registerVariable;  // 0x98
-    const void* hostReserved156;       // 0x9c
-    // [gaugeInstall, updateReadout] Writes the token's current value into the
-    // record's value before it returns. Calls back nothing.
-    VariableService readVariable;  // 0xa0
+#define OXR_SERVICE_FIELD(name, Type, tag) Type name;
+#define OXR_RESERVED_FIELD(name, entries) const void* name[entries];
+    OXR_HOST_SERVICES(OXR_SERVICE_FIELD, OXR_RESERVED_FIELD)
+#undef OXR_SERVICE_FIELD
+#undef OXR_RESERVED_FIELD
 };
 OXR_ASSERT_FIELD(HostServices, hostReserved0, 0x00, 0x000);
 OXR_ASSERT_FIELD(HostServices, queryElements, 0x60, 0x0c0);

@@ -33,8 +33,8 @@ void call(std::string& out, const ServiceCall& c) {
     out += oxr::hostkit::kServiceNames[static_cast<int>(c.service)];
     out += '(';
     switch (c.service) {
-        case oxr::hostkit::Service::RegisterVariable:
-        case oxr::hostkit::Service::ReadVariable:
+        case oxr::hostkit::Service::registerVariable:
+        case oxr::hostkit::Service::readVariable:
             decimal(out, c.token);
             break;
         default:
@@ -44,8 +44,8 @@ void call(std::string& out, const ServiceCall& c) {
                 out += ',';
                 out += oxr::hostkit::kAddressNames[static_cast<int>(a)];
             }
-            if (c.service == oxr::hostkit::Service::InstallElements ||
-                c.service == oxr::hostkit::Service::GenerateElements) {
+            if (c.service == oxr::hostkit::Service::installElements ||
+                c.service == oxr::hostkit::Service::generateElements) {
                 out += ',';
                 hex(out, c.word, 8);
             }
@@ -53,8 +53,8 @@ void call(std::string& out, const ServiceCall& c) {
     }
     // What the kit found amiss in the call, a word each.
     static const char* const kMisbehaviourWords[] = {" foreign-gauge", " not-image+4", " not-installed",
-                                                     " unregistered"};
-    for (int kind = oxr::hostkit::Misbehaviour::ForeignDescriptor; kind <= oxr::hostkit::Misbehaviour::UnregisteredRead;
+                                                     " unregistered", " wrong-callback"};
+    for (int kind = oxr::hostkit::Misbehaviour::ForeignDescriptor; kind <= oxr::hostkit::Misbehaviour::WrongCallback;
          ++kind)
         if ((c.misbehaviours & (1u << kind)) != 0) out += kMisbehaviourWords[kind];
     out += ')';

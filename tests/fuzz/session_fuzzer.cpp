@@ -49,12 +49,13 @@ void expectCall(const SessionHost& host, int at, Service service, Address first 
              oxr::hostkit::kAddressNames[int(third)]);
     }
     // Nothing the host kit finds amiss: a foreign descriptor, a wrong image
-    // address, a list never installed, a read before its registration.
-    for (int kind = oxr::hostkit::Misbehaviour::ForeignDescriptor; kind <= oxr::hostkit::Misbehaviour::UnregisteredRead;
+    // address, a list never installed, a read before its registration, a
+    // service called from a routine its tag does not allow.
+    for (int kind = oxr::hostkit::Misbehaviour::ForeignDescriptor; kind <= oxr::hostkit::Misbehaviour::WrongCallback;
          ++kind)
         if ((c.misbehaviours & (1u << kind)) != 0)
             fail("call %d, %s: %s", at, oxr::hostkit::kServiceNames[int(service)],
-                 oxr::hostkit::describe({static_cast<oxr::hostkit::Misbehaviour::Kind>(kind), c.token}).c_str());
+                 oxr::hostkit::describe(seenIn(c, static_cast<oxr::hostkit::Misbehaviour::Kind>(kind))).c_str());
 }
 
 void expectCallCount(const SessionHost& host, int count) {
@@ -72,33 +73,33 @@ void checkInstall(const SessionHost& host, GaugeModel& model, const oxr::test::S
     const ExpectedInstall e = model.install(host);
     int at = 0;
     for (int i = 0; i < e.registeredCount; ++i, ++at) {
-        expectCall(host, at, Service::RegisterVariable);
+        expectCall(host, at, Service::registerVariable);
         if (host.calls()[at].token != e.registered[i]) {
             fail("registration %d of token %d, expected %d", i, host.calls()[at].token, e.registered[i]);
         }
         if (i == 0) {
-            expectCall(host, ++at, Service::ReadVariable);
+            expectCall(host, ++at, Service::readVariable);
             if (host.calls()[at].token != e.registered[0]) fail("install reads token %d", host.calls()[at].token);
         }
     }
-    expectCall(host, at, Service::InstallElements, Address::Root);
+    expectCall(host, at, Service::installElements, Address::Root);
     if (host.calls()[at++].word != step.word) fail("installElements got a changed word");
-    expectCall(host, at++, Service::InstallClickArea, Address::Clicks, Address::Gauge, Address::ImagePlus4);
-    expectCall(host, at++, Service::RegisterClickArea, Address::Clicks, Address::Gauge);
+    expectCall(host, at++, Service::installClickArea, Address::Clicks, Address::Gauge, Address::ImagePlus4);
+    expectCall(host, at++, Service::registerClickArea, Address::Clicks, Address::Gauge);
     expectCallCount(host, at);
-    expectResult(result, Service::RegisterClickArea);
+    expectResult(result, Service::registerClickArea);
 }
 
 void checkUpdate(const SessionHost& host, GaugeModel& model, uint32_t result) {
     const ExpectedUpdate e = model.update(host);
-    expectCall(host, 0, Service::UpdateElements, Address::Root);
+    expectCall(host, 0, Service::updateElements, Address::Root);
     for (int i = 0; i < e.readCount; ++i) {
-        expectCall(host, 1 + i, Service::ReadVariable);
+        expectCall(host, 1 + i, Service::readVariable);
         const ServiceCall& c = host.calls()[1 + i];
         if (c.token != e.reads[i]) fail("read %d of token %d, expected %d", i, c.token, e.reads[i]);
     }
     expectCallCount(host, 1 + e.readCount);
-    expectResult(result, Service::UpdateElements);
+    expectResult(result, Service::updateElements);
 
     const uint8_t* bytes = host.textBytes();
     const void* end = std::memchr(bytes, '\0', SessionHost::kTextBytes);
@@ -135,21 +136,21 @@ void checkClick(const SessionHost& host, GaugeModel& model, const oxr::test::Ste
 void checkCallback(const SessionHost& host, GaugeModel& model, const oxr::test::Step& step, uint32_t result) {
     switch (static_cast<oxr::test::CallbackChoice>(step.selector % 4)) {
         case oxr::test::CallbackChoice::Query:
-            expectCall(host, 0, Service::QueryElements, Address::Root);
-            expectResult(result, Service::QueryElements);
+            expectCall(host, 0, Service::queryElements, Address::Root);
+            expectResult(result, Service::queryElements);
             break;
         case oxr::test::CallbackChoice::Initialize:
-            expectCall(host, 0, Service::InitializeElements, Address::Root);
-            expectResult(result, Service::InitializeElements);
+            expectCall(host, 0, Service::initializeElements, Address::Root);
+            expectResult(result, Service::initializeElements);
             break;
         case oxr::test::CallbackChoice::Generate:
-            expectCall(host, 0, Service::GenerateElements, Address::Root);
+            expectCall(host, 0, Service::generateElements, Address::Root);
             if (host.calls()[0].word != step.word) fail("generateElements got a changed word");
-            expectResult(result, Service::GenerateElements);
+            expectResult(result, Service::generateElements);
             break;
         case oxr::test::CallbackChoice::Draw:
-            expectCall(host, 0, Service::DrawElements, Address::Root);
-            expectResult(result, Service::DrawElements);
+            expectCall(host, 0, Service::drawElements, Address::Root);
+            expectResult(result, Service::drawElements);
             model.draw();
             break;
     }
@@ -157,10 +158,10 @@ void checkCallback(const SessionHost& host, GaugeModel& model, const oxr::test::
 }
 
 void checkKill(const SessionHost& host, uint32_t result) {
-    expectCall(host, 0, Service::UnregisterClickArea, Address::Clicks, Address::Gauge);
-    expectCall(host, 1, Service::KillElements, Address::Root);
+    expectCall(host, 0, Service::unregisterClickArea, Address::Clicks, Address::Gauge);
+    expectCall(host, 1, Service::killElements, Address::Root);
     expectCallCount(host, 2);
-    expectResult(result, Service::KillElements);
+    expectResult(result, Service::killElements);
 }
 
 void playAndCheck(oxr::test::SessionRunner& runner, SessionHost& host, GaugeModel& model, const oxr::test::Step& step) {

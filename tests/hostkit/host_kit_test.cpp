@@ -30,9 +30,16 @@ struct Seen {
     std::vector<double> firstSources;
     std::vector<uint32_t> clicks;
     std::vector<std::string> buffersOnEntry;  // every text byte the host offered, as the callback found them
+    // The service calls each of the module's routines makes, when it has any.
+    void (*callsIn[kGaugeRoutineCount])() = {};
 } seen;
 
+void callsOf(GaugeRoutine routine) {
+    if (void (*calls)() = seen.callsIn[static_cast<int>(routine)]) calls();
+}
+
 double OXR_CALL writeText(double firstSource) {
+    callsOf(GaugeRoutine::updateReadout);
     seen.firstSources.push_back(firstSource);
     char* const buffer = seen.text->textBuffer;
     seen.buffersOnEntry.emplace_back(buffer, 9);
@@ -41,6 +48,7 @@ double OXR_CALL writeText(double firstSource) {
 }
 
 int32_t OXR_CALL takeClick(void*, uint32_t flags) {
+    callsOf(GaugeRoutine::clickHandler);
     seen.clicks.push_back(flags);
     return 0;
 }
@@ -97,12 +105,9 @@ protected:
 TEST_F(HostKitTest, TheTableInTheImportTableReachesTheHostUntilItGoes) {
     ASSERT_EQ(m.imports.entries[0].address, &host.services());
     const HostServices& t = host.services();
-    for (const void* entry :
-         {(const void*)t.queryElements, (const void*)t.installElements, (const void*)t.initializeElements,
-          (const void*)t.updateElements, (const void*)t.generateElements, (const void*)t.drawElements,
-          (const void*)t.killElements, (const void*)t.installClickArea, (const void*)t.registerClickArea,
-          (const void*)t.unregisterClickArea, (const void*)t.registerVariable, (const void*)t.readVariable})
-        EXPECT_NE(entry, nullptr);
+#define OXR_EXPECT_ENTRY(name, Type, tag) EXPECT_NE(t.name, nullptr) << #name;
+    OXR_HOST_SERVICES(OXR_EXPECT_ENTRY, OXR_NO_ENTRY)
+#undef OXR_EXPECT_ENTRY
     EXPECT_TRUE(TestHost::bound());
     {
         TestModule other;
@@ -379,6 +384,133 @@ TEST(HostKitMisbehaviour, EachCallAPanelWouldNotExpectIsReportedOnceInItsOwnWord
     }
 }
 
+// The module's routines for the descriptor and Linkage: each makes the calls
+// seen.callsIn gives it.
+template <GaugeRoutine routine>
+uint32_t OXR_CALL callsOnly() {
+    callsOf(routine);
+    return 0;
+}
+template <GaugeRoutine routine>
+uint32_t OXR_CALL callsOnlyWithWord(uint32_t) {
+    callsOf(routine);
+    return 0;
+}
+template <GaugeRoutine routine>
+void OXR_CALL moduleCallsOnly() {
+    callsOf(routine);
+}
+
+// The module whose routines call what the case gives them, at work.
+TestModule* working = nullptr;
+HostServices& services() { return working->services(); }
+
+// What a gauge calls in each routine, as the shipped one does.
+void gaugesCalls(void (*(&calls)[kGaugeRoutineCount])()) {
+    calls[int(GaugeRoutine::gaugeQuery)] = [] { services().queryElements(working->root()); };
+    calls[int(GaugeRoutine::gaugeInstall)] = [] {
+        services().registerVariable(&working->text.sourceVariables[0]);
+        services().readVariable(&working->text.sourceVariables[0]);
+        services().installElements(working->root(), 0);
+        services().installClickArea(working->clicks, &working->gauge,
+                                    reinterpret_cast<char*>(working->image.loadedImage) + 4);
+        services().registerClickArea(working->clicks, &working->gauge);
+    };
+    calls[int(GaugeRoutine::gaugeInitialize)] = [] { services().initializeElements(working->root()); };
+    calls[int(GaugeRoutine::gaugeUpdate)] = [] { services().updateElements(working->root()); };
+    calls[int(GaugeRoutine::updateReadout)] = [] { services().readVariable(&working->text.sourceVariables[0]); };
+    calls[int(GaugeRoutine::gaugeGenerate)] = [] { services().generateElements(working->root(), 0); };
+    calls[int(GaugeRoutine::gaugeDraw)] = [] { services().drawElements(working->root()); };
+    calls[int(GaugeRoutine::gaugeKill)] = [] {
+        services().unregisterClickArea(working->clicks, &working->gauge);
+        services().killElements(working->root());
+    };
+}
+
+TEST(HostKitCallers, AServiceCalledFromARoutineItsTagDoesNotAllowIsReportedNamingBoth) {
+    using enum GaugeRoutine;
+    struct Case {
+        const char* what;
+        GaugeRoutine routine;  // where the call is added to the gauge's own
+        void (*call)();
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"the gauge's own calls alone", gaugeQuery, nullptr, {}},
+        {"a draw during install",
+         gaugeInstall,
+         [] { services().drawElements(working->root()); },
+         {"drawElements: called from gaugeInstall, not from gaugeDraw"}},
+        {"a read in draw",
+         gaugeDraw,
+         [] { services().readVariable(&working->text.sourceVariables[0]); },
+         {"readVariable: called from gaugeDraw, not from gaugeInstall or updateReadout"}},
+        // Once the readout has returned, the update runs again.
+        {"a read in update, after the readout's",
+         gaugeUpdate,
+         [] { services().readVariable(&working->text.sourceVariables[0]); },
+         {"readVariable: called from gaugeUpdate, not from gaugeInstall or updateReadout"}},
+        {"a draw from the readout",
+         updateReadout,
+         [] { services().drawElements(working->root()); },
+         {"drawElements: called from updateReadout, not from gaugeDraw"}},
+        {"a registration from the click handler",
+         clickHandler,
+         [] { services().registerClickArea(working->clicks, &working->gauge); },
+         {"registerClickArea: called from clickHandler, not from gaugeInstall"}},
+        {"a query from moduleInit",
+         moduleInit,
+         [] { services().queryElements(working->root()); },
+         {"queryElements: called from moduleInit, not from gaugeQuery"}},
+        {"an unregistration from moduleDeinit",
+         moduleDeinit,
+         [] { services().unregisterClickArea(working->clicks, &working->gauge); },
+         {"unregisterClickArea: called from moduleDeinit, not from gaugeKill"}},
+    };
+    for (const Case& c : cases) {
+        TestModule module;
+        working = &module;
+        module.linkage.init = moduleCallsOnly<moduleInit>;
+        module.linkage.deinit = moduleCallsOnly<moduleDeinit>;
+        module.gauge.query = callsOnly<gaugeQuery>;
+        module.gauge.install = callsOnlyWithWord<gaugeInstall>;
+        module.gauge.initialize = callsOnly<gaugeInitialize>;
+        module.gauge.update = callsOnly<gaugeUpdate>;
+        module.gauge.generate = callsOnlyWithWord<gaugeGenerate>;
+        module.gauge.draw = callsOnly<gaugeDraw>;
+        module.gauge.kill = callsOnly<gaugeKill>;
+        gaugesCalls(seen.callsIn);
+        if (c.call != nullptr) {
+            static void (*own)() = nullptr;
+            static void (*added)() = nullptr;
+            own = seen.callsIn[int(c.routine)];
+            added = c.call;
+            seen.callsIn[int(c.routine)] = [] {
+                if (own != nullptr) own();
+                added();
+            };
+        }
+        ComplainingHost host(module.linkage, module.imports, 9);
+        host.moduleInit();
+        host.query();
+        host.install(0);
+        host.initialize();
+        host.update();
+        host.generate(0);
+        host.draw();
+        EXPECT_TRUE(host.click(kLeft, 76, 30)) << c.what;
+        host.kill();
+        host.moduleDeinit();
+        EXPECT_EQ(host.heard, c.heard) << c.what;
+        EXPECT_EQ(seen.firstSources.size(), 1u) << c.what << ": the readout ran";
+        // The host's own calls, made while no routine of the module runs, are its business.
+        host.heard.clear();
+        services().drawElements(module.root());
+        EXPECT_EQ(host.heard, std::vector<std::string>{}) << c.what;
+        working = nullptr;
+    }
+}
+
 // A recorder keeping its calls in a table, as the test hosts do.
 struct RecordingTestHost : CallRecorder<RecordingTestHost> {
     RecordingTestHost(LinkageRecord& linkage, ImportList& imports) : CallRecorder(linkage, imports, 9) {}
@@ -402,7 +534,7 @@ TEST(CallRecorder, EachCallIsRecordedWithItsNamedArgumentsAndReturnsItsServicesR
     EXPECT_EQ(s.updateElements(nullptr), 0x54u);
     ASSERT_EQ(host.calls.size(), 5u);
     const ServiceCall& install = host.calls[0];
-    EXPECT_EQ(install.service, Service::InstallElements);
+    EXPECT_EQ(install.service, Service::installElements);
     EXPECT_EQ(install.first, Address::Root);
     EXPECT_EQ(install.word, 77u);
     const ServiceCall& clicks = host.calls[1];
@@ -415,7 +547,28 @@ TEST(CallRecorder, EachCallIsRecordedWithItsNamedArgumentsAndReturnsItsServicesR
     EXPECT_EQ(host.calls[3].token, 61);
     EXPECT_EQ(host.calls[3].misbehaviours, 1u << Misbehaviour::UnregisteredRead);
     EXPECT_EQ(host.calls[4].first, Address::None);
+    EXPECT_EQ(host.calls[4].misbehaviours, 0);
     for (int i = 0; i < kServiceCount; ++i) EXPECT_EQ(serviceResult(static_cast<Service>(i)), kServiceResults[i]);
+}
+
+TEST(CallRecorder, ACallFromTheWrongRoutineIsRecordedWithTheRoutine) {
+    TestModule m;
+    working = &m;
+    m.gauge.install = callsOnlyWithWord<GaugeRoutine::gaugeInstall>;
+    seen.callsIn[int(GaugeRoutine::gaugeInstall)] = [] {
+        services().installElements(working->root(), 0);
+        services().drawElements(working->root());
+    };
+    RecordingTestHost host(m.linkage, m.imports);
+    host.install(0);
+    ASSERT_EQ(host.calls.size(), 2u);
+    EXPECT_EQ(host.calls[0].misbehaviours, 0);
+    const ServiceCall& draw = host.calls[1];
+    EXPECT_EQ(draw.service, Service::drawElements);
+    EXPECT_EQ(draw.misbehaviours, 1u << Misbehaviour::WrongCallback);
+    EXPECT_EQ(describe(seenIn(draw, Misbehaviour::WrongCallback)),
+              "drawElements: called from gaugeInstall, not from gaugeDraw");
+    working = nullptr;
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(ModuleScenario, InstallAndKillMakeTheirServiceCallsInOrder) {
         for (const HostFpuSetting& fpu : hostFpuSettings()) {
             host->setVariable(267, c.engineCount);
             const uint16_t before = applyHostFpu(fpu);
-            EXPECT_EQ(host->install(1234), serviceResult(Service::RegisterClickArea));
+            EXPECT_EQ(host->install(1234), serviceResult(Service::registerClickArea));
             EXPECT_EQ(currentX87ControlWord(), fpu.x87ControlWord);
             applyHostFpu({"", before});
             Calls expected = {"registerVariable(267)", "readVariable(267)"};
@@ -169,7 +169,7 @@ TEST_F(ModuleScenario, InstallAndKillMakeTheirServiceCallsInOrder) {
                 expected.push_back(call);
             }
             EXPECT_EQ(host->takeCalls(), expected) << "engine count " << c.engineCount << ", " << fpu.name;
-            EXPECT_EQ(host->kill(), serviceResult(Service::KillElements));
+            EXPECT_EQ(host->kill(), serviceResult(Service::killElements));
             EXPECT_EQ(host->takeCalls(), (Calls{"unregisterClickArea(clicks, gauge)", "killElements(root)"}));
         }
     }
@@ -177,11 +177,11 @@ TEST_F(ModuleScenario, InstallAndKillMakeTheirServiceCallsInOrder) {
 
 TEST_F(ModuleScenario, CallbacksPassTheirWordsAndResultsThrough) {
     installTwin();
-    EXPECT_EQ(host->query(), serviceResult(Service::QueryElements));
-    EXPECT_EQ(host->initialize(), serviceResult(Service::InitializeElements));
-    EXPECT_EQ(host->update(), serviceResult(Service::UpdateElements));
-    EXPECT_EQ(host->generate(0xFFFFFFFFu), serviceResult(Service::GenerateElements));
-    EXPECT_EQ(host->draw(), serviceResult(Service::DrawElements));
+    EXPECT_EQ(host->query(), serviceResult(Service::queryElements));
+    EXPECT_EQ(host->initialize(), serviceResult(Service::initializeElements));
+    EXPECT_EQ(host->update(), serviceResult(Service::updateElements));
+    EXPECT_EQ(host->generate(0xFFFFFFFFu), serviceResult(Service::generateElements));
+    EXPECT_EQ(host->draw(), serviceResult(Service::drawElements));
     EXPECT_EQ(host->takeCalls(),
               (Calls{"queryElements(root)", "initializeElements(root)", "updateElements(root)", "readVariable(172)",
                      "generateElements(root, 4294967295)", "drawElements(root)"}));

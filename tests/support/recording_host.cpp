@@ -9,24 +9,28 @@ using hostkit::ServiceCall;
 
 namespace {
 
-// The word a line ends with for each misbehaviour the call showed.
-constexpr const char* kMisbehaviourWords[] = {" FOREIGN_GAUGE", " NOT_IMAGE_PLUS_4", " NOT_INSTALLED", " UNREGISTERED"};
+// The word a line ends with for each misbehaviour the call showed; a call
+// from the wrong routine names the routine after it.
+constexpr const char* kMisbehaviourWords[] = {" FOREIGN_GAUGE", " NOT_IMAGE_PLUS_4", " NOT_INSTALLED", " UNREGISTERED",
+                                              " WRONG_CALLBACK "};
+static_assert(sizeof(kMisbehaviourWords) / sizeof(kMisbehaviourWords[0]) == Misbehaviour::WrongCallback + 1);
 
 std::string line(const ServiceCall& c) {
-    std::string out = hostkit::kServiceNames[static_cast<int>(c.service)];
+    std::string out = hostkit::nameOf(c.service);
     out += '(';
-    if (c.service == Service::RegisterVariable || c.service == Service::ReadVariable) {
+    if (c.service == Service::registerVariable || c.service == Service::readVariable) {
         out += std::to_string(c.token);
     } else {
         out += hostkit::kAddressNames[static_cast<int>(c.first)];
         for (Address a : {c.second, c.third})
             if (a != Address::None) out += std::string(", ") + hostkit::kAddressNames[static_cast<int>(a)];
-        if (c.service == Service::InstallElements || c.service == Service::GenerateElements)
+        if (c.service == Service::installElements || c.service == Service::generateElements)
             out += ", " + std::to_string(c.word);
     }
     out += ')';
-    for (int kind = Misbehaviour::ForeignDescriptor; kind <= Misbehaviour::UnregisteredRead; ++kind)
+    for (int kind = Misbehaviour::ForeignDescriptor; kind <= Misbehaviour::WrongCallback; ++kind)
         if ((c.misbehaviours & (1u << kind)) != 0) out += kMisbehaviourWords[kind];
+    if ((c.misbehaviours & (1u << Misbehaviour::WrongCallback)) != 0) out += hostkit::nameOf(c.routine);
     return out;
 }
 

@@ -53,7 +53,7 @@ const InstallCase kInstallCases[] = {
 TEST_F(GaugeTest, InstallRegistersTheVariablesForTheEngineCount) {
     for (const InstallCase& c : kInstallCases) {
         host->setVariable(kTokenEngineCount, c.engineCount);
-        EXPECT_EQ(host->install(77), serviceResult(Service::RegisterClickArea));
+        EXPECT_EQ(host->install(77), serviceResult(Service::registerClickArea));
         EXPECT_EQ(engineCount, c.expectedCount);
         EXPECT_EQ(host->takeCalls(), installCalls(c.variables, 77)) << "engine count " << c.engineCount;
         host->kill();
@@ -64,12 +64,12 @@ TEST_F(GaugeTest, InstallRegistersTheVariablesForTheEngineCount) {
 TEST_F(GaugeTest, EachCallbackMakesItsServiceCallAndReturnsItsResult) {
     GaugeDescriptorRecord& gauge = host->gauge();
     installWithEngines(1);
-    EXPECT_EQ(gauge.query(), serviceResult(Service::QueryElements));
-    EXPECT_EQ(gauge.initialize(), serviceResult(Service::InitializeElements));
-    EXPECT_EQ(gauge.update(), serviceResult(Service::UpdateElements));
-    EXPECT_EQ(gauge.generate(0xDEADBEEFu), serviceResult(Service::GenerateElements));
-    EXPECT_EQ(gauge.draw(), serviceResult(Service::DrawElements));
-    EXPECT_EQ(gauge.kill(), serviceResult(Service::KillElements));
+    EXPECT_EQ(gauge.query(), serviceResult(Service::queryElements));
+    EXPECT_EQ(gauge.initialize(), serviceResult(Service::initializeElements));
+    EXPECT_EQ(gauge.update(), serviceResult(Service::updateElements));
+    EXPECT_EQ(gauge.generate(0xDEADBEEFu), serviceResult(Service::generateElements));
+    EXPECT_EQ(gauge.draw(), serviceResult(Service::drawElements));
+    EXPECT_EQ(gauge.kill(), serviceResult(Service::killElements));
     EXPECT_EQ(host->takeCalls(), (Calls{"queryElements(root)", "initializeElements(root)", "updateElements(root)",
                                         "generateElements(root, 3735928559)", "drawElements(root)",
                                         "unregisterClickArea(clicks, gauge)", "killElements(root)"}));

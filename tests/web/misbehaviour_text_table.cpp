@@ -31,5 +31,6 @@ extern "C" constinit const TextEntry MisbehaviourTexts[] = {
     entry("unregisteredRead", Misbehaviour::UnregisteredRead),
     {nullptr, nullptr, nullptr},
 };
-static_assert(sizeof(MisbehaviourTexts) / sizeof(TextEntry) == Misbehaviour::UnregisteredRead + 2,
-              "every kind once, and the end");
+// The page checks no service's caller: its lines are those of the other kinds.
+static_assert(sizeof(MisbehaviourTexts) / sizeof(TextEntry) == Misbehaviour::WrongCallback + 1,
+              "every kind with a fixed line once, and the end");

@@ -1,8 +1,9 @@
 // The records of src/abi as a WebAssembly module sees them (4-byte addresses),
 // by the names that web/core/records.js gives them: a table of {name, value}
 // entries taken from offsetof, sizeof and the records' own constants, ended by
-// a null name. Built for wasm32 by the wasm preset and exported as RecordLayout;
-// tests/web/core/records.test.mjs compares it with records.js, both ways.
+// a null name; the services' from the one list of them. Built for wasm32 by
+// the wasm preset and exported as RecordLayout; tests/web/core/records.test.mjs
+// compares it with records.js, both ways.
 #include <cstddef>
 #include <cstdint>
 
@@ -131,18 +132,11 @@ extern "C" constinit const LayoutEntry RecordLayout[] = {
     entry("kRightClick", RightClick),
 
     entry("kServiceTableBytes", sizeof(HostServices)),
-    OXR_SERVICE(queryElements),
-    OXR_SERVICE(installElements),
-    OXR_SERVICE(initializeElements),
-    OXR_SERVICE(updateElements),
-    OXR_SERVICE(generateElements),
-    OXR_SERVICE(drawElements),
-    OXR_SERVICE(killElements),
-    OXR_SERVICE(installClickArea),
-    OXR_SERVICE(registerClickArea),
-    OXR_SERVICE(unregisterClickArea),
-    OXR_SERVICE(registerVariable),
-    OXR_SERVICE(readVariable),
+#define OXR_SERVICE_ENTRIES(name, Type, tag) OXR_SERVICE(name),
+#define OXR_NO_ENTRIES(name, entries)
+    // clang-format off
+    OXR_HOST_SERVICES(OXR_SERVICE_ENTRIES, OXR_NO_ENTRIES)
+    // clang-format on
 
     entry("Token.engineCount", kTokenEngineCount),
     entry("Token.engine1Flow", kTokenEngine1Flow),

@@ -21,31 +21,11 @@
 
 namespace oxr::hostkit {
 
-// The services in table order.
-enum class Service : uint8_t {
-    QueryElements,
-    InstallElements,
-    InitializeElements,
-    UpdateElements,
-    GenerateElements,
-    DrawElements,
-    KillElements,
-    InstallClickArea,
-    RegisterClickArea,
-    UnregisterClickArea,
-    RegisterVariable,
-    ReadVariable,
-};
-inline constexpr int kServiceCount = 12;
-inline constexpr const char* kServiceNames[kServiceCount] = {
-    "queryElements",     "installElements",     "initializeElements", "updateElements",
-    "generateElements",  "drawElements",        "killElements",       "installClickArea",
-    "registerClickArea", "unregisterClickArea", "registerVariable",   "readVariable",
-};
-// What each service returns to the gauge.
-inline constexpr uint32_t kServiceResults[kServiceCount] = {
+// What each service returns to the gauge, by Service.
+inline constexpr uint32_t kServiceResults[] = {
     0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x61, 0x58, 0x62, 0x63, 0x64,
 };
+static_assert(sizeof(kServiceResults) / sizeof(kServiceResults[0]) == kServiceCount, "a result for every service");
 constexpr uint32_t serviceResult(Service s) { return kServiceResults[static_cast<int>(s)]; }
 
 // An address argument as the host knows it.
@@ -60,7 +40,13 @@ struct ServiceCall {
     uint32_t word = 0;               // installElements' and generateElements' word
     int32_t token = 0;               // the variable services' record's token
     uint8_t misbehaviours = 0;       // bit (1 << Misbehaviour::Kind) for each seen during the call
+    GaugeRoutine routine{};          // WrongCallback: the routine the call was made from
 };
+
+// What the kit reported of a kind seen during the call, for describe().
+inline Misbehaviour seenIn(const ServiceCall& call, Misbehaviour::Kind kind) {
+    return {kind, call.token, call.service, call.routine};
+}
 
 template <class Host>
 class CallRecorder : public HostKit<Host> {
@@ -81,79 +67,68 @@ public:
     }
 
     // The services: each records its call around the kit's part.
-    uint32_t queryElements(ElementHeader* root) {
-        return recorded(
-            {Service::QueryElements}, [&] { Kit::queryElements(root); }, root);
+#define OXR_RECORDED_SERVICE(name, Type, tag)                               \
+    template <class... Arguments>                                           \
+    uint32_t name(Arguments... arguments) {                                 \
+        return recorded(                                                    \
+            Service::name, [&] { Kit::name(arguments...); }, arguments...); \
     }
-    uint32_t installElements(ElementHeader* root, uint32_t word) {
-        return recorded(
-            {Service::InstallElements, {}, {}, {}, word}, [&] { Kit::installElements(root, word); }, root);
-    }
-    uint32_t initializeElements(ElementHeader* root) {
-        return recorded(
-            {Service::InitializeElements}, [&] { Kit::initializeElements(root); }, root);
-    }
-    uint32_t updateElements(ElementHeader* root) {
-        return recorded(
-            {Service::UpdateElements}, [&] { Kit::updateElements(root); }, root);
-    }
-    uint32_t generateElements(ElementHeader* root, uint32_t word) {
-        return recorded(
-            {Service::GenerateElements, {}, {}, {}, word}, [&] { Kit::generateElements(root, word); }, root);
-    }
-    uint32_t drawElements(ElementHeader* root) {
-        return recorded(
-            {Service::DrawElements}, [&] { Kit::drawElements(root); }, root);
-    }
-    uint32_t killElements(ElementHeader* root) {
-        return recorded(
-            {Service::KillElements}, [&] { Kit::killElements(root); }, root);
-    }
-    uint32_t installClickArea(ClickAreaRecord* list, GaugeDescriptorRecord* gauge, void* imagePlus4) {
-        return recorded(
-            {Service::InstallClickArea}, [&] { Kit::installClickArea(list, gauge, imagePlus4); }, list, gauge,
-            imagePlus4);
-    }
-    uint32_t registerClickArea(ClickAreaRecord* list, GaugeDescriptorRecord* gauge) {
-        return recorded(
-            {Service::RegisterClickArea}, [&] { Kit::registerClickArea(list, gauge); }, list, gauge);
-    }
-    uint32_t unregisterClickArea(ClickAreaRecord* list, GaugeDescriptorRecord* gauge) {
-        return recorded(
-            {Service::UnregisterClickArea}, [&] { Kit::unregisterClickArea(list, gauge); }, list, gauge);
-    }
-    uint32_t registerVariable(HostVariable* variable) {
-        return recorded({Service::RegisterVariable, {}, {}, {}, 0, variable->token},
-                        [&] { Kit::registerVariable(variable); });
-    }
-    uint32_t readVariable(HostVariable* variable) {
-        return recorded({Service::ReadVariable, {}, {}, {}, 0, variable->token}, [&] { Kit::readVariable(variable); });
-    }
+    OXR_HOST_SERVICES(OXR_RECORDED_SERVICE, OXR_NO_ENTRY)
+#undef OXR_RECORDED_SERVICE
 
     // The kit's report of the gauge's misbehaviour goes into the call's record.
-    void misbehaved(const Misbehaviour& m) { seen_ |= static_cast<uint8_t>(1u << m.kind); }
+    void misbehaved(const Misbehaviour& m) {
+        seen_ |= static_cast<uint8_t>(1u << m.kind);
+        if (m.kind == Misbehaviour::WrongCallback) routine_ = m.routine;
+    }
+    // The caller is checked within the call's record (recorded), so that what
+    // the check reports goes into it.
+    void checkCaller(Service) {}
 
 private:
+    // Where each argument goes in the record: an element root or a click
+    // list first, the descriptor second, the image record + 4 third; a word
+    // and a variable record's token as they are.
+    struct Addresses {
+        const void* first = nullptr;
+        const void* second = nullptr;
+        const void* third = nullptr;
+    };
+    static void take(ServiceCall&, Addresses& a, ElementHeader* root) { a.first = root; }
+    static void take(ServiceCall&, Addresses& a, ClickAreaRecord* list) { a.first = list; }
+    static void take(ServiceCall&, Addresses& a, GaugeDescriptorRecord* gauge) { a.second = gauge; }
+    static void take(ServiceCall&, Addresses& a, void* imagePlus4) { a.third = imagePlus4; }
+    static void take(ServiceCall& call, Addresses&, uint32_t word) { call.word = word; }
+    static void take(ServiceCall& call, Addresses&, HostVariable* variable) { call.token = variable->token; }
+
     // The addresses are named once the kit's part is done: the click list is
     // known from its installation on.
-    template <class Part>
-    uint32_t recorded(ServiceCall call, Part&& part, const void* first = nullptr, const void* second = nullptr,
-                      const void* third = nullptr) {
+    template <class Part, class... Arguments>
+    uint32_t recorded(Service service, Part&& part, Arguments... arguments) {
         Host& host = *static_cast<Host*>(this);
         const int place = host.beginCall();
+        ServiceCall call{service};
+        Addresses addresses;
+        (take(call, addresses, arguments), ...);
         const uint8_t outer = seen_;
+        const GaugeRoutine outerRoutine = routine_;
         seen_ = 0;
+        routine_ = {};
+        Kit::checkCaller(service);
         part();
-        call.first = nameOf(first);
-        call.second = nameOf(second);
-        call.third = nameOf(third);
+        call.first = nameOf(addresses.first);
+        call.second = nameOf(addresses.second);
+        call.third = nameOf(addresses.third);
         call.misbehaviours = seen_;
+        call.routine = routine_;
         seen_ = outer;
+        routine_ = outerRoutine;
         if (place >= 0) host.endCall(place, call);
         return serviceResult(call.service);
     }
 
-    uint8_t seen_ = 0;  // misbehaviour seen during the call being recorded
+    uint8_t seen_ = 0;        // misbehaviour seen during the call being recorded
+    GaugeRoutine routine_{};  // and the routine it was called from, when from the wrong one
 };
 
 }  // namespace oxr::hostkit

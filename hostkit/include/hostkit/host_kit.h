@@ -18,8 +18,13 @@
 //
 // What the gauge does that a panel would not expect (a foreign descriptor, a
 // wrong image address, a list never installed, a variable read before its
-// registration) the kit reports to the host's misbehaved(), the one place
-// every host hears of it; the kit's own ignores it.
+// registration, a service called from a routine its tag does not allow) the
+// kit reports to the host's misbehaved(), the one place every host hears of
+// it; the kit's own ignores it. The kit knows which of the module's routines
+// runs from the calls into the module it makes (query() to kill(), the text's
+// update callback, the click handler, moduleInit and moduleDeinit); a service
+// called while none runs is the host's own call, as a test playing the module
+// makes, and is not checked.
 //
 // A host derives as `class MyHost : public HostKit<MyHost>` and declares a
 // service handler of the same name and signature to add to or replace the
@@ -27,8 +32,8 @@
 // virtual dispatch, so a host's fast path costs what it writes. Calls into the
 // gauge go through callGauge, callText and callClick, which a host may
 // replace too (a test host checks the calling convention there). A service is
-// added in one place: its entry in abi/host_services.h, its default handler
-// and trampoline here.
+// added in two places: its entry in the list of abi/host_services.h, from
+// which its trampoline and its name come, and its default handler here.
 //
 // One host of a kind at a time: the trampolines reach it through a static.
 #pragma once
@@ -43,6 +48,7 @@
 #include "abi/module_records.h"
 #include "hostkit/misbehaviour.h"
 #include "hostkit/record_walk.h"
+#include "hostkit/services.h"
 #include "hostkit/text_buffer.h"
 #include "hostkit/variable_store.h"
 
@@ -118,15 +124,33 @@ public:
     static bool bound() { return current() != nullptr; }
 
     // Gauge callbacks through the descriptor, as the host calls them.
-    uint32_t query() { return self().callGauge(gauge_->query); }
-    uint32_t install(uint32_t word = 0) { return self().callGauge(gauge_->install, word); }
-    uint32_t initialize() { return self().callGauge(gauge_->initialize); }
-    uint32_t update() { return self().callGauge(gauge_->update); }
-    uint32_t generate(uint32_t word) { return self().callGauge(gauge_->generate, word); }
-    uint32_t draw() { return self().callGauge(gauge_->draw); }
-    uint32_t kill() { return self().callGauge(gauge_->kill); }
-    void moduleInit() { self().callModule(linkage_->init); }
-    void moduleDeinit() { self().callModule(linkage_->deinit); }
+    uint32_t query() {
+        return in(GaugeRoutine::gaugeQuery, [&] { return self().callGauge(gauge_->query); });
+    }
+    uint32_t install(uint32_t word = 0) {
+        return in(GaugeRoutine::gaugeInstall, [&] { return self().callGauge(gauge_->install, word); });
+    }
+    uint32_t initialize() {
+        return in(GaugeRoutine::gaugeInitialize, [&] { return self().callGauge(gauge_->initialize); });
+    }
+    uint32_t update() {
+        return in(GaugeRoutine::gaugeUpdate, [&] { return self().callGauge(gauge_->update); });
+    }
+    uint32_t generate(uint32_t word) {
+        return in(GaugeRoutine::gaugeGenerate, [&] { return self().callGauge(gauge_->generate, word); });
+    }
+    uint32_t draw() {
+        return in(GaugeRoutine::gaugeDraw, [&] { return self().callGauge(gauge_->draw); });
+    }
+    uint32_t kill() {
+        return in(GaugeRoutine::gaugeKill, [&] { return self().callGauge(gauge_->kill); });
+    }
+    void moduleInit() {
+        in(GaugeRoutine::moduleInit, [&] { self().callModule(linkage_->init); });
+    }
+    void moduleDeinit() {
+        in(GaugeRoutine::moduleDeinit, [&] { self().callModule(linkage_->deinit); });
+    }
 
     // A click at (x, y) in gauge pixels with the host's event word. The first
     // child area whose box holds the point, inside its open parent, takes it
@@ -141,7 +165,7 @@ public:
         const ClickHandler handler = r->clickHandler;
         if (handler == nullptr || (filtered && (eventWord & r->eventMask) == 0)) return false;
         int32_t point[2] = {x, y};
-        lastClickResult_ = self().callClick(handler, point, eventWord);
+        lastClickResult_ = in(GaugeRoutine::clickHandler, [&] { return self().callClick(handler, point, eventWord); });
         return true;
     }
     // The child area that takes a click at (x, y), or null.
@@ -300,6 +324,16 @@ public:
     // to report it.
     void misbehaved(const Misbehaviour&) {}
 
+    // The gauge calls `service`: reported when it does so from a routine its
+    // tag does not allow. The trampolines call it before the service; a host
+    // that reports within the service (the call recorder) replaces it and
+    // calls the kit's from there.
+    void checkCaller(Service service) {
+        if (running_ < 0) return;
+        const auto routine = static_cast<GaugeRoutine>(running_);
+        if (!mayBeCalledFrom(service, routine)) self().misbehaved({Misbehaviour::WrongCallback, 0, service, routine});
+    }
+
     // Calls into the gauge, plain.
     static void callModule(ModuleRoutine routine) { routine(); }
     static uint32_t callGauge(GaugeCallback callback) { return callback(); }
@@ -316,7 +350,8 @@ protected:
         if (staleMark_ != 0) s.text.fill(staleMark_);
         text.textBuffer = s.text.data();
         const TextUpdateCallback callback = text.updateCallback;
-        lastTextResult_ = self().callText(callback, text.sourceVariables[0].value);
+        lastTextResult_ =
+            in(GaugeRoutine::updateReadout, [&] { return self().callText(callback, text.sourceVariables[0].value); });
         // A changed picture is no longer the one on screen.
         if (changedSinceDrawn(s)) text.header.imageFlags &= ~kImageOnScreen;
     }
@@ -338,50 +373,40 @@ protected:
     }
 
 private:
+    // One per service, of the table's type for it: the caller checked, then
+    // the current host's handler of the same name.
     struct Trampolines {
-        static uint32_t OXR_CALL queryElements(ElementHeader* root) { return current()->queryElements(root); }
-        static uint32_t OXR_CALL installElements(ElementHeader* root, uint32_t word) {
-            return current()->installElements(root, word);
-        }
-        static uint32_t OXR_CALL initializeElements(ElementHeader* root) { return current()->initializeElements(root); }
-        static uint32_t OXR_CALL updateElements(ElementHeader* root) { return current()->updateElements(root); }
-        static uint32_t OXR_CALL generateElements(ElementHeader* root, uint32_t word) {
-            return current()->generateElements(root, word);
-        }
-        static uint32_t OXR_CALL drawElements(ElementHeader* root) { return current()->drawElements(root); }
-        static uint32_t OXR_CALL killElements(ElementHeader* root) { return current()->killElements(root); }
-        static uint32_t OXR_CALL installClickArea(ClickAreaRecord* list, GaugeDescriptorRecord* gauge,
-                                                  void* imagePlus4) {
-            return current()->installClickArea(list, gauge, imagePlus4);
-        }
-        static uint32_t OXR_CALL registerClickArea(ClickAreaRecord* list, GaugeDescriptorRecord* gauge) {
-            return current()->registerClickArea(list, gauge);
-        }
-        static uint32_t OXR_CALL unregisterClickArea(ClickAreaRecord* list, GaugeDescriptorRecord* gauge) {
-            return current()->unregisterClickArea(list, gauge);
-        }
-        static uint32_t OXR_CALL registerVariable(HostVariable* variable) {
-            return current()->registerVariable(variable);
-        }
-        static uint32_t OXR_CALL readVariable(HostVariable* variable) { return current()->readVariable(variable); }
+#define OXR_KIT_TRAMPOLINE(name, Type, tag)                 \
+    template <class... Arguments>                           \
+    static uint32_t OXR_CALL name(Arguments... arguments) { \
+        Host& host = *current();                            \
+        host.checkCaller(Service::name);                    \
+        return host.name(arguments...);                     \
+    }
+        OXR_HOST_SERVICES(OXR_KIT_TRAMPOLINE, OXR_NO_ENTRY)
+#undef OXR_KIT_TRAMPOLINE
 
         static HostServices table() {
             HostServices t{};
-            t.queryElements = queryElements;
-            t.installElements = installElements;
-            t.initializeElements = initializeElements;
-            t.updateElements = updateElements;
-            t.generateElements = generateElements;
-            t.drawElements = drawElements;
-            t.killElements = killElements;
-            t.installClickArea = installClickArea;
-            t.registerClickArea = registerClickArea;
-            t.unregisterClickArea = unregisterClickArea;
-            t.registerVariable = registerVariable;
-            t.readVariable = readVariable;
+#define OXR_KIT_TABLE_ENTRY(name, Type, tag) t.name = name;
+            OXR_HOST_SERVICES(OXR_KIT_TABLE_ENTRY, OXR_NO_ENTRY)
+#undef OXR_KIT_TABLE_ENTRY
             return t;
         }
     };
+
+    // Runs `body`, a call into the module's `routine`, with the routine known
+    // as the running one; the one it interrupted, if any, runs again after.
+    template <class Body>
+    auto in(GaugeRoutine routine, Body&& body) {
+        struct Restore {
+            int& running;
+            int outer;
+            ~Restore() { running = outer; }
+        } restore{running_, running_};
+        running_ = static_cast<int>(routine);
+        return body();
+    }
 
     static Host*& current() {
         static Host* host = nullptr;
@@ -452,6 +477,7 @@ private:
     bool faceKnown_ = false;  // an image of known size was installed
     double lastTextResult_ = 0.0;
     int32_t lastClickResult_ = 0;
+    int running_ = -1;  // the GaugeRoutine running now, -1 for none
 };
 
 }  // namespace oxr::hostkit
