@@ -32,8 +32,8 @@ std::vector<uint8_t> withHeader(const std::function<void(Elf64_Ehdr&)>& change) 
     return bytes;
 }
 
-// The module with its first loadable segment reaching `extra` bytes past the file's end.
-std::vector<uint8_t> withLongSegment() {
+// The module with its first loadable segment changed by `change`.
+std::vector<uint8_t> withFirstLoadSegment(const std::function<void(Elf64_Phdr&, uint64_t fileSize)>& change) {
     std::vector<uint8_t> bytes = builtModule();
     Elf64_Ehdr header;
     std::memcpy(&header, bytes.data(), sizeof header);
@@ -42,8 +42,7 @@ std::vector<uint8_t> withLongSegment() {
         uint8_t* at = bytes.data() + header.e_phoff + i * sizeof segment;
         std::memcpy(&segment, at, sizeof segment);
         if (segment.p_type != PT_LOAD) continue;
-        segment.p_filesz = bytes.size() - segment.p_offset + 4096;
-        segment.p_memsz = segment.p_filesz;
+        change(segment, bytes.size());
         std::memcpy(at, &segment, sizeof segment);
         break;
     }
@@ -78,8 +77,14 @@ TEST(ModuleFileCheck, RefusesCutAndForeignFiles) {
          "its header names 65535 section headers from byte "},
         {"section headers of another size", withHeader([](Elf64_Ehdr& h) { h.e_shentsize = 40; }),
          "section headers of 40 bytes each, not 64"},
-        {"a segment past the end", withLongSegment(),
+        {"a segment past the end", withFirstLoadSegment([](Elf64_Phdr& s, uint64_t fileSize) {
+             s.p_filesz = fileSize - s.p_offset + 4096;
+             s.p_memsz = s.p_filesz;
+         }),
          "truncated: " + std::to_string(whole.size()) + " bytes, a segment reaches"},
+        {"a segment a byte larger in the file than in memory",
+         withFirstLoadSegment([](Elf64_Phdr& s, uint64_t) { s.p_memsz = s.p_filesz - 1; }),
+         "a segment larger in the file than in memory"},
     };
     for (const Case& c : cases) {
         const std::string fault = moduleFileFault(c.bytes);

@@ -34,15 +34,25 @@ std::vector<uint8_t> withField(uint32_t offset, uint16_t value) {
     return bytes;
 }
 
-// The module with its first section's file bytes reaching past the file's end.
-std::vector<uint8_t> withLongSection() {
+// The module with its first section's file bytes said to be `rawBytes`
+// (SizeOfRawData) from byte `rawAt` (PointerToRawData).
+std::vector<uint8_t> withFirstSection(uint32_t rawBytes, uint32_t rawAt) {
     std::vector<uint8_t> bytes = builtModule();
     uint16_t optionalBytes;
     std::memcpy(&optionalBytes, bytes.data() + peAt(bytes) + 20, 2);
     uint8_t* const section = bytes.data() + peAt(bytes) + 24 + optionalBytes;
-    const uint32_t rawBytes = static_cast<uint32_t>(bytes.size());
     std::memcpy(section + 16, &rawBytes, 4);
+    std::memcpy(section + 20, &rawAt, 4);
     return bytes;
+}
+
+uint32_t firstSectionAt() {
+    const std::vector<uint8_t> bytes = builtModule();
+    uint16_t optionalBytes;
+    std::memcpy(&optionalBytes, bytes.data() + peAt(bytes) + 20, 2);
+    uint32_t rawAt;
+    std::memcpy(&rawAt, bytes.data() + peAt(bytes) + 24 + optionalBytes + 20, 4);
+    return rawAt;
 }
 
 TEST(ModuleFileCheck, PassesTheBuiltModule) { EXPECT_EQ(moduleFileFault(builtModule()), ""); }
@@ -51,6 +61,7 @@ TEST(ModuleFileCheck, RefusesCutAndForeignFiles) {
     const std::vector<uint8_t> whole = builtModule();
     ASSERT_GT(whole.size(), 1024u);
     const std::string size = std::to_string(whole.size());
+    const auto fileBytes = static_cast<uint32_t>(whole.size());
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -68,7 +79,12 @@ TEST(ModuleFileCheck, RefusesCutAndForeignFiles) {
         {"no sections", withField(6, 0), "no sections"},
         {"section headers far off", withField(6, 0xFFFF),
          "truncated: " + size + " bytes, its section headers lie beyond"},
-        {"a section past the end", withLongSection(), "truncated: " + size + " bytes, a section reaches"},
+        {"a section past the end", withFirstSection(fileBytes, firstSectionAt()),
+         "truncated: " + size + " bytes, a section reaches"},
+        // From the file's first byte, one more than it has: the size and the
+        // offset each read from its own field.
+        {"a section from byte 0 a byte longer than the file", withFirstSection(fileBytes + 1, 0),
+         "truncated: " + size + " bytes, a section reaches to byte " + std::to_string(whole.size() + 1)},
     };
     for (const Case& c : cases) {
         const std::string fault = moduleFileFault(c.bytes);
