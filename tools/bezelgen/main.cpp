@@ -14,9 +14,9 @@
 #include "bezel_art.h"
 #include "common/atomic_file.h"
 #include "common/message_text.h"
+#include "common/option_reader.h"
 #include "common/output_paths.h"
 #include "common/png_codec.h"
-#include "common/standard_streams.h"
 #include "common/tool_error.h"
 #include "common/tool_main.h"
 #include "dib_writer.h"
@@ -40,19 +40,15 @@ struct Request {
     bool help = false;
 };
 
-Request parseArguments(int argc, char** argv) {
+Request parseArguments(int argc, const char* const* argv) {
     Request request;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw tools::UsageError(argument + " needs a value");
-            if (argv[i + 1][0] == '\0') throw tools::UsageError(argument + ": an empty value");
-            return argv[++i];
-        };
+    tools::OptionReader arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string& argument = arguments.argument();
         if (argument == "--png") {
-            request.pngPath = value();
+            request.pngPath = arguments.value();
         } else if (argument == "--bmp-file") {
-            request.bmpFilePath = value();
+            request.bmpFilePath = arguments.value();
         } else if (argument == "--help" || argument == "-h") {
             request.help = true;
         } else if (argument.empty()) {
@@ -127,9 +123,7 @@ void writeOutputs(const Request& request) {
 }  // namespace oxr::bezelgen
 
 int main(int argc, char** argv) {
-    oxr::tools::openClosedStandardStreams();
-    oxr::tools::installOutputCleanup();
-    return oxr::tools::runReportingFailures("bezelgen", [&] {
+    return oxr::tools::runTool("bezelgen", [&] {
         const oxr::bezelgen::Request request = oxr::bezelgen::parseArguments(argc, argv);
         if (request.help)
             std::fputs(oxr::bezelgen::kUsage, stdout);

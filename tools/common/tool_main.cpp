@@ -5,7 +5,9 @@
 #include <exception>
 #include <new>
 
+#include "atomic_file.h"
 #include "message_text.h"
+#include "standard_streams.h"
 #include "tool_error.h"
 
 namespace oxr::tools {
@@ -33,6 +35,12 @@ int runReportingFailures(const char* tool, const std::function<void()>& body) {
         return report(tool, e.what(), 1);
     }
     return 0;
+}
+
+int runTool(const char* tool, const std::function<void()>& body) {
+    openClosedStandardStreams();
+    installOutputCleanup();
+    return runReportingFailures(tool, body);
 }
 
 }  // namespace oxr::tools

@@ -4,16 +4,12 @@
 #include <cstdio>
 
 #include "builtin_profile.h"
-#include "common/atomic_file.h"
-#include "common/standard_streams.h"
 #include "common/tool_main.h"
 #include "desk_run.h"
 #include "options.h"
 
 int main(int argc, char** argv) {
-    oxr::tools::openClosedStandardStreams();
-    oxr::tools::installOutputCleanup();
-    return oxr::tools::runReportingFailures("gaugehost", [&] {
+    return oxr::tools::runTool("gaugehost", [&] {
         const oxr::gaugehost::Options options = oxr::gaugehost::parseOptions(argc, argv);
         if (options.help)
             std::fputs(oxr::gaugehost::kUsage, stdout);

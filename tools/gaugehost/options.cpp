@@ -8,6 +8,7 @@
 
 #include "abi/click_area_records.h"
 #include "common/message_text.h"
+#include "common/option_reader.h"
 #include "common/tool_error.h"
 #include "decimal_number.h"
 
@@ -51,6 +52,12 @@ double numberOf(const std::string& option, const std::string& text, double low, 
     return value;
 }
 
+int32_t wholeNumberOf(const std::string& option, const std::string& text, double low, double high) {
+    const double value = numberOf(option, text, low, high);
+    if (value != std::floor(value)) throw tools::UsageError(option + ": a whole number, not " + tools::excerpt(text));
+    return static_cast<int32_t>(value);
+}
+
 // A click's coordinate: whole pixels only, as --scale takes whole numbers.
 int32_t pixelOf(const std::string& text) {
     const double value = numberOf("--click", text, 0, 1e6);
@@ -89,43 +96,37 @@ CommandClick parseClick(const std::string& text) {
 
 Options parseOptions(int argc, const char* const* argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw tools::UsageError(option + " needs a value");
-            if (argv[i + 1][0] == '\0') throw tools::UsageError(option + ": an empty value");
-            return argv[++i];
-        };
+    tools::OptionReader arguments(argc, argv);
+    while (arguments.next()) {
+        const std::string& option = arguments.argument();
         if (option == "--module")
-            options.modulePath = value();
+            options.modulePath = arguments.value();
         else if (option == "--bitmap")
-            options.bitmapPath = value();
+            options.bitmapPath = arguments.value();
         else if (option == "--profile")
-            options.profilePath = value();
+            options.profilePath = arguments.value();
         else if (option == "--rate")
-            options.rate = numberOf(option, value(), 0.1, 1000);
+            options.rate = numberOf(option, arguments.value(), 0.1, 1000);
         else if (option == "--click")
-            options.clicks.push_back(parseClick(value()));
+            options.clicks.push_back(parseClick(arguments.value()));
         else if (option == "--log")
-            options.logPath = value();
+            options.logPath = arguments.value();
         else if (option == "--frames")
-            options.framesDir = value();
+            options.framesDir = arguments.value();
         else if (option == "--every")
-            options.every = numberOf(option, value(), 0.001, 1e9);
+            options.every = numberOf(option, arguments.value(), 0.001, 1e9);
         else if (option == "--png")
-            options.pngPath = value();
+            options.pngPath = arguments.value();
         else if (option == "--sheet")
-            options.sheetPath = value();
+            options.sheetPath = arguments.value();
         else if (option == "--scale")
-            options.scale = static_cast<int32_t>(numberOf(option, value(), 1, 16));
+            options.scale = wholeNumberOf(option, arguments.value(), 1, 16);
         else if (option == "--print-profile")
             options.printProfile = true;
         else if (option == "--help" || option == "-h")
             options.help = true;
         else
             throw tools::UsageError("unknown option " + tools::excerpt(option) + " (see --help)");
-        if (option == "--scale" && numberOf(option, argv[i], 1, 16) != options.scale)
-            throw tools::UsageError("--scale: a whole number, not " + tools::excerpt(argv[i]));
     }
     return options;
 }
