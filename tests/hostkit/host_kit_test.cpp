@@ -105,7 +105,7 @@ protected:
 TEST_F(HostKitTest, TheTableInTheImportTableReachesTheHostUntilItGoes) {
     ASSERT_EQ(m.imports.entries[0].address, &host.services());
     const HostServices& t = host.services();
-#define OXR_EXPECT_ENTRY(name, Type, tag) EXPECT_NE(t.name, nullptr) << #name;
+#define OXR_EXPECT_ENTRY(name, Type, tag) EXPECT_TRUE(t.name != nullptr) << #name;  // packed: compared, not bound
     OXR_HOST_SERVICES(OXR_EXPECT_ENTRY, OXR_NO_ENTRY)
 #undef OXR_EXPECT_ENTRY
     EXPECT_TRUE(TestHost::bound());
