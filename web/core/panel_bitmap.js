@@ -16,6 +16,8 @@ export class PanelBitmapError extends Error {}
 export const kMaxBitmapSide = 4096;
 
 const kFileHeaderBytes = 14;
+const kRemedy = "open the bitmap the window's file= names, or save the picture in a paint program as an " +
+    "uncompressed 24-bit BMP";
 
 const kCompressionNames = new Map([[kRle8, "RLE8"], [kRle4, "RLE4"], [4, "JPEG"], [5, "PNG"]]);
 
@@ -49,8 +51,10 @@ function formNotes(fileName, layout, missing) {
 // Reads a .bmp file's bytes; what Windows would not read is refused with
 // one line naming the file.
 export function readPanelBitmap(bytes, fileName = "the bitmap") {
+    // Each refusal says what to do; those of a form Windows does not read say so themselves.
     const refuse = (why) => {
-        throw new PanelBitmapError(`${fileName}: ${why}.`);
+        const todo = why.includes("; ") ? "" : `; ${kRemedy}`;
+        throw new PanelBitmapError(`${fileName}: ${why}${todo}.`);
     };
     if (bytes.length < kFileHeaderBytes + 16 || bytes[0] !== 0x42 || bytes[1] !== 0x4d) refuse("not a BMP file");
     const rowsOffset = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength).getUint32(10, true);
@@ -64,7 +68,7 @@ export function readPanelBitmap(bytes, fileName = "the bitmap") {
     }
     if (width <= 0 || height === 0) refuse(`${width} x ${layout.storedHeight} pixels, no picture`);
     if (width > kMaxBitmapSide || height > kMaxBitmapSide)
-        refuse(`${width} x ${height} pixels, over ${kMaxBitmapSide} a side`);
+        refuse(`${width} x ${height} pixels, over ${kMaxBitmapSide} a side; type X and Y instead`);
     const compressed = compression === kRle8 || compression === kRle4;
     if (compressed && layout.topDown) refuse("compressed rows stored top-down, which Windows does not read");
     const rowsEnd = rowsOffset + (compressed ? 0 : layout.rowBytes * height);

@@ -58,6 +58,9 @@ const kCrLf = Uint8Array.of(kCarriageReturn, kLineFeed);
 const kUtf8Mark = [0xef, 0xbb, 0xbf];
 
 const two = (number) => String(number).padStart(2, "0");
+// What a refusal tells the pilot to do.
+const kOpenTheOwn = "Open the panel.cfg in the aircraft's panel folder.";
+const kByHand = "Add the gauge's line by hand in Notepad, as README.txt shows.";
 
 // One character per byte, for matching the file's ASCII keys; never written
 // back. In pieces, so that a long line does not overflow the call's stack.
@@ -298,14 +301,16 @@ function readSection(cfg, group) {
 // is not a panel.cfg: no bytes, UTF-16, zero bytes (not text), over 1 MB, no
 // window.
 export function readPanelCfg(bytes, fileName = "panel.cfg") {
-    if (bytes.length === 0) throw new PanelCfgError(`${fileName} is empty: not a panel.cfg.`);
+    if (bytes.length === 0) throw new PanelCfgError(`${fileName} is empty: not a panel.cfg. ${kOpenTheOwn}`);
     if (bytes.length > kMaxPanelCfgBytes)
-        throw new PanelCfgError(`${fileName} is ${bytes.length} bytes, over 1 MB: not a panel.cfg.`);
+        throw new PanelCfgError(
+            `${fileName} is ${bytes.length} bytes, over 1 MB: not a panel.cfg the page edits. ${kByHand}`);
     if (isUtf16(bytes))
         throw new PanelCfgError(
             `${fileName} is UTF-16 text, which the simulator does not read: open it in Notepad, ` +
             "save it with Encoding ANSI, and open the saved file here.");
-    if (bytes.includes(0)) throw new PanelCfgError(`${fileName} is not text (it holds zero bytes): not a panel.cfg.`);
+    if (bytes.includes(0))
+        throw new PanelCfgError(`${fileName} is not text (it holds zero bytes): not a panel.cfg. ${kOpenTheOwn}`);
     const { lines, lineEnd } = splitLines(bytes);
     const cfg = {
         bytes,
@@ -360,7 +365,8 @@ export function readPanelCfg(bytes, fileName = "panel.cfg") {
             if (parts.key.length === 4 && section.file === null) section.file = file;
         }
     });
-    if (cfg.sections.length === 0) throw new PanelCfgError(`${fileName} has no [WindowNN] section: not a panel.cfg.`);
+    if (cfg.sections.length === 0)
+        throw new PanelCfgError(`${fileName} has no [WindowNN] section: not a panel.cfg. ${kOpenTheOwn}`);
     if (cfg.byteOrderMark) {
         const first = cfg.sections[0].header === 0 ? ` ([${cfg.sections[0].name}] on line 1)` : "";
         cfg.warnings.push({
@@ -413,7 +419,8 @@ function asciiBytes(text) {
 
 function windowNumbered(cfg, number) {
     const window = cfg.windows.find((candidate) => candidate.number === number);
-    if (!window) throw new PanelCfgError(`${cfg.fileName} has no [Window${two(number)}]`);
+    if (!window)
+        throw new PanelCfgError(`${cfg.fileName} has no [Window${two(number)}]: choose one of the windows it has.`);
     return window;
 }
 
@@ -484,8 +491,7 @@ function edited(cfg, { removed = new Set(), replaced = new Map(), added = null }
     const size = pieces.reduce((sum, piece) => sum + piece.length, 0) - cut;
     if (size > kMaxPanelCfgBytes)
         throw new PanelCfgError(
-            `${cfg.fileName} would be ${size} bytes with the gauge's line, over the 1 MB the page ` +
-            "edits: add the line by hand in Notepad, as README.txt shows.");
+            `${cfg.fileName} would be ${size} bytes with the gauge's line, over the 1 MB the page edits. ${kByHand}`);
     const out = new Uint8Array(size);
     let at = 0;
     for (const piece of pieces) {

@@ -167,6 +167,6 @@ test("a save that would pass 1 MB is refused in one line before any bytes are ma
     assert.throws(
         () => placeGauge(cfg, 0, 1, 2),
         (error) => error instanceof PanelCfgError && !error.message.includes("\n") &&
-            /^big\.cfg would be 1048\d{3} bytes with the gauge's line, over the 1 MB the page edits: add the line by hand in Notepad/
+            /^big\.cfg would be 1048\d{3} bytes with the gauge's line, over the 1 MB the page edits\. Add the gauge's line by hand in Notepad/
                 .test(error.message));
 });
