@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import {test} from "node:test";
 
-import {decodeDib} from "../../../web/core/dib.js";
+import {BitmapError, decodeDib} from "../../../web/core/dib.js";
 import {readPanelBitmap} from "../../../web/core/panel_bitmap.js";
 import {bmpOfForm} from "../panel/bmp_forms.mjs";
 
@@ -164,4 +164,20 @@ test("the gauge's decoder gives Pillow's pixels: the bezel as shipped and 8-bit 
     const files = [{ name: "bezel.dib", bytes: bezelBytes }, ...generated];
     const references = pillowPixels(files);
     files.forEach(({ name, bytes }, i) => assert.equal(firstDifference(decodeDib(bytes), references[i]), null, name));
+});
+
+test("the gauge's decoder takes only the forms it draws, and no pixel of a colour the palette lacks", () => {
+    const refused = [
+        [bmpOfForm({ bits: 4 }, indexed(16)), /not 4-bit compression 0/],
+        [bmpOfForm({ bits: 8, compression: "rle" }, indexed(16)), /not 8-bit compression 1/],
+        [bmpOfForm({ bits: 16 }, direct()), /not 16-bit compression 0/],
+        [bmpOfForm({ bits: 8, header: 12 }, indexed(256)), /header 12 bytes/],
+        [
+            bmpOfForm(
+                { bits: 8 }, { width: 13, height: 5, palette: paletteOf(4), indexAt: (x, y) => (x * 7 + y * 3) % 6 }),
+            /^pixel 4,0 names palette entry 4 of 4$/
+        ],
+    ];
+    for (const [bytes, message] of refused)
+        assert.throws(() => decodeDib(bytes), (error) => error instanceof BitmapError && message.test(error.message));
 });
