@@ -7,10 +7,10 @@
 //
 // The simulator reads the file as Windows reads profile files: section and
 // key names in any case, the first of two sections of one name and the first
-// of two keys of one name in a section, ";" starting a comment line. The
-// reader scans each line once, by hand: no regular expression, so that it
-// takes time in proportion to the file whatever runs of blanks, commas, ";"
-// or "//" a line holds.
+// of two keys of one name in a section, ";" starting a comment line. Its
+// lines are ini_lines.js's, scanned once each without regular expressions,
+// so that reading takes time in proportion to the file whatever runs of
+// blanks, commas, ";" or "//" a line holds.
 //
 // readPanelCfg(bytes, fileName) gives { bytes, fileName, lines, lineEnd,
 // byteOrderMark, windows, sections, present, warnings }:
@@ -40,6 +40,22 @@
 // gauge's line as saved. Every edit is refused (PanelCfgError, one line)
 // before any bytes are made when the file would pass 1 MB.
 
+import {
+    asciiBytes,
+    byteText,
+    fieldSpans,
+    isBlank,
+    isDigits,
+    isUtf16,
+    kCarriageReturn,
+    Kind,
+    kLineFeed,
+    lineParts,
+    shownText,
+    splitLines,
+    windows1252,
+} from "./ini_lines.js";
+
 export class PanelCfgError extends Error {}
 
 // The name a panel.cfg gives the gauge: the module's file name without .gau.
@@ -52,9 +68,6 @@ export const kMaxPanelCfgBytes = 1024 * 1024;
 export const kMostReadGaugeDigits = 9;
 export const kMostWrittenGaugeNumber = 999999;
 
-const kCarriageReturn = 0x0d;
-const kLineFeed = 0x0a;
-const kCrLf = Uint8Array.of(kCarriageReturn, kLineFeed);
 const kUtf8Mark = [0xef, 0xbb, 0xbf];
 
 const two = (number) => String(number).padStart(2, "0");
@@ -62,125 +75,12 @@ const two = (number) => String(number).padStart(2, "0");
 const kOpenTheOwn = "Open the panel.cfg in the aircraft's panel folder.";
 const kByHand = "Add the gauge's line by hand in Notepad, as README.txt shows.";
 
-// One character per byte, for matching the file's ASCII keys; never written
-// back. In pieces, so that a long line does not overflow the call's stack.
-function byteText(bytes, start, end) {
-    let text = "";
-    for (let at = start; at < end; at += 8192) {
-        text += String.fromCharCode.apply(null, bytes.subarray(at, Math.min(end, at + 8192)));
-    }
-    return text;
-}
-
-// A title or a file name for people to read, in Windows-1252, the code page
-// of most machines the simulator ran on: latin-1 but for 0x80-0x9F.
-const kWindows1252 = "\u20ac\x81\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152\x8d\u017d\x8f" +
-    "\x90\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a\u0153\x9d\u017e\u0178";
-function windows1252(text) {
-    let out = "";
-    let from = 0;
-    for (let i = 0; i < text.length; ++i) {
-        const code = text.charCodeAt(i);
-        if (code < 0x80 || code > 0x9f) continue;
-        out += text.slice(from, i) + kWindows1252[code - 0x80];
-        from = i + 1;
-    }
-    return from === 0 ? text : out + text.slice(from);
-}
-const shownText = (bytes, start, end) => windows1252(byteText(bytes, start, end));
-
-// The lines: where each starts, where its text ends and where the next one
-// starts (after its CR LF, LF or CR); the last may have no line end.
-function splitLines(bytes) {
-    const lines = [];
-    let lineEnd = null;
-    let start = 0;
-    for (let at = 0; at < bytes.length; ++at) {
-        const byte = bytes[at];
-        if (byte !== kCarriageReturn && byte !== kLineFeed) continue;
-        const endBytes = byte === kCarriageReturn && bytes[at + 1] === kLineFeed ? 2 : 1;
-        lineEnd ??= bytes.slice(at, at + endBytes);
-        lines.push({ start, end: at, next: at + endBytes });
-        at += endBytes - 1;
-        start = at + 1;
-    }
-    if (start < bytes.length) lines.push({ start, end: bytes.length, next: bytes.length });
-    return { lines, lineEnd: lineEnd ?? kCrLf };
-}
-
 const hasMark = (bytes) => kUtf8Mark.every((byte, i) => bytes[i] === byte);
 // Where a line's own text starts: past the byte-order mark on the first line.
 const textStart = (cfg, index) => cfg.lines[index].start + (index === 0 && cfg.byteOrderMark ? 3 : 0);
 
 // A line of the file as people read it.
 export const shownLine = (cfg, index) => shownText(cfg.bytes, textStart(cfg, index), cfg.lines[index].end);
-
-// Blanks are spaces and tabs, as Windows trims them around names and values.
-const isBlank = (code) => code === 0x20 || code === 0x09;
-function skipBlanks(text, at, end) {
-    while (at < end && isBlank(text.charCodeAt(at))) ++at;
-    return at;
-}
-function blanksBefore(text, from, to) {
-    while (to > from && isBlank(text.charCodeAt(to - 1))) --to;
-    return to;
-}
-const isCommentAt = (text, at) =>
-    text.charCodeAt(at) === 0x3b || (text.charCodeAt(at) === 0x2f && text.charCodeAt(at + 1) === 0x2f);
-// Where a comment (";" or "//") starts in text[from, to), else to.
-function commentAt(text, from, to) {
-    for (let at = from; at < to; ++at)
-        if (isCommentAt(text, at)) return at;
-    return to;
-}
-const isDigits = (text) => {
-    for (let i = 0; i < text.length; ++i)
-        if (text.charCodeAt(i) < 0x30 || text.charCodeAt(i) > 0x39) return false;
-    return text.length > 0;
-};
-
-// What a line is: blank, a comment, a section header (its name trimmed), a
-// key (its name, and where its value stands: after "=" and blanks, before
-// any comment and the blanks before it), or other text.
-const Kind = {
-    Blank: 0,
-    Comment: 1,
-    Section: 2,
-    Key: 3,
-    Other: 4
-};
-function lineParts(text, from) {
-    const first = skipBlanks(text, from, text.length);
-    if (first === text.length) return { kind: Kind.Blank };
-    if (isCommentAt(text, first)) return { kind: Kind.Comment };
-    if (text.charCodeAt(first) === 0x5b) {  // [
-        const close = text.indexOf("]", first + 1);
-        if (close >= 0) {
-            const nameFrom = skipBlanks(text, first + 1, close);
-            return { kind: Kind.Section, name: text.slice(nameFrom, blanksBefore(text, nameFrom, close)) };
-        }
-    }
-    const equals = text.indexOf("=", first);
-    if (equals < 0) return { kind: Kind.Other };
-    const valueFrom = skipBlanks(text, equals + 1, text.length);
-    const valueTo = blanksBefore(text, valueFrom, commentAt(text, valueFrom, text.length));
-    return { kind: Kind.Key, key: text.slice(first, blanksBefore(text, first, equals)), valueFrom, valueTo };
-}
-
-// The first `most` comma-separated fields of text[from, to), each as where it
-// stands with its blanks trimmed off.
-function fieldSpans(text, from, to, most) {
-    const spans = [];
-    for (let at = from; spans.length < most;) {
-        let comma = text.indexOf(",", at);
-        if (comma < 0 || comma > to) comma = to;
-        const start = skipBlanks(text, at, comma);
-        spans.push({ from: start, to: blanksBefore(text, start, comma) });
-        if (comma === to) break;
-        at = comma + 1;
-    }
-    return spans;
-}
 
 const wholeNumber = (field) => {
     const digits = field[0] === "+" || field[0] === "-" ? field.slice(1) : field;
@@ -258,20 +158,6 @@ export function nextNumber(window) {
 function lineList(numbers) {
     const shown = numbers.length > 6 ? [...numbers.slice(0, 5), `${numbers.length - 5} more`] : numbers;
     return `lines ${shown.slice(0, -1).join(", ")} and ${shown[shown.length - 1]}`;
-}
-
-// A file of UTF-16 text: its mark, or zero bytes in every other place.
-function isUtf16(bytes) {
-    if ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff)) return true;
-    const sample = Math.min(bytes.length, 4096) & ~1;
-    let evenZeros = 0;
-    let oddZeros = 0;
-    for (let i = 0; i < sample; i += 2) {
-        if (bytes[i] === 0) ++evenZeros;
-        if (bytes[i + 1] === 0) ++oddZeros;
-    }
-    const half = sample / 2;
-    return half > 0 && ((oddZeros >= half * 0.9 && evenZeros === 0) || (evenZeros >= half * 0.9 && oddZeros === 0));
 }
 
 // The window sections of one number: the one the simulator reads (the first,
@@ -408,13 +294,6 @@ export function entryText(number, x, y) {
     if (![number, x, y].every(Number.isInteger) || number < 0)
         throw new PanelCfgError(`a gauge entry needs whole numbers, not ${number}, ${x}, ${y}`);
     return `gauge${two(number)}=${kGaugeName}, ${x}, ${y}`;
-}
-
-// A text of one character a byte as its bytes.
-function asciiBytes(text) {
-    const out = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) out[i] = text.charCodeAt(i);
-    return out;
 }
 
 function windowNumbered(cfg, number) {
