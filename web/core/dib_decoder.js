@@ -214,8 +214,8 @@ export function dibPixels(bytes, layout, rowsAt, refuse) {
         return { pixels, missing };
     }
     // 16 bits: every word's colour worked out once.
-    const scaled = bits === 16 ? new Uint32Array(65536).map((_, word) => channelScaler(layout.masks)(word)) : null;
-    const scale = bits === 32 ? channelScaler(layout.masks) : null;
+    const scale = layout.masks ? channelScaler(layout.masks) : null;
+    const scaled = bits === 16 ? new Uint32Array(65536).map((_, word) => scale(word)) : null;
     // 32 bits of masks that are whole bytes: each channel the byte its mask names.
     const byteMasks = [0xff, 0xff00, 0xff0000, 0xff000000];
     const bytesOfMasks = bits === 32 && layout.masks.slice(0, 3).every((mask) => byteMasks.includes(mask >>> 0)) ?
