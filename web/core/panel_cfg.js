@@ -39,6 +39,10 @@
 // and line number, from 1), so that the panel holds it once; line, the
 // gauge's line as saved. Every edit is refused (PanelCfgError, one line)
 // before any bytes are made when the file would pass 1 MB.
+//
+// windowsNaming(cfg, fileName) gives [{ window, key }]: the windows whose
+// file…= keys name a bitmap of that file name (any case, any folder before
+// it), so that a bitmap dropped or found in the panel folder goes to its own.
 
 import {
     asciiBytes,
@@ -429,4 +433,14 @@ export function placeGauge(cfg, windowNumber, x, y) {
         removed: others.map((found) => ({ window: found.window, line: found.gauge.lineNumber })),
         line: windows1252(plan.line),
     };
+}
+
+// The file name a file…= value ends in: past any folder, in lower case.
+const fileNameOf = (path) => path.slice(Math.max(path.lastIndexOf("\\"), path.lastIndexOf("/")) + 1).toLowerCase();
+
+export function windowsNaming(cfg, fileName) {
+    const wanted = fileNameOf(fileName);
+    return cfg.windows.flatMap(
+        (window) =>
+            window.bitmaps.filter((bitmap) => fileNameOf(bitmap.file) === wanted).map(({ key }) => ({ window, key })));
 }

@@ -11,7 +11,8 @@ import {
     PanelCfgError,
     placeGauge,
     readPanelCfg,
-    shownLine
+    shownLine,
+    windowsNaming,
 } from "../../../web/core/panel_cfg.js";
 import {crlf, panelFixtures} from "../panel/panel_cfg_fixtures.mjs";
 
@@ -169,4 +170,14 @@ test("a save that would pass 1 MB is refused in one line before any bytes are ma
         (error) => error instanceof PanelCfgError && !error.message.includes("\n") &&
             /^big\.cfg would be 1048\d{3} bytes with the gauge's line, over the 1 MB the page edits\. Add the gauge's line by hand in Notepad/
                 .test(error.message));
+});
+
+test("a bitmap's file name finds the windows whose file…= keys name it, in any case and folder", () => {
+    const cfg = read(crlf(
+        "[Window00]", "file=Panel\\Main.BMP", "file_1024=main_1024.bmp", "[Window01]", "file_1024=main.bmp",
+        "[Window02]", "file=radio.bmp"));
+    const naming = (name) => windowsNaming(cfg, name).map(({ window, key }) => [window.name, key]);
+    assert.deepEqual(naming("main.bmp"), [["Window00", "file"], ["Window01", "file_1024"]]);
+    assert.deepEqual(naming("MAIN_1024.bmp"), [["Window00", "file_1024"]]);
+    assert.deepEqual(naming("gps.bmp"), []);
 });
