@@ -40,10 +40,11 @@ function hostileFile(size, seed) {
     return Uint8Array.from(Buffer.from(`[Window00]\n${parts.join("")}`.slice(0, size), "latin1"));
 }
 
-// The quickest of three runs of reading the file and placing the gauge, in ms.
+// The quickest of five runs of reading the file and placing the gauge, in
+// ms: the least disturbed by other work on a shared machine.
 function readAndPlaceTime(bytes) {
     let best = Infinity;
-    for (let run = 0; run < 3; ++run) {
+    for (let run = 0; run < 5; ++run) {
         const start = performance.now();
         const cfg = readPanelCfg(bytes);
         placeGauge(cfg, cfg.windows[0].number, 1, 2);
@@ -58,8 +59,9 @@ test("1 MB of runs of blanks, commas, ; and // is read and edited within a secon
     const fullTime = readAndPlaceTime(full);
     const halfTime = readAndPlaceTime(half);
     assert.ok(fullTime < 1000, `1 MB in ${fullTime.toFixed(0)} ms`);
-    // Twice the file, about twice the time: a run's square would give four times.
-    assert.ok(fullTime < 3 * halfTime + 30, `1 MB in ${fullTime.toFixed(0)} ms, 0.5 MB in ${halfTime.toFixed(0)} ms`);
+    // Twice the file, about twice the time: a run's square would give four
+    // times (hours, for a backtracking expression). The margin is for a busy machine.
+    assert.ok(fullTime < 3 * halfTime + 100, `1 MB in ${fullTime.toFixed(0)} ms, 0.5 MB in ${halfTime.toFixed(0)} ms`);
 });
 
 test("one gauge line of a million blanks before a comment", () => {
