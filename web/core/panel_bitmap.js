@@ -21,8 +21,10 @@ const kRemedy = "open the bitmap the window's file= names, or save the picture i
 
 const kCompressionNames = new Map([[kRle8, "RLE8"], [kRle4, "RLE4"], [4, "JPEG"], [5, "PNG"]]);
 
-// The pairs of pixel size and compression Windows reads.
-function readable({ bits, compression }) {
+// The pairs of pixel size and compression Windows reads (an OS/2 header: 1,
+// 4, 8 or 24 bits, uncompressed).
+function readable({ bits, compression, core }) {
+    if (core) return [1, 4, 8, 24].includes(bits);
     if (compression === kRgb) return [1, 4, 8, 16, 24, 32].includes(bits);
     if (compression === kRle8) return bits === 8;
     if (compression === kRle4) return bits === 4;

@@ -6,6 +6,7 @@ import {test} from "node:test";
 
 import {PanelBitmapError, readPanelBitmap} from "../../../web/core/panel_bitmap.js";
 import {bmpFile} from "../panel/bmp_file.mjs";
+import {bmpOfForm} from "../panel/bmp_forms.mjs";
 
 // Seven columns of colours over three rows, odd sizes so that rows pad.
 const colours = [[0, 0, 0], [255, 255, 255], [255, 0, 0], [0, 255, 0], [0, 0, 255], [200, 120, 40], [8, 64, 248]];
@@ -74,6 +75,10 @@ test("what Windows does not read is refused in one line naming the file", () => 
         [bent((v) => v.setInt32(22, -4097, true)), /7 x 4097 pixels, over 4096 a side/],
         [bent((v) => v.setInt32(18, 0, true)), /no picture/],
         [bent((v) => v.setUint32(14, 20, true)), /a BMP header of 20 bytes, not one Windows reads/],
+        [
+            bmpOfForm({ bits: 32, header: 12 }, { width: 2, height: 2, colourAt: () => [1, 2, 3] }),
+            /32-bit pixels with no compression, not a form Windows reads/
+        ],
         [good().subarray(0, 80), /cut short/],
     ];
     for (const [bytes, message] of refused) {
