@@ -135,7 +135,7 @@ test("every form Windows reads gives Pillow's pixels", () => {
     assert.deepEqual(differing, []);
 });
 
-test("an RLE delta skips pixels, which keep colour 0; a run past the row's end is cut there", () => {
+test("RLE: a delta skips pixels, which keep colour 0; a run past the row's end is cut there; RLE4's odd runs", () => {
     const palette = [[0, 0, 1], [10, 10, 11], [20, 20, 21]];
     // Bottom row: 2 of colour 1, a delta of 1 right and 1 up; then 9 of colour 2 in a row of 4; the end.
     const rle = Uint8Array.of(2, 1, 0, 2, 1, 1, 9, 2, 0, 1);
@@ -143,6 +143,14 @@ test("an RLE delta skips pixels, which keep colour 0; a run past the row's end i
     const shown = [];
     for (let i = 0; i < 12; ++i) shown.push(read.pixels[i * 4] / 10);
     assert.deepEqual(shown, [0, 0, 0, 0, 0, 0, 0, 2, 1, 1, 0, 0], "top row first");
+    // RLE4: an absolute run of an odd count (which Pillow 9.4 reads a pixel
+    // short), padded to a 16-bit word, then an encoded run alternating two
+    // colours.
+    const four = Array.from({ length: 6 }, (_, i) => [i * 10, i * 10, i * 10 + 1]);
+    const rle4 = Uint8Array.of(0, 5, 0x12, 0x34, 0x50, 0, 4, 0x05, 0, 1);
+    const read4 =
+        readPanelBitmap(bmpOfForm({ bits: 4, compression: "rle" }, { width: 9, height: 1, palette: four, rle: rle4 }));
+    assert.deepEqual(Array.from({ length: 9 }, (_, i) => read4.pixels[i * 4] / 10), [1, 2, 3, 4, 5, 0, 5, 0, 5]);
 });
 
 test("the forms the simulator may not show are told in a note; the others are not", () => {
