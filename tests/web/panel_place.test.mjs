@@ -126,13 +126,13 @@ test(
         // Bad input: one line, and nothing changed.
         const line = await text(page, "line");
         await drop(page, [["panel.cfg", latin1("[Window00]\r\ngauge00=A,\x000,0\r\n")]]);
-        await waitForText(page, "message", /^panel\.cfg is not text \(it holds zero bytes\): not a panel\.cfg\.$/);
+        await waitForText(page, "message", /^panel\.cfg is not text \(it holds zero bytes\): not a panel\.cfg\. Open /);
         await drop(page, [["panel.cfg", new Uint8Array(0)]]);
-        await waitForText(page, "message", /^panel\.cfg is empty: not a panel\.cfg\.$/);
+        await waitForText(page, "message", /^panel\.cfg is empty: not a panel\.cfg\. Open the panel\.cfg in the/);
         await drop(page, [["panel.cfg", latin1("[Views]\r\n")]]);
         await waitForText(page, "message", /^panel\.cfg has no \[WindowNN\] section/);
         await drop(page, [["four.bmp", bmpFile(4100, 1, () => [0, 0, 0], { bits: 8 })]]);
-        await waitForText(page, "message", /^four\.bmp: 4100 x 1 pixels, over 4096 a side\.$/);
+        await waitForText(page, "message", /^four\.bmp: 4100 x 1 pixels, over 4096 a side; type X and Y instead\.$/);
         assert.equal(await text(page, "line"), line);
         assert.equal((await page.locator("#panel-canvas").boundingBox()).width, kSampleSize.width, "the bitmap stays");
         assert.deepEqual(errors, []);

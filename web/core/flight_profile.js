@@ -13,6 +13,7 @@
 // skipped. Text is taken a character per byte (as the file's bytes, Latin-1).
 
 import {formatShort, parseDecimal} from "./c_number.js";
+import {excerpt, quoted} from "./message_text.js";
 import {kLeftClick, kRightClick, Token} from "./records.js";
 
 export class ProfileError extends Error {}
@@ -40,9 +41,7 @@ const Kind = {
 // The desk host's limits on what a profile may hold.
 export const kMostProfileColumns = 1024;
 export const kMostFlightSeconds = 48 * 3600;  // 48 hours: longer than any flight
-// Characters of an offending field that a message quotes, escapes included.
-const kQuotedFieldLimit = 60;
-const kByteOrderMark = "\xEF\xBB\xBF";  // its three bytes, a character each
+const kByteOrderMark = "\xEF\xBB\xBF";        // its three bytes, a character each
 
 // The bounds of text[start, end) with blanks off both ends (and CRs off the
 // end), by scanning: no regular expression, whose backtracking would take
@@ -89,31 +88,6 @@ function fieldsOf(text, start, end, commaFrom, keep) {
         if (comma === end) return { fields, count };
         from = comma + 1;
     }
-}
-
-// A field as messages show it: control bytes, bytes from 0x7F, quotes and
-// backslashes as \xNN, at most kQuotedFieldLimit characters; whether some
-// of it was left out.
-function escapedPart(text) {
-    let out = "";
-    for (const ch of text) {
-        const c = ch.charCodeAt(0);
-        const escape = c < 0x20 || c >= 0x7f || ch === "\"" || ch === "\\";
-        const shown = escape ? `\\x${c.toString(16).toUpperCase().padStart(2, "0")}` : ch;
-        if (out.length + shown.length > kQuotedFieldLimit) return { part: out, cut: true };
-        out += shown;
-    }
-    return { part: out, cut: false };
-}
-
-export function excerpt(text) {
-    const { part, cut } = escapedPart(text);
-    return cut ? `${part}...` : part;
-}
-
-export function quoted(text) {
-    const { part, cut } = escapedPart(text);
-    return `"${part}"${cut ? "..." : ""}`;
 }
 
 // The token a column name stands for, or -1 for a name that is no variable.

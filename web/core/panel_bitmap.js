@@ -1,85 +1,81 @@
 // A panel window's background bitmap, a .bmp file, read to RGBA so that the
-// page can show where the gauge stands on it. The 1998 panels draw
-// uncompressed bitmaps: 8 bits with a palette, 16 bits (5-5-5, or the masks
-// of a bit-field header), 24 bits, 32 bits; up to 4096 pixels a side.
+// page can show where the gauge stands on it: every form Windows reads (see
+// dib_decoder.js), up to 4096 pixels a side.
+//
+// readPanelBitmap(bytes, fileName) gives { width, height, pixels, notes }:
+//   pixels: RGBA, top row first, every pixel opaque;
+//   notes: [text], full sentences for the pilot: where the simulator may not
+//     show the form (fewer than 8 bits, RLE compression, an OS/2 header), or
+//     where the file names colours its palette lacks (shown black). The
+//     bitmap is shown all the same.
+
+import {dibLayout, dibPixels, kBitFields, kRgb, kRle4, kRle8} from "./dib_decoder.js";
 
 export class PanelBitmapError extends Error {}
 
 export const kMaxBitmapSide = 4096;
 
 const kFileHeaderBytes = 14;
-const kRgb = 0;        // uncompressed
-const kBitFields = 3;  // uncompressed, with masks for 16 and 32 bits
+const kRemedy = "open the bitmap the window's file= names, or save the picture in a paint program as an " +
+    "uncompressed 24-bit BMP";
 
-// Each channel of a pixel word by its mask, scaled to 0-255.
-function channel(word, mask) {
-    if (mask === 0) return 0;
-    let shift = 0;
-    while (((mask >>> shift) & 1) === 0) ++shift;
-    const top = mask >>> shift;
-    return Math.round((((word & mask) >>> shift) * 255) / top);
+const kCompressionNames = new Map([[kRle8, "RLE8"], [kRle4, "RLE4"], [4, "JPEG"], [5, "PNG"]]);
+
+// The pairs of pixel size and compression Windows reads (an OS/2 header: 1,
+// 4, 8 or 24 bits, uncompressed).
+function readable({ bits, compression, core }) {
+    if (core) return [1, 4, 8, 24].includes(bits);
+    if (compression === kRgb) return [1, 4, 8, 16, 24, 32].includes(bits);
+    if (compression === kRle8) return bits === 8;
+    if (compression === kRle4) return bits === 4;
+    if (compression === kBitFields) return bits === 16 || bits === 32;
+    return false;
 }
 
-const kDefaultMasks = {
-    16: [0x7c00, 0x03e0, 0x001f],
-    32: [0xff0000, 0x00ff00, 0x0000ff]
-};
+function formNotes(fileName, layout, missing) {
+    const notes = [];
+    const unsure = "Windows reads it, but the simulator may not show";
+    const remedy = "if the window stays blank, save the bitmap in a paint program as an uncompressed 8- or 24-bit BMP.";
+    if (layout.bits < 8)
+        notes.push(
+            `${fileName} has ${layout.bits}-bit pixels: ${unsure} a panel bitmap of fewer than 8 bits; ${remedy}`);
+    const compressed = kCompressionNames.get(layout.compression);
+    if (compressed)
+        notes.push(`${fileName} is ${compressed}-compressed: ${unsure} a compressed panel bitmap; ${remedy}`);
+    if (layout.core) notes.push(`${fileName} has an OS/2 header: ${unsure} it; ${remedy}`);
+    if (missing)
+        notes.push(
+            `${fileName} names colour ${missing.index} (first at ${missing.x}, ${missing.y}), which its palette ` +
+            `of ${layout.paletteEntries} lacks: those pixels are shown black.`);
+    return notes;
+}
 
-// Reads a .bmp file's bytes; what the panel would not draw is refused with
+// Reads a .bmp file's bytes; what Windows would not read is refused with
 // one line naming the file.
 export function readPanelBitmap(bytes, fileName = "the bitmap") {
+    // Each refusal says what to do; those of a form Windows does not read say so themselves.
     const refuse = (why) => {
-        throw new PanelBitmapError(`${fileName}: ${why}.`);
+        const todo = why.includes("; ") ? "" : `; ${kRemedy}`;
+        throw new PanelBitmapError(`${fileName}: ${why}${todo}.`);
     };
-    if (bytes.length < kFileHeaderBytes + 40 || bytes[0] !== 0x42 || bytes[1] !== 0x4d) refuse("not a BMP file");
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    const rowsOffset = view.getUint32(10, true);
-    const headerBytes = view.getUint32(kFileHeaderBytes, true);
-    if (headerBytes < 40) refuse(`a BMP of an old header (${headerBytes} bytes), not one the panel draws`);
-    const width = view.getInt32(18, true);
-    const storedHeight = view.getInt32(22, true);
-    const bits = view.getUint16(28, true);
-    const compression = view.getUint32(30, true);
-    const coloursUsed = view.getUint32(46, true);
-    const height = Math.abs(storedHeight);
-    if (![8, 16, 24, 32].includes(bits)) refuse(`${bits}-bit pixels; the panel draws 8, 16, 24 or 32 bits`);
-    if (!(compression === kRgb || (compression === kBitFields && bits !== 8 && bits !== 24)))
-        refuse(`compressed (compression ${compression}); the panel draws uncompressed bitmaps`);
-    if (width <= 0 || height === 0) refuse(`${width} x ${storedHeight} pixels, no picture`);
+    if (bytes.length < kFileHeaderBytes + 16 || bytes[0] !== 0x42 || bytes[1] !== 0x4d) refuse("not a BMP file");
+    const rowsOffset = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength).getUint32(10, true);
+    const layout = dibLayout(bytes, kFileHeaderBytes, refuse);
+    const { width, height, bits, compression } = layout;
+    if (!readable(layout)) {
+        const named = kCompressionNames.get(compression) ?? `compression ${compression}`;
+        refuse(
+            `${bits}-bit pixels with ${compression === kRgb ? "no compression" : named}, not a form Windows ` +
+            "reads; save it in a paint program as an uncompressed 8- or 24-bit BMP");
+    }
+    if (width <= 0 || height === 0) refuse(`${width} x ${layout.storedHeight} pixels, no picture`);
     if (width > kMaxBitmapSide || height > kMaxBitmapSide)
-        refuse(`${width} x ${height} pixels, over ${kMaxBitmapSide} a side`);
-    let masks = kDefaultMasks[bits];
-    if (compression === kBitFields) {
-        const masksAt = kFileHeaderBytes + 40;
-        if (masksAt + 12 > bytes.length) refuse("cut short in its colour masks");
-        masks = [view.getUint32(masksAt, true), view.getUint32(masksAt + 4, true), view.getUint32(masksAt + 8, true)];
-    }
-    const paletteAt = kFileHeaderBytes + headerBytes;
-    const paletteEntries = bits === 8 ? Math.min(coloursUsed === 0 ? 256 : coloursUsed, 256) : 0;
-    if (paletteAt + paletteEntries * 4 > bytes.length) refuse("cut short in its palette");
-    const rowBytes = Math.ceil((width * bits) / 32) * 4;
-    if (rowsOffset + rowBytes * height > bytes.length)
-        refuse(`cut short: ${width} x ${height} pixels need ${rowsOffset + rowBytes * height} bytes, the file has ${
-            bytes.length}`);
-    const pixels = new Uint8ClampedArray(width * height * 4);
-    for (let y = 0; y < height; ++y) {
-        const rowAt = rowsOffset + (storedHeight > 0 ? height - 1 - y : y) * rowBytes;
-        for (let x = 0; x < width; ++x) {
-            const out = (y * width + x) * 4;
-            if (bits === 8) {
-                const index = bytes[rowAt + x];
-                const entry = paletteAt + index * 4;
-                if (index < paletteEntries)
-                    [pixels[out + 2], pixels[out + 1], pixels[out]] = bytes.subarray(entry, entry + 3);
-            } else if (bits === 24) {
-                const at = rowAt + x * 3;
-                [pixels[out + 2], pixels[out + 1], pixels[out]] = bytes.subarray(at, at + 3);
-            } else {
-                const word = bits === 16 ? view.getUint16(rowAt + x * 2, true) : view.getUint32(rowAt + x * 4, true);
-                for (let c = 0; c < 3; ++c) pixels[out + c] = channel(word, masks[c]);
-            }
-            pixels[out + 3] = 255;
-        }
-    }
-    return { width, height, pixels };
+        refuse(`${width} x ${height} pixels, over ${kMaxBitmapSide} a side; type X and Y instead`);
+    const compressed = compression === kRle8 || compression === kRle4;
+    if (compressed && layout.topDown) refuse("compressed rows stored top-down, which Windows does not read");
+    const rowsEnd = rowsOffset + (compressed ? 0 : layout.rowBytes * height);
+    if (rowsEnd > bytes.length)
+        refuse(`cut short: ${width} x ${height} pixels need ${rowsEnd} bytes, the file has ${bytes.length}`);
+    const { pixels, missing } = dibPixels(bytes, layout, rowsOffset, refuse);
+    return { width, height, pixels, notes: formNotes(fileName, layout, missing) };
 }

@@ -1,16 +1,18 @@
 // Window bitmaps as the panel draws them: every depth it draws gives the same
-// picture, and what it does not draw is refused in one line.
+// picture, and what Windows does not read is refused in one line. (Every form
+// against Pillow: bitmap_pillow.test.mjs.)
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
 import {PanelBitmapError, readPanelBitmap} from "../../../web/core/panel_bitmap.js";
 import {bmpFile} from "../panel/bmp_file.mjs";
+import {bmpOfForm} from "../panel/bmp_forms.mjs";
 
 // Seven columns of colours over three rows, odd sizes so that rows pad.
 const colours = [[0, 0, 0], [255, 255, 255], [255, 0, 0], [0, 255, 0], [0, 0, 255], [200, 120, 40], [8, 64, 248]];
 const picture = (x, y) => colours[(x + y) % colours.length];
 const [width, height] = [7, 3];
-const five = (v) => Math.round(((v >> 3) * 255) / 31);  // what 5 bits of a channel show
+const five = (v) => Math.floor(((v >> 3) * 255) / 31);  // what 5 bits of a channel show, as Pillow shows them
 
 test("8, 16, 24 and 32 bits, bottom-up and top-down, give the picture", () => {
     for (const bits of [8, 16, 24, 32]) {
@@ -43,7 +45,7 @@ test("a 16-bit bitmap of 5-6-5 bit-field masks", () => {
     assert.deepEqual([...readPanelBitmap(grown).pixels], [255, 0, 0, 255, 0, 255, 0, 255]);
 });
 
-test("what the panel does not draw is refused in one line naming the file", () => {
+test("what Windows does not read is refused in one line naming the file", () => {
     const good = () => bmpFile(width, height, picture, { bits: 24 });
     const bent = (change) => {
         const b = good();
@@ -59,13 +61,24 @@ test("what the panel does not draw is refused in one line naming the file", () =
                 "latin1")),
             /not a BMP file/
         ],
-        [bent((v) => v.setUint16(28, 4, true)), /4-bit pixels/],
-        [bent((v) => v.setUint32(30, 1, true)), /compressed \(compression 1\)/],
-        [bent((v) => v.setUint32(30, 3, true)), /compressed \(compression 3\)/],
+        [bent((v) => v.setUint16(28, 2, true)), /2-bit pixels with no compression, not a form Windows reads; save it/],
+        [bent((v) => v.setUint32(30, 1, true)), /24-bit pixels with RLE8, not a form Windows reads/],
+        [bent((v) => v.setUint32(30, 3, true)), /24-bit pixels with compression 3, not a form Windows reads/],
+        [bent((v) => v.setUint32(30, 5, true)), /24-bit pixels with PNG, not a form Windows reads/],
+        [
+            bent(
+                (v) => v.setUint32(30, 1, true) || v.setUint16(28, 8, true) || v.setInt32(22, -3, true) ||
+                    v.setUint32(46, 1, true)),
+            /compressed rows stored top-down/
+        ],
         [bent((v) => v.setInt32(18, 4097, true)), /4097 x 3 pixels, over 4096 a side/],
         [bent((v) => v.setInt32(22, -4097, true)), /7 x 4097 pixels, over 4096 a side/],
         [bent((v) => v.setInt32(18, 0, true)), /no picture/],
-        [bent((v) => v.setUint32(14, 12, true)), /old header/],
+        [bent((v) => v.setUint32(14, 20, true)), /a BMP header of 20 bytes, not one Windows reads/],
+        [
+            bmpOfForm({ bits: 32, header: 12 }, { width: 2, height: 2, colourAt: () => [1, 2, 3] }),
+            /32-bit pixels with no compression, not a form Windows reads/
+        ],
         [good().subarray(0, 80), /cut short/],
     ];
     for (const [bytes, message] of refused) {

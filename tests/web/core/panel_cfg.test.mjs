@@ -73,6 +73,15 @@ const cases = [
         expected: crlf("[Window00]", "gauge08=A, 1, 1", "gauge09=B, 2, 2", "gauge10=OXR.Frugalyzer, 1, 2", "visible=1"),
     },
     {
+        what: "one gauge line followed by another key: right after the gauge line",
+        input: crlf("[Window00]", "file=a.bmp", "gauge00=A, 1, 1", "visible=1", "[Window01]"),
+        window: 0,
+        x: 5,
+        y: 5,
+        expected: crlf(
+            "[Window00]", "file=a.bmp", "gauge00=A, 1, 1", "gauge01=OXR.Frugalyzer, 5, 5", "visible=1", "[Window01]"),
+    },
+    {
         what: "gauge99 is followed by gauge100",
         input: crlf("[Window00]", "gauge99=Big.Panel, 0, 0"),
         window: 0,
@@ -147,7 +156,7 @@ test("windows, titles, bitmaps and gauge entries as listed", () => {
         ]);
     assert.deepEqual(
         cfg.windows.map((w) => [w.gaps, w.doubled]), [[[], []], [[], []]], "the commented gauge02 is no entry");
-    const titled = readPanelCfg(bytes(cases[5].input));
+    const titled = readPanelCfg(bytes(cases.find((c) => c.what.startsWith("bytes 0x80")).input));
     assert.equal(
         titled.windows[0].title, "Tableau de bord \u00e9l\u00e9ctrique \u20ac\u00ff", "shown in the Windows code page");
     assert.equal(titled.windows[0].file, "fond.bmp");
@@ -159,15 +168,23 @@ test("gaps and numbers used twice are told with their lines", () => {
     assert.deepEqual(cfg.windows[0].gaps, [[1, 2], [4, 4]]);
     assert.deepEqual(cfg.windows[0].doubled, [{ number: 3, lines: [3, 4] }]);
     assert.deepEqual(readPanelCfg(bytes(crlf("[Window00]", "gauge01=A, 0, 0"))).windows[0].gaps, [[0, 0]]);
-    // A typed number far too high: one gap, told at once; the next number one past it.
+    // A typed number far too high: one gap, told at once; the next number the
+    // lowest free, one the reader reads again.
     const high =
         readPanelCfg(bytes(crlf("[Window00]", "gauge00=A, 0, 0", "gauge999999999=B, 0, 0", "gauge1234567890=C, 0, 0")));
     assert.deepEqual(high.windows[0].gaps, [[1, 999999998]]);
     assert.deepEqual(
         high.windows[0].gauges.map((g) => g.key), ["gauge00", "gauge999999999"], "ten digits are no entry");
-    assert.ok(
-        shown(addGauge(high, 0, 1, 1))
-            .endsWith("gauge999999999=B, 0, 0\r\ngauge1000000000=OXR.Frugalyzer, 1, 1\r\ngauge1234567890=C, 0, 0\r\n"));
+    assert.ok(shown(addGauge(high, 0, 1, 1))
+                  .endsWith("gauge999999999=B, 0, 0\r\ngauge01=OXR.Frugalyzer, 1, 1\r\ngauge1234567890=C, 0, 0\r\n"));
+    assert.deepEqual(
+        high.warnings, [{
+            line: 3,
+            text: "panel.cfg line 3: [Window00] has an entry numbered gauge999999999, so high that the page does not " +
+                "write the number after it: a new entry there takes gauge01, the lowest number free."
+        }]);
+    const twice = readPanelCfg(addGauge(readPanelCfg(addGauge(high, 0, 1, 1)), 0, 2, 2));
+    assert.deepEqual(twice.present.map(({ gauge }) => gauge.key), ["gauge01", "gauge02"], "each save's line read back");
 });
 
 // The gauge there already, in another case, with a comment after it; and a
@@ -191,11 +208,12 @@ test("the gauge present already: where it is, moved in place, moved to another w
     const entry = cfg.present[0].gauge;
     assert.equal(
         shown(moveGauge(cfg, entry, 0, 400, 300)),
-        present.replace("oxr.FRUGALYZER,10,20 //", "OXR.Frugalyzer, 400, 300 //"));
+        present.replace("oxr.FRUGALYZER,10,20 //", "oxr.FRUGALYZER,400,300 //"), "only X and Y change");
     assert.equal(
         shown(moveGauge(cfg, entry, 1, 7, 8)),
         present.replace("Gauge01 = oxr.FRUGALYZER,10,20 // fuel\r\n", "")
-            .replace("Radio.Stack, 0, 0\r\n", "Radio.Stack, 0, 0\r\ngauge01=OXR.Frugalyzer, 7, 8\r\n"));
+            .replace("Radio.Stack, 0, 0\r\n", "Radio.Stack, 0, 0\r\ngauge01=oxr.FRUGALYZER,7,8 // fuel\r\n"),
+        "renumbered for its new window, the rest of the line kept");
     assert.equal(shown(removeGauge(cfg, entry)), present.replace("Gauge01 = oxr.FRUGALYZER,10,20 // fuel\r\n", ""));
     const placed = placeGauge(cfg, 0, 400, 300);
     assert.equal(placed.moved.gauge, entry, "placing moves the entry there is");
@@ -213,10 +231,11 @@ test("the gauge present twice, in two windows; the last line without a line end 
     assert.equal(
         shown(removeGauge(cfg, cfg.present[0].gauge)),
         "[Window00]\r\n[Window01]\r\ngauge00=A, 0, 0\r\ngauge01=OXR.Frugalyzer, 2, 2");
+    const placed = placeGauge(cfg, 1, 9, 9);
     assert.equal(
-        shown(placeGauge(cfg, 1, 9, 9).bytes),
-        "[Window00]\r\ngauge00=OXR.Frugalyzer, 1, 1\r\n[Window01]\r\ngauge00=A, 0, 0\r\ngauge01=OXR.Frugalyzer, 9, 9",
-        "the one in the chosen window moved in place; the other is left for the pilot to remove");
+        shown(placed.bytes), "[Window00]\r\n[Window01]\r\ngauge00=A, 0, 0\r\ngauge01=OXR.Frugalyzer, 9, 9",
+        "the one in the chosen window moved in place; the other taken out");
+    assert.deepEqual(placed.removed.map(({ window, line }) => [window.name, line]), [["Window00", 2]]);
     assert.equal(
         shown(placeGauge(readPanelCfg(removeGauge(cfg, cfg.present[1].gauge)), 1, 9, 9).bytes),
         "[Window00]\r\n[Window01]\r\ngauge00=A, 0, 0\r\ngauge01=OXR.Frugalyzer, 9, 9",
