@@ -49,6 +49,8 @@ export class LiveFlight {
         this.manual = new Map();          // token -> value set by hand while paused
         this.manualFailure = null;
         this.lastReport = null;
+        this.awaitedSeek = null;  // flight time of a seek waiting for the flight to be worked out up to it
+        this.heldClicks = [];     // clicks made while it waits: {eventWord, x, y}
         this.playing = true;
     }
 
@@ -94,6 +96,49 @@ export class LiveFlight {
     // Moves the flight to time t, to the update at or before it. Values set
     // by hand stay, on the flight's others at that time, until Play.
     seek(t) { this.moveTo(this.updateAt(t)); }
+
+    // A seek the page asks for: at once when quick; else it waits for the
+    // flight to be worked out up to it (workAhead lands it) and the last one
+    // asked wins. Returns whether it is done.
+    requestSeek(t) {
+        this.keepHeldClicks();
+        if (this.seekIsQuick(t)) {
+            this.awaitedSeek = null;
+            this.seek(t);
+            return true;
+        }
+        this.awaitedSeek = t;
+        return false;
+    }
+
+    // Where the flight stands, or is going to once a waiting seek lands.
+    shownTime() { return this.awaitedSeek ?? this.now(); }
+
+    // The waiting seek once the flight is worked out near enough: the gauge
+    // goes there, and the clicks held meanwhile are made there, as if made
+    // just after it landed.
+    landAwaitedSeek() {
+        if (this.awaitedSeek === null || !this.seekIsQuick(this.awaitedSeek)) return false;
+        const t = this.awaitedSeek;
+        const held = this.heldClicks;
+        this.awaitedSeek = null;
+        this.heldClicks = [];
+        this.seek(t);
+        for (const { eventWord, x, y } of held) this.click(eventWord, x, y);
+        return true;
+    }
+
+    // The clicks held for a seek that another one replaces: kept at the time
+    // they were made at, the first one's target, without being shown.
+    keepHeldClicks() {
+        if (this.heldClicks.length === 0) return;
+        const next = this.updateAt(this.awaitedSeek) + 1;
+        for (const { eventWord, x, y } of this.heldClicks)
+            if (next < this.run.count) this.timeline.addClick(eventWord, x, y, next);
+        this.heldClicks = [];
+        this.run.clicks = this.timeline.clicks;
+        this.run.placeAt(this.run.next);
+    }
 
     moveTo(target) {
         const wasPlaying = this.playing;
@@ -196,7 +241,14 @@ export class LiveFlight {
     // click list; returns whether the gauge took it. One the gauge takes
     // before the flight's end goes into the flight, before its next update;
     // one after the end has no update to come before, and only shows.
+    // While a seek waits, the click is held and made once the seek lands:
+    // it belongs to the time shown, the seek's target.
     click(eventWord, x, y) {
+        if (this.awaitedSeek !== null) {
+            this.heldClicks.push({ eventWord, x, y });
+            for (const listener of this.clickListeners) listener({ taken: true, kept: true, held: true });
+            return true;
+        }
         const taken = this.host.click(eventWord, x, y);
         const onGauge = x >= 0 && y >= 0 && x < this.host.surface.width && y < this.host.surface.height;
         const kept = taken && onGauge && !this.finished();
@@ -216,6 +268,7 @@ export class LiveFlight {
 
     // Takes the pilot's clicks out of the flight; the gauge goes back to the flight as it is without them.
     clearClicks() {
+        this.heldClicks = [];
         if (!this.timeline.clearClicks()) return false;
         this.moveTo(Math.max(0, this.run.next - 1));
         return true;
@@ -223,8 +276,13 @@ export class LiveFlight {
 
     // Whether the whole flight is worked out ahead.
     workedAhead() { return this.worked !== null && this.worked.complete(); }
-    // Works the flight out ahead for about `milliseconds`; returns whether some is left.
-    workAhead(milliseconds) { return this.timeline.extendFor(milliseconds); }
+    // Works the flight out ahead for about `milliseconds`, landing a waiting
+    // seek once it can; returns whether some is left.
+    workAhead(milliseconds) {
+        const left = this.timeline.extendFor(milliseconds);
+        this.landAwaitedSeek();
+        return left;
+    }
 
     // The log and the chart of the updates flown so far, worked out up to there if not yet.
     logText() {

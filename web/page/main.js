@@ -53,7 +53,6 @@ async function start() {
 
     const fly = (profile, name, logAs = name) => {
         live.load(profile);
-        awaitedSeek = null;
         flightName = name;
         logNamedAfter = logAs;
         slider.min = String(live.start());
@@ -63,8 +62,7 @@ async function start() {
         wake();
     };
 
-    // Where the flight stands, or is going to once a waiting seek lands.
-    const shownTime = () => awaitedSeek ?? live.now();
+    const shownTime = () => live.shownTime();
     // Text and attributes written only when they change: a write of the same
     // text still costs the browser a layout, and the page shows them every frame.
     const setText = (element, text) => {
@@ -83,7 +81,7 @@ async function start() {
         setText(
             $("flight-time"),
             `${clockText(shownTime())} of ${clockText(live.end())}${
-                awaitedSeek !== null ? ", working out the flight…" :
+                live.awaitedSeek !== null ? ", working out the flight…" :
                     live.playing     ? "" :
                     live.finished()  ? ", ended" :
                                        ", paused"}`);
@@ -113,15 +111,15 @@ async function start() {
     let lastSlow = 0;
     let frames = 0;
     let workPending = false;
-    let awaitedSeek = null;  // flight time of a seek waiting for the flight to be worked out up to it
     // Slices come one after another through a channel: chained timers would wait 4 ms between them.
     const workChannel = new MessageChannel();
     workChannel.port1.onmessage = () => workAhead();
     // The flight is worked out ahead in slices between frames, until it all is.
     const workAhead = () => {
         workPending = false;
+        const seeking = live.awaitedSeek !== null;
         if (live.workAhead(8)) scheduleWork();
-        if (awaitedSeek !== null && live.seekIsQuick(awaitedSeek)) seek(awaitedSeek);
+        if (seeking && live.awaitedSeek === null) chartDue = true;  // landed
     };
     const scheduleWork = () => {
         if (workPending || live.workedAhead()) return;
@@ -133,7 +131,7 @@ async function start() {
         const seconds = Math.min(0.25, Math.max(0, (now - last) / 1000));
         last = now;
         // A playing flight holds while a seek waits, and plays on from where it lands.
-        if (awaitedSeek === null) live.advance(seconds);
+        if (live.awaitedSeek === null) live.advance(seconds);
         show();
         if (!live.playing || now - lastSlow > 250) {
             lastSlow = now;
@@ -203,14 +201,8 @@ async function start() {
     // A seek beyond the flight worked out ahead waits for it, in slices
     // between frames, so that the page answers meanwhile; the last one asked wins.
     const seek = (t) => {
-        awaitedSeek = live.seekIsQuick(t) ? null : t;
-        if (awaitedSeek !== null) {
-            wake();  // shows the time it is going to, and works on
-            return;
-        }
-        live.seek(t);
-        chartDue = true;
-        wake();
+        if (live.requestSeek(t)) chartDue = true;
+        wake();  // shows the time it lands at, or the time it is going to and works on
     };
     slider.addEventListener("input", () => seek(Number(slider.value)));
     // Arrow keys step a second, Page Up and Page Down a minute, whatever the flight's length.
@@ -219,7 +211,7 @@ async function start() {
         const step = kSliderSteps[event.key];
         if (step === undefined) return;
         event.preventDefault();
-        seek(Math.min(live.end(), Math.max(live.start(), (awaitedSeek ?? live.now()) + step)));
+        seek(Math.min(live.end(), Math.max(live.start(), live.shownTime() + step)));
     });
     $("builtin").addEventListener("click", () => {
         fly(builtin, "The built-in flight", "built-in-flight");
@@ -291,7 +283,7 @@ async function start() {
             frames,
             clicks: live.recordedClicks().length,
             ahead: live.workedAhead(),
-            seeking: awaitedSeek !== null,
+            seeking: live.awaitedSeek !== null,
         }),
     };
 
