@@ -82,9 +82,9 @@ async function start() {
             $("flight-time"),
             `${clockText(shownTime())} of ${clockText(live.end())}${
                 live.awaitedSeek !== null ? ", working out the flight…" :
-                    live.playing     ? "" :
-                    live.finished()  ? ", ended" :
-                                       ", paused"}`);
+                    live.playing          ? "" :
+                    live.finished()       ? ", ended" :
+                                            ", paused"}`);
         setText($("play"), live.playing ? "Pause" : "Play");
         if (slider.value !== String(shownTime())) slider.value = String(shownTime());
         setAttribute(slider, "aria-valuetext", clockText(shownTime()));

@@ -38,19 +38,20 @@ test("a click taken in next to a snapshot or at the frontier gives gaugehost's l
     }
 });
 
-test("a change of look on a snapshot's update is one chart point after the flight is worked out again from there",
-     () => {
-         // The profile's click at 28.44 s falls on update 512 (28.444 s), the second snapshot's.
-         let text = "time,engines,flow1,speed,click\n";
-         for (let t = 0; t <= 200; t += 10) text += `${t},1,9,120,\n`;
-         text = text.replace("30,1,9,120,\n", "28.44,1,9,120,left\n30,1,9,120,\n");
-         const timeline = timelineOf(text);
-         timeline.extendTo(2000);
-         assert.ok(timeline.turns.includes(kSnapshotEvery), "the mode changes at update 512");
-         timeline.addClick(kRightClick, 76, 29, kSnapshotEvery + 100);  // worked out again from update 512
-         timeline.extendTo(timeline.count);
-         const times = timeline.chartSamples(timeline.count - 1).map((s) => s.time);
-         const repeated = times.filter((t, i) => i > 0 && t <= times[i - 1]);
-         assert.deepEqual(repeated, [], "every chart point once, in time order");
-         assert.deepEqual(timeline.turns, [...new Set(timeline.turns)].sort((a, b) => a - b));
-     });
+test(
+    "a change of look on a snapshot's update is one chart point after the flight is worked out again from there",
+    () => {
+        // The profile's click at 28.44 s falls on update 512 (28.444 s), the second snapshot's.
+        let text = "time,engines,flow1,speed,click\n";
+        for (let t = 0; t <= 200; t += 10) text += `${t},1,9,120,\n`;
+        text = text.replace("30,1,9,120,\n", "28.44,1,9,120,left\n30,1,9,120,\n");
+        const timeline = timelineOf(text);
+        timeline.extendTo(2000);
+        assert.ok(timeline.turns.includes(kSnapshotEvery), "the mode changes at update 512");
+        timeline.addClick(kRightClick, 76, 29, kSnapshotEvery + 100);  // worked out again from update 512
+        timeline.extendTo(timeline.count);
+        const times = timeline.chartSamples(timeline.count - 1).map((s) => s.time);
+        const repeated = times.filter((t, i) => i > 0 && t <= times[i - 1]);
+        assert.deepEqual(repeated, [], "every chart point once, in time order");
+        assert.deepEqual(timeline.turns, [...new Set(timeline.turns)].sort((a, b) => a - b));
+    });
