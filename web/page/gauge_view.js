@@ -108,5 +108,7 @@ export class GaugeView {
             for (let copy = 1; copy < scale; ++copy) to.copyWithin(row + copy * width, row, row + width);
         }
         this.canvas.getContext("2d").putImageData(this.picture, 0, 0);
+        // The first frame the page was built with, shown under the canvas until now.
+        if (this.draws === 1) this.canvas.style.removeProperty("--first-frame");
     }
 }

@@ -40,6 +40,11 @@ async function start() {
     const view = new GaugeView($("gauge"), live);
     const slider = $("time-slider");
     const profileMessage = $("profile-message");
+    let sliderWidth = slider.clientWidth;
+    let sliderPixel = -1;
+    new ResizeObserver(([entry]) => {
+        sliderWidth = entry.contentRect.width;
+    }).observe(slider);
     let flightName = "";
     let logNamedAfter = "";  // the saved log's name is made when it is saved: its pattern is slow to build
     let chartDue = true;
@@ -86,7 +91,13 @@ async function start() {
                     live.finished()       ? ", ended" :
                                             ", paused"}`);
         setText($("play"), live.playing ? "Pause" : "Play");
-        if (slider.value !== String(shownTime())) slider.value = String(shownTime());
+        // While playing, the slider moves only when its thumb moves by a pixel.
+        const pixel =
+            Math.round(((shownTime() - live.start()) / Math.max(1e-9, live.end() - live.start())) * sliderWidth);
+        if (slider.value !== String(shownTime()) && (pixel !== sliderPixel || !live.playing)) {
+            slider.value = String(shownTime());
+            sliderPixel = pixel;
+        }
         setAttribute(slider, "aria-valuetext", clockText(shownTime()));
         const clicks = live.recordedClicks().length;
         setText($("click-count"), clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`);
@@ -100,7 +111,6 @@ async function start() {
         if (firstReadout === null && report !== null) {
             firstReadout = report.readout;
             view.render();
-            performance.mark("oxr-first-readout");
             document.body.dataset.firstReadout = firstReadout;
         }
     });
@@ -157,14 +167,17 @@ async function start() {
     }
 
     view.setScale(Number($("scale").value));
-    if (fontLoading !== null) await fontLoading;
-    fly(builtin, "The built-in flight", "built-in-flight");
-    // The first readout, before the rest of the page is wired; the frame that
-    // wake() asks for comes after it is.
-    live.advance(0);
     const chart = new FlightChart($("chart"), $("chart-point"));
     const controls = new Controls($("controls"), $("control-message"), live);
     const panelPlace = new PanelPlace($("panel-place"), live);
+    // The start in a few tasks, so that the page painted with the first frame
+    // it was built with goes on drawing frames meanwhile.
+    const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+    await (fontLoading ?? nextTask());
+    fly(builtin, "The built-in flight", "built-in-flight");
+    await nextTask();
+    // The first readout (if no frame has flown it yet), before the rest of the page is wired.
+    live.advance(0);
 
     // Clicks on the gauge and the two buttons.
     $("left-click").addEventListener("click", () => view.clickMiddle(0x20000000));
@@ -292,6 +305,8 @@ async function start() {
     wake();
 }
 
+// The page as built runs this once the browser has painted the first frame
+// it was built with (build-site.mjs).
 start().catch((error) => {
     console.error(error);
     const message = document.getElementById("profile-message");
