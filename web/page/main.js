@@ -10,6 +10,7 @@ import {LiveFlight} from "../core/live_flight.js";
 import {readProfileFile} from "../core/profile_file.js";
 import {colourName, logFileName} from "../core/update_report.js";
 
+import {Announcer} from "./announcer.js";
 import {bytesOfBase64} from "./base64.js";
 import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
@@ -49,6 +50,8 @@ async function start() {
     let logNamedAfter = "";  // the saved log's name is made when it is saved: its pattern is slow to build
     let chartDue = true;
     let firstReadout = null;
+    const announcer = new Announcer($("announcer"));
+    let updatesShown = 0;  // the gauge's updates, flown or made to show a change: what the announcer waits for
 
     // One line, however long the offending field was.
     const say = (text, good = false) => {
@@ -58,6 +61,7 @@ async function start() {
 
     const fly = (profile, name, logAs = name) => {
         live.load(profile);
+        announcer.forget();
         flightName = name;
         logNamedAfter = logAs;
         slider.min = String(live.start());
@@ -103,9 +107,11 @@ async function start() {
         setText($("click-count"), clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`);
         if ($("clear-clicks").hidden !== (clicks === 0)) $("clear-clicks").hidden = clicks === 0;
         if (!live.finished() && profileMessage.textContent === kClickAfterEnd) say("");  // true no longer
+        announcer.follow({ readout, colour: live.host.textColour(), shown }, updatesShown, live.awaitedSeek !== null);
     };
 
     live.onUpdate((report) => {
+        ++updatesShown;
         if (report !== null) chartDue = true;
         wake();  // drawn in the frame under way while playing, in one of its own while not
         if (firstReadout === null && report !== null) {
@@ -184,6 +190,7 @@ async function start() {
     $("right-click").addEventListener("click", () => view.clickMiddle(0x80000000));
     live.onClick(({ taken, kept }) => {
         if (taken && !kept && live.finished()) say(kClickAfterEnd);
+        announcer.ask(live.playing ? updatesShown : -1);  // while playing the click shows at the next update
     });
     $("scale").addEventListener("change", (event) => {
         view.setScale(Number(event.target.value));
@@ -201,6 +208,7 @@ async function start() {
     $("play").addEventListener("click", () => {
         if (live.playing) {
             live.pause();
+            announcer.ask();
         } else {
             if (live.onOwnValues()) controls.say("");
             live.play();
@@ -217,13 +225,24 @@ async function start() {
         if (live.requestSeek(t)) chartDue = true;
         wake();  // shows the time it lands at, or the time it is going to and works on
     };
-    slider.addEventListener("input", () => seek(Number(slider.value)));
+    slider.addEventListener("input", () => {
+        announcer.hush();
+        seek(Number(slider.value));
+    });
+    // The readout read out once the slider is let go, and on the key A.
+    const askReadout = () => {
+        announcer.ask();
+        wake();
+    };
+    slider.addEventListener("change", askReadout);
+    view.onAskReadout = askReadout;
     // Arrow keys step a second, Page Up and Page Down a minute, whatever the flight's length.
     const kSliderSteps = { ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1, PageDown: -60, PageUp: 60 };
     slider.addEventListener("keydown", (event) => {
         const step = kSliderSteps[event.key];
         if (step === undefined) return;
         event.preventDefault();
+        announcer.ask();
         seek(Math.min(live.end(), Math.max(live.start(), live.shownTime() + step)));
     });
     $("builtin").addEventListener("click", () => {
@@ -297,6 +316,7 @@ async function start() {
             clicks: live.recordedClicks().length,
             ahead: live.workedAhead(),
             seeking: live.awaitedSeek !== null,
+            announcements: announcer.said,
         }),
     };
 
