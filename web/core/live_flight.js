@@ -18,6 +18,9 @@ import {kFailureElectrical, Token} from "./records.js";
 
 export const kSpeeds = [1, 10, 60];
 const kMostUpdatesPerAdvance = 20000;  // a long pause of the page's timer is not made up at once
+// A slice of the saved log's making: a few milliseconds of work each.
+export const kUpdatesASlice = 4096;
+export const kRowsASlice = 2048;
 
 export class LiveFlight {
     // compiled: the gauge's WebAssembly.Module; bitmaps: Map of resource id to RGBA picture.
@@ -289,6 +292,34 @@ export class LiveFlight {
         this.timeline.extendTo(this.run.next - 1);
         return this.timeline.logText(this.run.next - 1);
     }
+    // The same log made in slices, so that a long flight's holds the page's
+    // thread for a short while at a time: `pause()` is awaited between slices
+    // of kUpdatesASlice updates worked out or kRowsASlice rows written, and
+    // progress(fraction) told. Returns the log's pieces, whose bytes in turn are
+    // logText()'s; begun again if the flight is worked out again meanwhile.
+    async logInSlices({ pause, progress = () => {} }) {
+        for (;;) {
+            const last = this.run.next - 1;
+            const timeline = this.timeline;
+            const reworks = timeline.reworks;
+            const work = Math.max(0, last + 1 - timeline.frontier);
+            const total = work + last + 1;
+            while (timeline.frontier <= last && timeline.reworks === reworks) {
+                timeline.extendTo(Math.min(last, timeline.frontier + kUpdatesASlice - 1));
+                progress((work - (last + 1 - timeline.frontier)) / total);
+                await pause();
+            }
+            const pieces = [];
+            for (let from = 0; timeline.reworks === reworks; from += kRowsASlice) {
+                pieces.push(timeline.logPiece(from, Math.min(last, from + kRowsASlice - 1)));
+                if (from + kRowsASlice > last) break;
+                progress((work + from + kRowsASlice) / total);
+                await pause();
+            }
+            if (timeline.reworks === reworks && this.worked === timeline) return pieces;
+        }
+    }
+
     chartSamples() {
         this.timeline.extendTo(this.run.next - 1);
         return this.timeline.chartSamples(this.run.next - 1);

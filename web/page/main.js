@@ -15,7 +15,7 @@ import {bytesOfBase64} from "./base64.js";
 import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
 import {Controls} from "./controls.js";
-import {download} from "./download.js";
+import {blobOfPieces, download} from "./download.js";
 import {GaugeView} from "./gauge_view.js";
 import {PanelPlace} from "./panel_place.js";
 import {showReleaseLink} from "./release_link.js";
@@ -178,7 +178,14 @@ async function start() {
     const panelPlace = new PanelPlace($("panel-place"), live);
     // The start in a few tasks, so that the page painted with the first frame
     // it was built with goes on drawing frames meanwhile.
-    const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+    // A task boundary, with no timer's clamping: through a channel of its own.
+    const taskChannel = new MessageChannel();
+    const waitingTasks = [];
+    taskChannel.port1.onmessage = () => waitingTasks.shift()();
+    const nextTask = () => new Promise((resolve) => {
+        waitingTasks.push(resolve);
+        taskChannel.port2.postMessage(null);
+    });
     await (fontLoading ?? nextTask());
     fly(builtin, "The built-in flight", "built-in-flight");
     await nextTask();
@@ -287,7 +294,29 @@ async function start() {
         if (files.length !== 0) openProfile(files[0], files.length - 1);
     });
 
-    $("save-log").addEventListener("click", () => download(live.logText(), logFileName(logNamedAfter), "text/csv"));
+    // A long flight's readings are made in slices, between which the page
+    // answers and the message tells how far it has got.
+    const saveLog = $("save-log");
+    saveLog.addEventListener("click", async () => {
+        if (saveLog.disabled) return;
+        saveLog.disabled = true;
+        let told = false;
+        const begun = performance.now();
+        try {
+            const pieces = await live.logInSlices({
+                pause: nextTask,
+                progress: (fraction) => {
+                    if (!told && performance.now() - begun < 200) return;  // a short flight's save says nothing
+                    told = true;
+                    say(`Saving the readings… ${Math.floor(fraction * 100)} %`, true);
+                },
+            });
+            download(await blobOfPieces(pieces, "text/csv", nextTask), logFileName(logNamedAfter));
+            if (told) say("The readings are saved.", true);
+        } finally {
+            saveLog.disabled = false;
+        }
+    });
 
     showReleaseLink(assets.version);
     // The sample flight from the page's own copy, so that it downloads from a file URL too.
