@@ -287,7 +287,7 @@ export class LiveFlight {
         return left;
     }
 
-    // The log and the chart of the updates flown so far, worked out up to there if not yet.
+    // The log of the updates flown so far, worked out up to there if not yet.
     logText() {
         this.timeline.extendTo(this.run.next - 1);
         return this.timeline.logText(this.run.next - 1);
@@ -320,8 +320,11 @@ export class LiveFlight {
         }
     }
 
+    // The chart's points: the flight as far as it is worked out, the part flown at least.
     chartSamples() {
         this.timeline.extendTo(this.run.next - 1);
-        return this.timeline.chartSamples(this.run.next - 1);
+        return this.timeline.chartSamples(this.timeline.frontier - 1);
     }
+    // The time up to which the flight is worked out.
+    workedTo() { return this.run.timeOf(Math.max(0, this.timeline.frontier - 1)); }
 }

@@ -127,15 +127,22 @@ async function start() {
     let lastSlow = 0;
     let frames = 0;
     let workPending = false;
+    let lastWorkShown = 0;
     // Slices come one after another through a channel: chained timers would wait 4 ms between them.
     const workChannel = new MessageChannel();
     workChannel.port1.onmessage = () => workAhead();
     // The flight is worked out ahead in slices between frames, until it all is.
     const workAhead = () => {
         workPending = false;
-        const seeking = live.awaitedSeek !== null;
-        if (live.workAhead(8)) scheduleWork();
-        if (seeking && live.awaitedSeek === null) chartDue = true;  // landed
+        const left = live.workAhead(8);
+        if (left) scheduleWork();
+        // The chart follows the work: drawn again a few times a second, and once it is all done.
+        chartDue = true;
+        const now = performance.now();
+        if (!left || now - lastWorkShown > 250) {
+            lastWorkShown = now;
+            wake();
+        }
     };
     const scheduleWork = () => {
         if (workPending || live.workedAhead()) return;
@@ -153,7 +160,7 @@ async function start() {
             lastSlow = now;
             controls.refresh();
             if (chartDue) {
-                chart.setFlight(live.chartSamples(), live.start(), live.end());
+                chart.setFlight(live.chartSamples(), live.start(), live.end(), live.workedTo());
                 chartDue = false;
             }
             chart.setTime(shownTime());
@@ -173,7 +180,13 @@ async function start() {
     }
 
     view.setScale(Number($("scale").value));
-    const chart = new FlightChart($("chart"), $("chart-point"));
+    const chart = new FlightChart($("chart"), $("chart-point"), {
+        onSeek: (t) => {
+            announcer.ask();
+            seek(t);
+        },
+        onRead: (text) => announcer.say(text),
+    });
     const controls = new Controls($("controls"), $("control-message"), live);
     const panelPlace = new PanelPlace($("panel-place"), live);
     // The start in a few tasks, so that the page painted with the first frame
@@ -329,6 +342,7 @@ async function start() {
     globalThis.oxrPage = {
         live,
         view,
+        chart,
         controls,
         panelPlace,
         state: () => ({
