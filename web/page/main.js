@@ -28,6 +28,15 @@ const kClickAfterEnd =
 
 const $ = (id) => document.getElementById(id);
 
+// A task boundary, with no timer's clamping: through a channel of its own.
+const taskChannel = new MessageChannel();
+const waitingTasks = [];
+taskChannel.port1.onmessage = () => waitingTasks.shift()();
+const nextTask = () => new Promise((resolve) => {
+    waitingTasks.push(resolve);
+    taskChannel.port2.postMessage(null);
+});
+
 async function start() {
     // The font loads while the gauge is compiled and the page is built; the
     // first install measures text with it.
@@ -37,6 +46,9 @@ async function start() {
         bitmaps: new Map([[kBezelResourceId, decodeDib(bytesOfBase64(assets.bezelBitmap))]]),
         rasteriser: canvasRasteriser,
     });
+    // The start in a few tasks, so that the page painted with the first frame
+    // it was built with goes on drawing frames meanwhile.
+    await nextTask();
     const builtin = parseFlightProfile(assets.builtinProfile, kBuiltinName);
     const view = new GaugeView($("gauge"), live);
     const slider = $("time-slider");
@@ -189,16 +201,6 @@ async function start() {
     });
     const controls = new Controls($("controls"), $("control-message"), live);
     const panelPlace = new PanelPlace($("panel-place"), live);
-    // The start in a few tasks, so that the page painted with the first frame
-    // it was built with goes on drawing frames meanwhile.
-    // A task boundary, with no timer's clamping: through a channel of its own.
-    const taskChannel = new MessageChannel();
-    const waitingTasks = [];
-    taskChannel.port1.onmessage = () => waitingTasks.shift()();
-    const nextTask = () => new Promise((resolve) => {
-        waitingTasks.push(resolve);
-        taskChannel.port2.postMessage(null);
-    });
     await (fontLoading ?? nextTask());
     fly(builtin, "The built-in flight", "built-in-flight");
     await nextTask();
