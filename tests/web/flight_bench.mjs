@@ -146,6 +146,19 @@ try {
             };
             setTimeout(poll, 0);
         }));
+    // The readings of the whole six hours saved, the page's long tasks watched meanwhile.
+    await page.evaluate(() => {
+        globalThis.savingTasks = [];
+        globalThis.savingObserver =
+            new PerformanceObserver((list) => globalThis.savingTasks.push(...list.getEntries().map((e) => e.duration)));
+        globalThis.savingObserver.observe({ type: "longtask" });
+        globalThis.savingFrom = performance.now();
+    });
+    await Promise.all([page.waitForEvent("download"), page.click("#save-log")]);
+    const saving = await page.evaluate(() => {
+        globalThis.savingObserver.disconnect();
+        return { ms: performance.now() - globalThis.savingFrom, longTasks: globalThis.savingTasks };
+    });
     const heapAfterFlight = await heap();
     const typedBytes = await page.evaluate(
         () => globalThis.oxrPage.live.timeline.bytesHeld() + globalThis.oxrPage.live.gauge.memory.buffer.byteLength);
@@ -171,6 +184,9 @@ try {
         dragged.handlerMs.toFixed(2)} ms, the readout there ${dragged.readoutMs.toFixed(0)} ms later;`);
     console.log(`    meanwhile the page answered a timer at least every ${dragged.longestGap.toFixed(1)} ms (${
         dragged.longTasks} tasks over 50 ms)`);
+    console.log(`  the six hours' readings saved: ${saving.ms.toFixed(0)} ms in slices, ${
+        saving.longTasks.length} tasks of over 50 ms meanwhile${
+        saving.longTasks.length === 0 ? "" : ` (the longest ${Math.max(...saving.longTasks).toFixed(0)} ms)`}`);
     console.log(`  at 60x: ${fps.toFixed(1)} frames per second over ${kPlaySeconds} s (reached ${
         after.time.toFixed(0)} s); main thread busy ${percent(playingBusy)}`);
     console.log(`  JavaScript heap: at most ${megabytes(peakHeap)} MB while opening, seeking and playing; ${

@@ -38,6 +38,7 @@ export class FlightTimeline {
         this.readoutIds = new Map();                            // readout -> id
         this.snapshots = [takeSnapshot(this.host, this.base)];  // snapshots[j]: before update j * kSnapshotEvery
         this.frontier = 0;
+        this.reworks = 0;  // times part of what was worked out was forgotten
         // The updates known whose mode, colour or darkness differs from the one before (update 0 among them),
         // in order: the chart marks every one of them.
         this.turns = [];
@@ -116,6 +117,7 @@ export class FlightTimeline {
             this.run.placeAt(this.frontier);
             return;
         }
+        ++this.reworks;
         const j = Math.floor(update / kSnapshotEvery);
         this.snapshots.length = j + 1;
         restoreSnapshot(this.host, this.snapshots[j], this.base);
@@ -140,6 +142,13 @@ export class FlightTimeline {
     logText(last) {
         const rows = [kLogHeader];
         for (let i = 0; i <= Math.min(last, this.frontier - 1); ++i) rows.push(logRow(this.report(i)));
+        return rows.join("");
+    }
+
+    // The same log in pieces: its header, then rows `from` to `to`, both included, a piece at a time.
+    logPiece(from, to) {
+        const rows = from === 0 ? [kLogHeader] : [];
+        for (let i = from; i <= Math.min(to, this.frontier - 1); ++i) rows.push(logRow(this.report(i)));
         return rows.join("");
     }
 

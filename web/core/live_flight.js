@@ -18,6 +18,9 @@ import {kFailureElectrical, Token} from "./records.js";
 
 export const kSpeeds = [1, 10, 60];
 const kMostUpdatesPerAdvance = 20000;  // a long pause of the page's timer is not made up at once
+// A slice of the saved log's making: a few milliseconds of work each.
+export const kUpdatesASlice = 4096;
+export const kRowsASlice = 2048;
 
 export class LiveFlight {
     // compiled: the gauge's WebAssembly.Module; bitmaps: Map of resource id to RGBA picture.
@@ -49,6 +52,8 @@ export class LiveFlight {
         this.manual = new Map();          // token -> value set by hand while paused
         this.manualFailure = null;
         this.lastReport = null;
+        this.awaitedSeek = null;  // flight time of a seek waiting for the flight to be worked out up to it
+        this.heldClicks = [];     // clicks made while it waits: {eventWord, x, y}
         this.playing = true;
     }
 
@@ -94,6 +99,49 @@ export class LiveFlight {
     // Moves the flight to time t, to the update at or before it. Values set
     // by hand stay, on the flight's others at that time, until Play.
     seek(t) { this.moveTo(this.updateAt(t)); }
+
+    // A seek the page asks for: at once when quick; else it waits for the
+    // flight to be worked out up to it (workAhead lands it) and the last one
+    // asked wins. Returns whether it is done.
+    requestSeek(t) {
+        this.keepHeldClicks();
+        if (this.seekIsQuick(t)) {
+            this.awaitedSeek = null;
+            this.seek(t);
+            return true;
+        }
+        this.awaitedSeek = t;
+        return false;
+    }
+
+    // Where the flight stands, or is going to once a waiting seek lands.
+    shownTime() { return this.awaitedSeek ?? this.now(); }
+
+    // The waiting seek once the flight is worked out near enough: the gauge
+    // goes there, and the clicks held meanwhile are made there, as if made
+    // just after it landed.
+    landAwaitedSeek() {
+        if (this.awaitedSeek === null || !this.seekIsQuick(this.awaitedSeek)) return false;
+        const t = this.awaitedSeek;
+        const held = this.heldClicks;
+        this.awaitedSeek = null;
+        this.heldClicks = [];
+        this.seek(t);
+        for (const { eventWord, x, y } of held) this.click(eventWord, x, y);
+        return true;
+    }
+
+    // The clicks held for a seek that another one replaces: kept at the time
+    // they were made at, the first one's target, without being shown.
+    keepHeldClicks() {
+        if (this.heldClicks.length === 0) return;
+        const next = this.updateAt(this.awaitedSeek) + 1;
+        for (const { eventWord, x, y } of this.heldClicks)
+            if (next < this.run.count) this.timeline.addClick(eventWord, x, y, next);
+        this.heldClicks = [];
+        this.run.clicks = this.timeline.clicks;
+        this.run.placeAt(this.run.next);
+    }
 
     moveTo(target) {
         const wasPlaying = this.playing;
@@ -196,7 +244,14 @@ export class LiveFlight {
     // click list; returns whether the gauge took it. One the gauge takes
     // before the flight's end goes into the flight, before its next update;
     // one after the end has no update to come before, and only shows.
+    // While a seek waits, the click is held and made once the seek lands:
+    // it belongs to the time shown, the seek's target.
     click(eventWord, x, y) {
+        if (this.awaitedSeek !== null) {
+            this.heldClicks.push({ eventWord, x, y });
+            for (const listener of this.clickListeners) listener({ taken: true, kept: true, held: true });
+            return true;
+        }
         const taken = this.host.click(eventWord, x, y);
         const onGauge = x >= 0 && y >= 0 && x < this.host.surface.width && y < this.host.surface.height;
         const kept = taken && onGauge && !this.finished();
@@ -216,6 +271,7 @@ export class LiveFlight {
 
     // Takes the pilot's clicks out of the flight; the gauge goes back to the flight as it is without them.
     clearClicks() {
+        this.heldClicks = [];
         if (!this.timeline.clearClicks()) return false;
         this.moveTo(Math.max(0, this.run.next - 1));
         return true;
@@ -223,16 +279,52 @@ export class LiveFlight {
 
     // Whether the whole flight is worked out ahead.
     workedAhead() { return this.worked !== null && this.worked.complete(); }
-    // Works the flight out ahead for about `milliseconds`; returns whether some is left.
-    workAhead(milliseconds) { return this.timeline.extendFor(milliseconds); }
+    // Works the flight out ahead for about `milliseconds`, landing a waiting
+    // seek once it can; returns whether some is left.
+    workAhead(milliseconds) {
+        const left = this.timeline.extendFor(milliseconds);
+        this.landAwaitedSeek();
+        return left;
+    }
 
-    // The log and the chart of the updates flown so far, worked out up to there if not yet.
+    // The log of the updates flown so far, worked out up to there if not yet.
     logText() {
         this.timeline.extendTo(this.run.next - 1);
         return this.timeline.logText(this.run.next - 1);
     }
+    // The same log made in slices, so that a long flight's holds the page's
+    // thread for a short while at a time: `pause()` is awaited between slices
+    // of kUpdatesASlice updates worked out or kRowsASlice rows written, and
+    // progress(fraction) told. Returns the log's pieces, whose bytes in turn are
+    // logText()'s; begun again if the flight is worked out again meanwhile.
+    async logInSlices({ pause, progress = () => {} }) {
+        for (;;) {
+            const last = this.run.next - 1;
+            const timeline = this.timeline;
+            const reworks = timeline.reworks;
+            const work = Math.max(0, last + 1 - timeline.frontier);
+            const total = work + last + 1;
+            while (timeline.frontier <= last && timeline.reworks === reworks) {
+                timeline.extendTo(Math.min(last, timeline.frontier + kUpdatesASlice - 1));
+                progress((work - (last + 1 - timeline.frontier)) / total);
+                await pause();
+            }
+            const pieces = [];
+            for (let from = 0; timeline.reworks === reworks; from += kRowsASlice) {
+                pieces.push(timeline.logPiece(from, Math.min(last, from + kRowsASlice - 1)));
+                if (from + kRowsASlice > last) break;
+                progress((work + from + kRowsASlice) / total);
+                await pause();
+            }
+            if (timeline.reworks === reworks && this.worked === timeline) return pieces;
+        }
+    }
+
+    // The chart's points: the flight as far as it is worked out, the part flown at least.
     chartSamples() {
         this.timeline.extendTo(this.run.next - 1);
-        return this.timeline.chartSamples(this.run.next - 1);
+        return this.timeline.chartSamples(this.timeline.frontier - 1);
     }
+    // The time up to which the flight is worked out.
+    workedTo() { return this.run.timeOf(Math.max(0, this.timeline.frontier - 1)); }
 }

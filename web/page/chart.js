@@ -1,11 +1,16 @@
-// A chart of the flight so far: total flow (the flow the gauge returned) and
-// the speed feeding the readout, over the whole flight's time. Axis ticks in
+// A chart of the flight as far as it is worked out ahead: total flow (the
+// flow the gauge returned) and the speed feeding the readout, over the whole
+// flight's time, the part not yet worked out shaded and followed as the work
+// goes on. Axis ticks in
 // GPH, knots and h:mm:ss; a mark and the mode's name wherever the readout's
 // mode changed; a strip along the foot in the readout's colour, red or green
 // for the speed in use, grey while the readout is dark, with a mark at each
 // switch of the speed; a marker at the flight's time now. Pointing at it, or
-// tapping it, tells the time and the values there. Drawn at the device's
-// pixel ratio, its text at 12 CSS pixels.
+// tapping it, tells the time and the values there, and a click or a tap
+// seeks there. With the keyboard it takes focus: the arrow keys (Page Up and
+// Down, Home and End) move a point along it, whose time and values are read
+// out, and Enter seeks there. Drawn at the device's pixel ratio, its text at
+// 12 CSS pixels.
 //
 // A sample: {time, flow, speed, mode, shown, colour}; colour is the readout's
 // Win32 colour, and a sample without one is taken as red.
@@ -33,6 +38,16 @@ const kColours = {
     green: "#4bf500",
     dark: "#555a61",
     now: "#e8e6e3",
+    ahead: "rgba(23, 25, 28, 0.85)",
+    aheadText: "#8b949e",
+};
+const kKeySteps = {
+    ArrowLeft: -0.01,
+    ArrowDown: -0.01,
+    ArrowRight: 0.01,
+    ArrowUp: 0.01,
+    PageDown: -0.1,
+    PageUp: 0.1
 };
 const kModeRows = 3;
 const kRowHeight = 14;
@@ -90,13 +105,15 @@ export function pointText(sample) {
 }
 
 export class FlightChart {
-    // canvas: the chart; pointLine: an element that tells the point pointed at.
-    constructor(canvas, pointLine) {
+    // canvas: the chart; pointLine: an element that tells the point pointed at;
+    // onSeek(t): a click, a tap or Enter there; onRead(text): the point the keys moved to.
+    constructor(canvas, pointLine, { onSeek = () => {}, onRead = () => {} } = {}) {
         this.canvas = canvas;
         this.pointLine = pointLine;
         this.samples = [];
         this.start = 0;
         this.end = 1;
+        this.workedTo = 1;  // the time up to which the flight is worked out
         this.now = null;
         this.pointed = null;  // the time pointed at, or null
         this.base = null;     // the chart without the markers, at the canvas's pixel size
@@ -111,6 +128,30 @@ export class FlightChart {
         };
         canvas.addEventListener("pointermove", point);
         canvas.addEventListener("pointerdown", point);
+        canvas.addEventListener("click", (event) => {
+            point(event);
+            onSeek(this.pointed);
+        });
+        canvas.tabIndex = 0;
+        canvas.addEventListener("keydown", (event) => {
+            const from = this.pointed ?? this.now ?? this.start;
+            let to = null;
+            if (kKeySteps[event.key] !== undefined)
+                to = from + kKeySteps[event.key] * this.span();
+            else if (event.key === "Home")
+                to = this.start;
+            else if (event.key === "End")
+                to = this.end;
+            else if (event.key === "Enter")
+                onSeek(from);
+            else
+                return;
+            event.preventDefault();
+            if (to === null) return;
+            this.pointed = Math.min(this.end, Math.max(this.start, to));
+            this.render();
+            onRead(this.pointLine?.textContent ?? "");
+        });
         canvas.addEventListener("pointerleave", (event) => {
             if (event.pointerType !== "mouse") return;  // a tap's point stays
             this.pointed = null;
@@ -126,11 +167,13 @@ export class FlightChart {
 
     span() { return this.end > this.start ? this.end - this.start : 1; }
 
-    // The flight's samples so far and its whole span, seconds.
-    setFlight(samples, start, end) {
+    // The flight's samples as far as it is worked out, its whole span and the
+    // time up to which it is worked out, seconds.
+    setFlight(samples, start, end, workedTo = end) {
         this.samples = samples;
         this.start = start;
         this.end = end;
+        this.workedTo = workedTo;
         this.baseDue = true;
         this.render();
     }
@@ -172,7 +215,9 @@ export class FlightChart {
             this.baseDue = false;
             this.drawn = "";
         }
-        const state = `${this.now} ${this.pointed}`;
+        // The marker drawn again only when it moves by a pixel.
+        const marker = this.now === null ? "" : Math.round(this.x(this.now, this.plot(cssWidth, cssHeight)) * dpr);
+        const state = `${marker} ${this.pointed}`;
         if (state === this.drawn) return;
         this.drawn = state;
         const ctx = this.canvas.getContext("2d");
@@ -292,6 +337,17 @@ export class FlightChart {
             ctx.fillText(name, at + 3, rowTop + 11);
         }
 
+        // The part not yet worked out, shaded over the grid.
+        if (this.workedTo < this.end) {
+            const from = Math.max(plot.left, this.x(this.workedTo, plot));
+            ctx.fillStyle = kColours.ahead;
+            ctx.fillRect(from, plot.top, plot.right - from, plot.bottom - plot.top + kStripHeight);
+            if (plot.right - from > 90) {
+                ctx.fillStyle = kColours.aheadText;
+                ctx.textAlign = "center";
+                ctx.fillText("working out…", (from + plot.right) / 2, (plot.top + plot.bottom) / 2);
+            }
+        }
         ctx.strokeStyle = kColours.frame;
         ctx.strokeRect(plot.left + 0.5, plot.top + 0.5, plot.right - plot.left, plot.bottom - plot.top + kStripHeight);
         // The lines: every sample where the chart is narrow, else about two a pixel.
@@ -340,9 +396,8 @@ export class FlightChart {
             ctx.fill();
             ctx.lineWidth = 1;
         }
-        let text = "Point at the chart, or tap it, for the time and the values there.";
-        if (this.pointed !== null && this.samples.length > 0 &&
-            this.pointed <= this.samples[this.samples.length - 1].time + 1) {
+        let text = "Point at the chart, or tap it, for the time and the values there; a click goes there.";
+        if (this.pointed !== null && this.samples.length > 0 && this.pointed <= this.workedTo + 1e-9) {
             const sample = this.samples[sampleAt(this.samples, this.pointed)];
             const at = Math.round(this.x(sample.time, plot)) + 0.5;
             ctx.strokeStyle = kColours.modeText;
@@ -354,7 +409,7 @@ export class FlightChart {
             ctx.setLineDash([]);
             text = pointText(sample);
         } else if (this.pointed !== null) {
-            text = `${clockText(this.pointed)}: not flown yet`;
+            text = `${clockText(this.pointed)}: not worked out yet`;
         }
         if (this.pointLine && this.pointLine.textContent !== text) this.pointLine.textContent = text;
     }

@@ -3,7 +3,8 @@
 // turned into clicks through the module's own click list. The page's style
 // may show the canvas smaller than its scale, to fit a narrow screen: a click
 // is placed by where it falls on the canvas as shown. The keys L and R work
-// anywhere on the page except in a field, where they are typed.
+// anywhere on the page except in a field, where they are typed; so does A,
+// which asks for the readout to be read out.
 
 import {kLeftClick, kRightClick} from "../core/records.js";
 
@@ -24,9 +25,10 @@ export class GaugeView {
         this.canvas = canvas;
         this.live = live;
         this.scale = 1;
-        this.picture = null;   // the canvas's pixels, an ImageData at its scale
-        this.draws = 0;        // pictures put on the canvas, for the page's tests
-        this.onCanvas = null;  // {surface, changes, scale} of the picture on the canvas
+        this.picture = null;       // the canvas's pixels, an ImageData at its scale
+        this.draws = 0;            // pictures put on the canvas, for the page's tests
+        this.onCanvas = null;      // {surface, changes, scale} of the picture on the canvas
+        this.onAskReadout = null;  // called on the key A: the readout read out
         canvas.addEventListener("contextmenu", (event) => event.preventDefault());
         canvas.addEventListener("mousedown", (event) => {
             if (event.button !== 0 && event.button !== 2) return;
@@ -48,6 +50,8 @@ export class GaugeView {
                 this.clickMiddle(kLeftClick);
             else if (key === "r")
                 this.clickMiddle(kRightClick);
+            else if (key === "a" && this.onAskReadout !== null)
+                this.onAskReadout();
             else
                 return;
             event.preventDefault();
@@ -108,5 +112,7 @@ export class GaugeView {
             for (let copy = 1; copy < scale; ++copy) to.copyWithin(row + copy * width, row, row + width);
         }
         this.canvas.getContext("2d").putImageData(this.picture, 0, 0);
+        // The first frame the page was built with, shown under the canvas until now.
+        if (this.draws === 1) this.canvas.style.removeProperty("--first-frame");
     }
 }

@@ -10,11 +10,12 @@ import {LiveFlight} from "../core/live_flight.js";
 import {readProfileFile} from "../core/profile_file.js";
 import {colourName, logFileName} from "../core/update_report.js";
 
+import {Announcer} from "./announcer.js";
 import {bytesOfBase64} from "./base64.js";
 import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
 import {Controls} from "./controls.js";
-import {download} from "./download.js";
+import {blobOfPieces, download} from "./download.js";
 import {GaugeView} from "./gauge_view.js";
 import {PanelPlace} from "./panel_place.js";
 import {showReleaseLink} from "./release_link.js";
@@ -27,6 +28,15 @@ const kClickAfterEnd =
 
 const $ = (id) => document.getElementById(id);
 
+// A task boundary, with no timer's clamping: through a channel of its own.
+const taskChannel = new MessageChannel();
+const waitingTasks = [];
+taskChannel.port1.onmessage = () => waitingTasks.shift()();
+const nextTask = () => new Promise((resolve) => {
+    waitingTasks.push(resolve);
+    taskChannel.port2.postMessage(null);
+});
+
 async function start() {
     // The font loads while the gauge is compiled and the page is built; the
     // first install measures text with it.
@@ -36,14 +46,24 @@ async function start() {
         bitmaps: new Map([[kBezelResourceId, decodeDib(bytesOfBase64(assets.bezelBitmap))]]),
         rasteriser: canvasRasteriser,
     });
+    // The start in a few tasks, so that the page painted with the first frame
+    // it was built with goes on drawing frames meanwhile.
+    await nextTask();
     const builtin = parseFlightProfile(assets.builtinProfile, kBuiltinName);
     const view = new GaugeView($("gauge"), live);
     const slider = $("time-slider");
     const profileMessage = $("profile-message");
+    let sliderWidth = slider.clientWidth;
+    let sliderPixel = -1;
+    new ResizeObserver(([entry]) => {
+        sliderWidth = entry.contentRect.width;
+    }).observe(slider);
     let flightName = "";
     let logNamedAfter = "";  // the saved log's name is made when it is saved: its pattern is slow to build
     let chartDue = true;
     let firstReadout = null;
+    const announcer = new Announcer($("announcer"));
+    let updatesShown = 0;  // the gauge's updates, flown or made to show a change: what the announcer waits for
 
     // One line, however long the offending field was.
     const say = (text, good = false) => {
@@ -53,7 +73,7 @@ async function start() {
 
     const fly = (profile, name, logAs = name) => {
         live.load(profile);
-        awaitedSeek = null;
+        announcer.forget();
         flightName = name;
         logNamedAfter = logAs;
         slider.min = String(live.start());
@@ -63,8 +83,7 @@ async function start() {
         wake();
     };
 
-    // Where the flight stands, or is going to once a waiting seek lands.
-    const shownTime = () => awaitedSeek ?? live.now();
+    const shownTime = () => live.shownTime();
     // Text and attributes written only when they change: a write of the same
     // text still costs the browser a layout, and the page shows them every frame.
     const setText = (element, text) => {
@@ -83,26 +102,33 @@ async function start() {
         setText(
             $("flight-time"),
             `${clockText(shownTime())} of ${clockText(live.end())}${
-                awaitedSeek !== null ? ", working out the flight…" :
-                    live.playing     ? "" :
-                    live.finished()  ? ", ended" :
-                                       ", paused"}`);
+                live.awaitedSeek !== null ? ", working out the flight…" :
+                    live.playing          ? "" :
+                    live.finished()       ? ", ended" :
+                                            ", paused"}`);
         setText($("play"), live.playing ? "Pause" : "Play");
-        if (slider.value !== String(shownTime())) slider.value = String(shownTime());
+        // While playing, the slider moves only when its thumb moves by a pixel.
+        const pixel =
+            Math.round(((shownTime() - live.start()) / Math.max(1e-9, live.end() - live.start())) * sliderWidth);
+        if (slider.value !== String(shownTime()) && (pixel !== sliderPixel || !live.playing)) {
+            slider.value = String(shownTime());
+            sliderPixel = pixel;
+        }
         setAttribute(slider, "aria-valuetext", clockText(shownTime()));
         const clicks = live.recordedClicks().length;
         setText($("click-count"), clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`);
         if ($("clear-clicks").hidden !== (clicks === 0)) $("clear-clicks").hidden = clicks === 0;
         if (!live.finished() && profileMessage.textContent === kClickAfterEnd) say("");  // true no longer
+        announcer.follow({ readout, colour: live.host.textColour(), shown }, updatesShown, live.awaitedSeek !== null);
     };
 
     live.onUpdate((report) => {
+        ++updatesShown;
         if (report !== null) chartDue = true;
         wake();  // drawn in the frame under way while playing, in one of its own while not
         if (firstReadout === null && report !== null) {
             firstReadout = report.readout;
             view.render();
-            performance.mark("oxr-first-readout");
             document.body.dataset.firstReadout = firstReadout;
         }
     });
@@ -113,15 +139,22 @@ async function start() {
     let lastSlow = 0;
     let frames = 0;
     let workPending = false;
-    let awaitedSeek = null;  // flight time of a seek waiting for the flight to be worked out up to it
+    let lastWorkShown = 0;
     // Slices come one after another through a channel: chained timers would wait 4 ms between them.
     const workChannel = new MessageChannel();
     workChannel.port1.onmessage = () => workAhead();
     // The flight is worked out ahead in slices between frames, until it all is.
     const workAhead = () => {
         workPending = false;
-        if (live.workAhead(8)) scheduleWork();
-        if (awaitedSeek !== null && live.seekIsQuick(awaitedSeek)) seek(awaitedSeek);
+        const left = live.workAhead(8);
+        if (left) scheduleWork();
+        // The chart follows the work: drawn again a few times a second, and once it is all done.
+        chartDue = true;
+        const now = performance.now();
+        if (!left || now - lastWorkShown > 250) {
+            lastWorkShown = now;
+            wake();
+        }
     };
     const scheduleWork = () => {
         if (workPending || live.workedAhead()) return;
@@ -133,13 +166,13 @@ async function start() {
         const seconds = Math.min(0.25, Math.max(0, (now - last) / 1000));
         last = now;
         // A playing flight holds while a seek waits, and plays on from where it lands.
-        if (awaitedSeek === null) live.advance(seconds);
+        if (live.awaitedSeek === null) live.advance(seconds);
         show();
         if (!live.playing || now - lastSlow > 250) {
             lastSlow = now;
             controls.refresh();
             if (chartDue) {
-                chart.setFlight(live.chartSamples(), live.start(), live.end());
+                chart.setFlight(live.chartSamples(), live.start(), live.end(), live.workedTo());
                 chartDue = false;
             }
             chart.setTime(shownTime());
@@ -159,20 +192,27 @@ async function start() {
     }
 
     view.setScale(Number($("scale").value));
-    if (fontLoading !== null) await fontLoading;
-    fly(builtin, "The built-in flight", "built-in-flight");
-    // The first readout, before the rest of the page is wired; the frame that
-    // wake() asks for comes after it is.
-    live.advance(0);
-    const chart = new FlightChart($("chart"), $("chart-point"));
+    const chart = new FlightChart($("chart"), $("chart-point"), {
+        onSeek: (t) => {
+            announcer.ask();
+            seek(t);
+        },
+        onRead: (text) => announcer.say(text),
+    });
     const controls = new Controls($("controls"), $("control-message"), live);
     const panelPlace = new PanelPlace($("panel-place"), live);
+    await (fontLoading ?? nextTask());
+    fly(builtin, "The built-in flight", "built-in-flight");
+    await nextTask();
+    // The first readout (if no frame has flown it yet), before the rest of the page is wired.
+    live.advance(0);
 
     // Clicks on the gauge and the two buttons.
     $("left-click").addEventListener("click", () => view.clickMiddle(0x20000000));
     $("right-click").addEventListener("click", () => view.clickMiddle(0x80000000));
     live.onClick(({ taken, kept }) => {
         if (taken && !kept && live.finished()) say(kClickAfterEnd);
+        announcer.ask(live.playing ? updatesShown : -1);  // while playing the click shows at the next update
     });
     $("scale").addEventListener("change", (event) => {
         view.setScale(Number(event.target.value));
@@ -190,6 +230,7 @@ async function start() {
     $("play").addEventListener("click", () => {
         if (live.playing) {
             live.pause();
+            announcer.ask();
         } else {
             if (live.onOwnValues()) controls.say("");
             live.play();
@@ -203,23 +244,28 @@ async function start() {
     // A seek beyond the flight worked out ahead waits for it, in slices
     // between frames, so that the page answers meanwhile; the last one asked wins.
     const seek = (t) => {
-        awaitedSeek = live.seekIsQuick(t) ? null : t;
-        if (awaitedSeek !== null) {
-            wake();  // shows the time it is going to, and works on
-            return;
-        }
-        live.seek(t);
-        chartDue = true;
+        if (live.requestSeek(t)) chartDue = true;
+        wake();  // shows the time it lands at, or the time it is going to and works on
+    };
+    slider.addEventListener("input", () => {
+        announcer.hush();
+        seek(Number(slider.value));
+    });
+    // The readout read out once the slider is let go, and on the key A.
+    const askReadout = () => {
+        announcer.ask();
         wake();
     };
-    slider.addEventListener("input", () => seek(Number(slider.value)));
+    slider.addEventListener("change", askReadout);
+    view.onAskReadout = askReadout;
     // Arrow keys step a second, Page Up and Page Down a minute, whatever the flight's length.
     const kSliderSteps = { ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1, PageDown: -60, PageUp: 60 };
     slider.addEventListener("keydown", (event) => {
         const step = kSliderSteps[event.key];
         if (step === undefined) return;
         event.preventDefault();
-        seek(Math.min(live.end(), Math.max(live.start(), (awaitedSeek ?? live.now()) + step)));
+        announcer.ask();
+        seek(Math.min(live.end(), Math.max(live.start(), live.shownTime() + step)));
     });
     $("builtin").addEventListener("click", () => {
         fly(builtin, "The built-in flight", "built-in-flight");
@@ -263,7 +309,29 @@ async function start() {
         if (files.length !== 0) openProfile(files[0], files.length - 1);
     });
 
-    $("save-log").addEventListener("click", () => download(live.logText(), logFileName(logNamedAfter), "text/csv"));
+    // A long flight's readings are made in slices, between which the page
+    // answers and the message tells how far it has got.
+    const saveLog = $("save-log");
+    saveLog.addEventListener("click", async () => {
+        if (saveLog.disabled) return;
+        saveLog.disabled = true;
+        let told = false;
+        const begun = performance.now();
+        try {
+            const pieces = await live.logInSlices({
+                pause: nextTask,
+                progress: (fraction) => {
+                    if (!told && performance.now() - begun < 200) return;  // a short flight's save says nothing
+                    told = true;
+                    say(`Saving the readings… ${Math.floor(fraction * 100)} %`, true);
+                },
+            });
+            download(await blobOfPieces(pieces, "text/csv", nextTask), logFileName(logNamedAfter));
+            if (told) say("The readings are saved.", true);
+        } finally {
+            saveLog.disabled = false;
+        }
+    });
 
     showReleaseLink(assets.version);
     // The sample flight from the page's own copy, so that it downloads from a file URL too.
@@ -276,6 +344,7 @@ async function start() {
     globalThis.oxrPage = {
         live,
         view,
+        chart,
         controls,
         panelPlace,
         state: () => ({
@@ -291,7 +360,8 @@ async function start() {
             frames,
             clicks: live.recordedClicks().length,
             ahead: live.workedAhead(),
-            seeking: awaitedSeek !== null,
+            seeking: live.awaitedSeek !== null,
+            announcements: announcer.said,
         }),
     };
 
@@ -300,6 +370,8 @@ async function start() {
     wake();
 }
 
+// The page as built runs this once the browser has painted the first frame
+// it was built with (build-site.mjs).
 start().catch((error) => {
     console.error(error);
     const message = document.getElementById("profile-message");

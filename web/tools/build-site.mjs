@@ -5,14 +5,18 @@
 // cannot be fetched from a file URL is bundled in as base64, from a module
 // that exists only here, assets.js: the gauge module, the bezel bitmap, the
 // font and the built-in flight. The flight is also written as a sample
-// profile to download.
+// profile to download. The page is opened once in headless chromium to draw
+// its first frame, which the built page shows before its script runs
+// (first_frame.mjs).
 //   node build-site.mjs --out DIR --wasm FILE --bitmap FILE --font FILE
 //        --font-licence FILE --font-licence-text FILE --profile FILE --version V
 import * as esbuild from "esbuild";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import {fileURLToPath} from "node:url";
 
+import {firstFrameOf, pageWithFirstFrame} from "./first_frame.mjs";
 import {fontForCharacters} from "./font_glyphs.mjs";
 
 const webDirectory = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
@@ -96,6 +100,15 @@ async function bundle(o) {
 const kStyleLink = "<link rel=\"stylesheet\" href=\"style.css\">";
 const kScriptTag = "<script src=\"page.js\" defer></script>";
 
+// The script is held as text and run once the browser has shown the page
+// with the first frame it was built with (the next frame has begun): neither
+// its compiling nor its start holds that paint back.
+const kStarter = `<script>requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => {
+  const script = document.createElement("script");
+  script.text = document.getElementById("page-script").text;
+  document.body.append(script);
+})));</script>`;
+
 function pageWithin(html, css, script) {
     if (!html.includes(kStyleLink) || !html.includes(kScriptTag) || !html.includes("</body>")) {
         throw new Error(`index.html must hold ${kStyleLink}, ${kScriptTag} and </body>`);
@@ -105,16 +118,29 @@ function pageWithin(html, css, script) {
         throw new Error("the style sheet or the script holds text that cannot stand inline");
     return html.replace(kStyleLink, () => `<style>\n${css}</style>`)
         .replace(kScriptTag, "")
-        .replace("</body>", () => `<script>\n${script}</script>\n</body>`);
+        .replace(
+            "</body>", () => `<script id="page-script" type="text/plain">\n${script}</script>\n${kStarter}\n</body>`);
+}
+
+// The page's first frame, drawn by the page itself from a folder of its own.
+async function firstFrameOfPage(html) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-first-frame-"));
+    try {
+        fs.writeFileSync(path.join(folder, "index.html"), html);
+        return await firstFrameOf(path.join(folder, "index.html"));
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
 }
 
 async function main() {
     const o = options(process.argv);
     const out = path.resolve(o.out);
     fs.rmSync(out, { recursive: true, force: true });
-    const page = pageWithin(
+    const live = pageWithin(
         fs.readFileSync(path.join(webDirectory, "index.html"), "utf8"),
         fs.readFileSync(path.join(webDirectory, "style.css"), "utf8"), Buffer.from(await bundle(o)).toString("utf8"));
+    const page = pageWithFirstFrame(live, await firstFrameOfPage(live));
     writeFile(
         path.join(out, "release.js"),
         "// Set by `make web` when the release zip lies beside the page.\nglobalThis.oxrRelease = null;\n");

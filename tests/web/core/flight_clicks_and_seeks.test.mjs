@@ -5,9 +5,6 @@
 // leaves it; Play after values set by hand goes on with the flight's own.
 import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
-import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
 import {test} from "node:test";
 
 import {parseFlightProfile} from "../../../web/core/flight_profile.js";
@@ -17,31 +14,14 @@ import {LiveFlight} from "../../../web/core/live_flight.js";
 import {kLeftClick, kRightClick, Token} from "../../../web/core/records.js";
 import {kLogHeader, logRow} from "../../../web/core/update_report.js";
 
-import {bezel, build, compiled, freshPanel} from "./support.mjs";
+import {bezel, compiled, freshPanel, gaugehost, gaugehostLog} from "./support.mjs";
 
-const gaugehost = path.join(build, "gaugehost");
 const builtinText = execFileSync(gaugehost, ["--print-profile"]).toString("latin1");
 const builtin = parseFlightProfile(builtinText, "built-in profile");
 
 function live() {
     const flight = new LiveFlight({ compiled, bitmaps: new Map([[4096, bezel]]) });
     return flight;
-}
-
-// gaugehost's log of a profile (its CSV text) with these extra arguments, in a folder of the test's own.
-function gaugehostLog(profileText, args) {
-    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-web-clicks-"));
-    try {
-        const profileFile = path.join(folder, "profile.csv");
-        const logFile = path.join(folder, "log.csv");
-        fs.writeFileSync(profileFile, profileText, "latin1");
-        execFileSync(
-            gaugehost, ["--profile", profileFile, "--log", logFile, ...args],
-            { stdio: ["ignore", "ignore", "inherit"] });
-        return fs.readFileSync(logFile, "latin1");
-    } finally {
-        fs.rmSync(folder, { recursive: true, force: true });
-    }
 }
 
 // Plays on at 60x to the flight's end, in uneven frames.

@@ -1,5 +1,7 @@
 // What the core tests share: the module and the bezel from this build folder.
+import {execFileSync} from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 
 import {decodeDib} from "../../../web/core/dib.js";
@@ -11,6 +13,24 @@ export const wasmBytes = fs.readFileSync(path.join(build, "OXR.Frugalyzer.wasm")
 export const bezelBytes = fs.readFileSync(path.join(build, "bezel.bmp"));
 export const compiled = compileGauge(wasmBytes);
 export const bezel = decodeDib(bezelBytes);
+
+export const gaugehost = path.join(build, "gaugehost");
+
+// gaugehost's log of a profile (its CSV text) with these extra arguments, in a folder of the test's own.
+export function gaugehostLog(profileText, args) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-web-clicks-"));
+    try {
+        const profileFile = path.join(folder, "profile.csv");
+        const logFile = path.join(folder, "log.csv");
+        fs.writeFileSync(profileFile, profileText, "latin1");
+        execFileSync(
+            gaugehost, ["--profile", profileFile, "--log", logFile, ...args],
+            { stdio: ["ignore", "ignore", "inherit"] });
+        return fs.readFileSync(logFile, "latin1");
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
 
 // A panel over a fresh load of the gauge, with the bezel to load.
 export function freshPanel() {

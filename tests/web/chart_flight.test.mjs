@@ -1,0 +1,78 @@
+// The whole flight on the chart: as it is worked out ahead the chart draws
+// it, the part not yet worked out shaded, up to the flight's end; a click or
+// a tap seeks there; with the keyboard it takes focus, the arrow keys move
+// its point, whose time and values are read out, and Enter seeks there.
+import assert from "node:assert/strict";
+import {test} from "node:test";
+
+import {servedSiteInBrowser} from "./browser_launch.mjs";
+import {openGaugePage} from "./page_open.mjs";
+import {sixHourProfile} from "./six_hour_profile.mjs";
+
+const served = servedSiteInBrowser(process.env.OXR_WEB_SITE);
+const kEnd = 21600;
+
+const chartState = (page) => page.evaluate(() => {
+    const { chart } = globalThis.oxrPage;
+    return {
+        workedTo: chart.workedTo,
+        end: chart.end,
+        lastSample: chart.samples[chart.samples.length - 1]?.time ?? null,
+        point: document.getElementById("chart-point").textContent,
+    };
+});
+
+for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }, { width: 320, height: 640 }]) {
+    test(
+        `at ${viewport.width}x${
+            viewport.height} the chart shows the flight worked out ahead, seeks on a click, and reads out by keys`,
+        async () => {
+            const { page, errors } = await openGaugePage(served.browser, served.base, viewport);
+            await page.setInputFiles(
+                "#profile-file",
+                { name: "six-hours.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
+            await page.waitForFunction(() => document.getElementById("flight-name").textContent === "six-hours.csv");
+            await page.click("#play");  // paused near the start: what the chart shows ahead is worked out, not flown
+            // Followed as it is worked out: seen part done, then whole.
+            const seen = [];
+            for (;;) {
+                const now = await chartState(page);
+                seen.push(now);
+                if (now.workedTo >= kEnd) break;
+                await page.waitForTimeout(50);
+            }
+            assert.ok(
+                seen.some((s) => s.workedTo > 60 && s.workedTo < kEnd && s.lastSample <= s.workedTo),
+                "part of the flight worked out, drawn up to there");
+            const whole = seen[seen.length - 1];
+            assert.equal(whole.lastSample, kEnd);
+            assert.ok(
+                (await page.evaluate(() => globalThis.oxrPage.state().time)) < 60, "the flight is near its start");
+
+            // Pointing ahead, past the time now: the values there.
+            await page.locator("#chart").scrollIntoViewIfNeeded();
+            const box = await page.locator("#chart").boundingBox();
+            const plot = { left: box.x + 40, right: box.x + box.width - 40, y: box.y + box.height / 2 };
+            await page.mouse.move(plot.left + 0.9 * (plot.right - plot.left), plot.y);
+            assert.match((await chartState(page)).point, /^[45]:\d\d:\d\d: total flow [\d.]+ GPH, speed [\d.]+ kt/);
+
+            // A click seeks there.
+            await page.mouse.click(plot.left + 0.5 * (plot.right - plot.left), plot.y);
+            await page.waitForFunction(() => !globalThis.oxrPage.state().seeking);
+            const clicked = await page.evaluate(() => globalThis.oxrPage.state().time);
+            assert.ok(Math.abs(clicked - kEnd / 2) < kEnd / (plot.right - plot.left) + 1, `seeked to ${clicked}`);
+
+            // The keys: focus, a step along it read out, Enter goes there.
+            await page.focus("#chart");
+            await page.keyboard.press("ArrowRight");
+            const point = (await chartState(page)).point;
+            assert.match(point, /^3:\d\d:\d\d: total flow/);
+            assert.equal(await page.textContent("#announcer"), point, "the point read out");
+            await page.keyboard.press("Enter");
+            await page.waitForFunction(() => !globalThis.oxrPage.state().seeking);
+            const stepped = await page.evaluate(() => globalThis.oxrPage.state().time);
+            assert.ok(Math.abs(stepped - (clicked + kEnd / 100)) < 1, `Enter seeked to ${stepped}`);
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
+}

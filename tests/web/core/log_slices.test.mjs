@@ -1,0 +1,59 @@
+// Saving a long flight's readings in slices: the pieces are the log
+// logText() gives, byte for byte (gaugehost's, clicks and all), made in
+// slices of a bounded amount of work each, counted here, with the progress
+// told between them; a flight worked out again meanwhile is saved as it
+// then is.
+import assert from "node:assert/strict";
+import {test} from "node:test";
+
+import {parseFlightProfile} from "../../../web/core/flight_profile.js";
+import {kRowsASlice, kUpdatesASlice, LiveFlight} from "../../../web/core/live_flight.js";
+import {kLeftClick} from "../../../web/core/records.js";
+import {sixHourProfile} from "../six_hour_profile.mjs";
+
+import {bezel, compiled, gaugehostLog} from "./support.mjs";
+
+const text = sixHourProfile();
+
+// A six-hour flight played to its end live, none of it worked out ahead.
+function flownToEnd() {
+    const flight = new LiveFlight({ compiled, bitmaps: new Map([[4096, bezel]]) });
+    flight.load(parseFlightProfile(text, "six-hours.csv"));
+    flight.setSpeed(60);
+    while (flight.playing) flight.advance(1000);
+    return flight;
+}
+
+test("a six-hour flight's readings are saved in slices, the same bytes as logText()", async () => {
+    const flight = flownToEnd();
+    const rows = flight.flown();
+    let pauses = 0;
+    const told = [];
+    const pieces = await flight.logInSlices({
+        pause: async () => {
+            ++pauses;
+        },
+        progress: (fraction) => told.push(fraction),
+    });
+    assert.equal(pauses, Math.ceil(rows / kUpdatesASlice) + Math.ceil(rows / kRowsASlice) - 1);
+    assert.equal(told.length, pauses);
+    assert.ok(told.every((f, i) => f > 0 && f <= 1 && (i === 0 || f > told[i - 1])), "progress grows to 1");
+    assert.ok(
+        pieces.every((p, i) => p.split("\n").length - 1 <= kRowsASlice + (i === 0 ? 1 : 0)),
+        "no piece has more than a slice's rows");
+    const saved = pieces.join("");
+    assert.ok(saved === flight.logText(), "the same bytes as the log made at once");
+    assert.ok(saved === gaugehostLog(text, []), "gaugehost's log");
+});
+
+test("a click taken in while the readings are saved: the saved log has it", async () => {
+    const flight = flownToEnd();
+    let pauses = 0;
+    const pieces = await flight.logInSlices({
+        pause: async () => {
+            if (++pauses === 3) flight.timeline.addClick(kLeftClick, 76, 29, 1000);  // worked out again from there
+        },
+    });
+    assert.equal(flight.recordedClicks().length, 1);
+    assert.ok(pieces.join("") === gaugehostLog(text, flight.clickArguments()));
+});
