@@ -95,6 +95,7 @@ serve: web
 # README.txt, panel.cfg.txt and the page (Preview/), and its SHA-256, in build/dist; beside the
 # browser page too when there is one (build/web).
 dist: build
+	@cmake --build --preset win32 --target release_zip
 	@rm -rf build/dist && mkdir -p build/dist
 	@cp build/win32/dist/release/OXR.Frugalyzer-*.zip build/win32/dist/release/OXR.Frugalyzer-*.zip.sha256 build/dist/
 	@cd build/dist && sha256sum --check --quiet OXR.Frugalyzer-*.zip.sha256
