@@ -39,27 +39,37 @@ test: build build-asan build-fuzz build-wasm
 # New inputs go to build/fuzz/corpus-new, failing ones to build/fuzz/faults.
 FUZZ_SECONDS ?= 60
 fuzz: build-fuzz
-	@mkdir -p build/fuzz/corpus-new build/fuzz/faults
-	@./build/fuzz/session_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
-		-artifact_prefix=build/fuzz/faults/ build/fuzz/corpus-new tests/fuzz/corpus
+	@$(SECTION) fuzz "make fuzz: the session fuzzer" ./bench/fuzz-sessions $(FUZZ_SECONDS)
+	@$(WRITE_FIGURES)
+
+# Each measurement's output is a section of docs/figures.md, with the load
+# average beside it: bench/write-figures says how a bench adds its figures.
+FIGURES := build/figures
+SECTION := ./bench/run-section $(FIGURES)
+WRITE_FIGURES := ./bench/write-figures $(FIGURES) docs/figures.md
 
 # Times and counts updateReadout in every mode and speed source; the desk
-# host's helper process and peak memory; the page's start-up and profile reader.
+# host's helper process and peak memory; the page's start-up, live flight and
+# profile reader. Writes docs/figures.md.
 bench: build build-wasm
-	@./build/linux/readout_bench
-	@./bench/count-instructions build/linux
-	@./build/linux/flight_helper_bench
-	@./bench/desk-host-memory build/linux
-	@node tests/web/page_bench.mjs build/wasm
-	@node tests/web/flight_bench.mjs build/wasm
-	@node tests/web/profile_bench.mjs
+	@rm -f $(FIGURES)/bench-*.txt
+	@$(SECTION) bench-10-instructions "make bench: instructions per update, and the sizes of the modules" \
+		./bench/count-instructions build/linux
+	@$(SECTION) bench-20-readout-times "make bench: updateReadout timed by Google Benchmark" ./build/linux/readout_bench
+	@$(SECTION) bench-30-helper "make bench: the helper process of the desk host" ./build/linux/flight_helper_bench
+	@$(SECTION) bench-40-desk-memory "make bench: the peak memory of the desk host" ./bench/desk-host-memory build/linux
+	@$(SECTION) bench-50-page "make bench: the start-up of the page" node tests/web/page_bench.mjs build/wasm
+	@$(SECTION) bench-60-flight "make bench: the live flight" node tests/web/flight_bench.mjs build/wasm
+	@$(SECTION) bench-70-profile-reader "make bench: the profile reader of the page" node tests/web/profile_bench.mjs
+	@$(WRITE_FIGURES)
 
 # The differential run: PROOF_SESSIONS generated sessions of 300 steps (over
 # 100,000 updates) on the Linux module and on the Windows one under Wine at
 # each x87 precision, every trace compared byte for byte.
 PROOF_SESSIONS ?= 850
 proof: build
-	@./tests/differential/run-differential $(PROOF_SESSIONS) 300
+	@$(SECTION) proof "make proof: the differential run" ./tests/differential/run-differential $(PROOF_SESSIONS) 300
+	@$(WRITE_FIGURES)
 
 # The built-in flight: a line per update in build/demo/flight.csv, a frame
 # every 10 s in build/demo/frames, the last one and a contact sheet.
