@@ -1,9 +1,9 @@
 # Drives the CMake presets. `make` builds the Linux module and tools,
-# `make test` builds and runs every test of every preset, `make demo` shows
-# the gauge at work on its built-in flight.
+# `make test` builds and runs every test of every preset, `make check` the
+# quick tier of them, `make demo` shows the gauge at work on its built-in flight.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build-asan build-fuzz build-wasm test demo fuzz bench proof web serve screenshots dist format clean
+.PHONY: all deps build build-linux check coverage build-asan build-fuzz build-wasm test demo fuzz bench proof web serve screenshots dist format clean
 
 all: build
 
@@ -12,11 +12,13 @@ deps:
 
 # Each preset builds alone: the Windows build draws its bezel bitmap with a
 # native bezelgen of its own.
-build: deps
-	@cmake --preset linux >/dev/null
-	@cmake --build --preset linux
+build: build-linux
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32
+
+build-linux: deps
+	@cmake --preset linux >/dev/null
+	@cmake --build --preset linux
 
 build-asan: deps
 	@cmake --preset linux-asan >/dev/null
@@ -34,6 +36,12 @@ test: build build-asan build-fuzz build-wasm
 	@ctest --preset fuzz
 	@ctest --preset wasm
 	@ctest --preset linux
+
+# The quick tier: the tests labelled `quick` (unit and table tests, the
+# page's host in Node; no browser, no Wine, no sanitizer build).
+check: build-linux build-wasm
+	@ctest --preset check-wasm
+	@ctest --preset check-linux
 
 # Fuzzes sessions for FUZZ_SECONDS from the committed corpus (tests/fuzz/corpus).
 # New inputs go to build/fuzz/corpus-new, failing ones to build/fuzz/faults.
