@@ -43,6 +43,36 @@ check: build-linux build-wasm
 	@ctest --preset check-wasm
 	@ctest --preset check-linux
 
+# Line and branch coverage, a report and not a gate (docs/testing.md): the
+# linux preset's tests with gcov's counters (the coverage preset) for src,
+# hostkit and tools, and the page's host (web/core) under the Node tests
+# with V8's coverage. In build/coverage/report: html/index.html (every file, line
+# by line), lines.txt and branches.txt (each file's share), web.txt, and
+# gcov-errors.txt for any counts a test's process could not write.
+COVERAGE := build/coverage/report
+WEB_NODE_TESTS := tests/web/core/*.test.mjs tests/web/same_answers.test.mjs tests/web/profile_errors.test.mjs \
+	tests/web/profile_fuzz.test.mjs tests/web/chart_scales.test.mjs
+coverage: build-wasm
+	@cmake --preset coverage >/dev/null
+	@cmake --build --preset coverage
+	@find build/coverage -name '*.gcda' -delete
+	@rm -rf $(COVERAGE) && mkdir -p $(COVERAGE)/html
+	@GCOV_ERROR_FILE=$(CURDIR)/$(COVERAGE)/gcov-errors.txt ctest --preset coverage --output-log $(COVERAGE)/ctest.log \
+		>/dev/null || echo "coverage: some tests failed under gcov's counters (build/coverage/report/ctest.log)"
+	@gcovr --root . --object-directory build/coverage --exclude-directories 'build/coverage/CMakeFiles' \
+		--filter 'src/' --filter 'hostkit/' --filter 'tools/' --exclude-throw-branches --exclude-unreachable-branches \
+		--json $(COVERAGE)/coverage.json --html-details $(COVERAGE)/html/index.html --print-summary
+	@gcovr --add-tracefile $(COVERAGE)/coverage.json --txt $(COVERAGE)/lines.txt
+	@gcovr --add-tracefile $(COVERAGE)/coverage.json --branches --txt $(COVERAGE)/branches.txt
+	@OXR_WEB_BUILD=$(CURDIR)/build/wasm OXR_WEB_SITE=$(CURDIR)/build/wasm/site node --test \
+		--experimental-test-coverage --test-reporter=spec --test-reporter-destination=$(COVERAGE)/web-tests.txt \
+		$(WEB_NODE_TESTS) || echo "coverage: some web tests failed (build/coverage/report/web-tests.txt)"
+	@sed -n '/start of coverage report/,/end of coverage report/p' $(COVERAGE)/web-tests.txt | \
+		grep -E '^. (file |-|web/)' | sed 's/^. //' > $(COVERAGE)/web.txt
+	@echo "web: line %, branch % and function % of each file under web/ (build/coverage/report/web.txt):"
+	@grep -E '^web/core/' $(COVERAGE)/web.txt | cut -d'|' -f1-4
+	@echo "coverage: build/coverage/report/html/index.html"
+
 # Fuzzes sessions for FUZZ_SECONDS from the committed corpus (tests/fuzz/corpus).
 # New inputs go to build/fuzz/corpus-new, failing ones to build/fuzz/faults.
 FUZZ_SECONDS ?= 60
