@@ -25,6 +25,11 @@ const kProfiles = [
     ["a header over the column limit, counted", `time${",speed".repeat(1024)}\n0\n`],
     ["a header at the column limit", `time${",var1".repeat(1023)}\n0\n`],
     ["not a number", "time,speed\n0,fast\n"],
+    [
+        "bytes a message escapes: DEL, the last control byte, a quote, a backslash, a high byte",
+        "time,speed\n0,1\x7F\x1F\"\\\x80\n"
+    ],
+    ["DEL alone", "time,speed\n0,\x7F\n"],
     ["empty field", "time,speed\n0,\n"],
     ["number and text", "time,speed\n0,12kt\n"],
     ["comma decimal", "time,speed\n0,\"1\"\n"],
