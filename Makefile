@@ -93,7 +93,8 @@ bench: build build-wasm
 	@rm -f $(FIGURES)/bench-*.txt
 	@$(SECTION) bench-10-instructions "make bench: instructions per update, and the sizes of the modules" \
 		./bench/count-instructions build/linux
-	@$(SECTION) bench-20-readout-times "make bench: updateReadout timed by Google Benchmark" ./build/linux/readout_bench
+	@$(SECTION) bench-20-readout-times "make bench: updateReadout timed by Google Benchmark" \
+		./build/linux/readout_bench --benchmark_color=false
 	@$(SECTION) bench-30-helper "make bench: the helper process of the desk host" ./build/linux/flight_helper_bench
 	@$(SECTION) bench-40-desk-memory "make bench: the peak memory of the desk host" ./bench/desk-host-memory build/linux
 	@$(SECTION) bench-50-page "make bench: the start-up of the page" node tests/web/page_bench.mjs build/wasm
