@@ -65,10 +65,10 @@ coverage: build-wasm
 	@gcovr --add-tracefile $(COVERAGE)/coverage.json --txt $(COVERAGE)/lines.txt
 	@gcovr --add-tracefile $(COVERAGE)/coverage.json --branches --txt $(COVERAGE)/branches.txt
 	@OXR_WEB_BUILD=$(CURDIR)/build/wasm OXR_WEB_SITE=$(CURDIR)/build/wasm/site node --test \
-		--experimental-test-coverage --test-reporter=spec --test-reporter-destination=$(COVERAGE)/web-tests.txt \
+		--experimental-test-coverage --test-reporter=tap --test-reporter-destination=$(COVERAGE)/web-tests.txt \
 		$(WEB_NODE_TESTS) || echo "coverage: some web tests failed (build/coverage/report/web-tests.txt)"
 	@sed -n '/start of coverage report/,/end of coverage report/p' $(COVERAGE)/web-tests.txt | \
-		grep -E '^. (file |-|web/)' | sed 's/^. //' > $(COVERAGE)/web.txt
+		grep -E '^# (file |-|web/)' | sed 's/^# //' > $(COVERAGE)/web.txt
 	@echo "web: line %, branch % and function % of each file under web/ (build/coverage/report/web.txt):"
 	@grep -E '^web/core/' $(COVERAGE)/web.txt | cut -d'|' -f1-4
 	@echo "coverage: build/coverage/report/html/index.html"
