@@ -1,9 +1,9 @@
 # Drives the CMake presets. `make` builds the Linux module and tools,
-# `make test` builds and runs every test of every preset, `make demo` shows
-# the gauge at work on its built-in flight.
+# `make test` builds and runs every test of every preset, `make check` the
+# quick tier of them, `make demo` shows the gauge at work on its built-in flight.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build-asan build-fuzz build-wasm test demo fuzz bench proof web serve screenshots dist format clean
+.PHONY: all deps build build-linux check coverage build-asan build-fuzz build-wasm test demo fuzz bench proof web serve screenshots dist format clean
 
 all: build
 
@@ -12,11 +12,13 @@ deps:
 
 # Each preset builds alone: the Windows build draws its bezel bitmap with a
 # native bezelgen of its own.
-build: deps
-	@cmake --preset linux >/dev/null
-	@cmake --build --preset linux
+build: build-linux
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32
+
+build-linux: deps
+	@cmake --preset linux >/dev/null
+	@cmake --build --preset linux
 
 build-asan: deps
 	@cmake --preset linux-asan >/dev/null
@@ -35,32 +37,79 @@ test: build build-asan build-fuzz build-wasm
 	@ctest --preset wasm
 	@ctest --preset linux
 
+# The quick tier: the tests labelled `quick` (unit and table tests, the
+# page's host in Node; no browser, no Wine, no sanitizer build).
+check: build-linux build-wasm
+	@ctest --preset check-wasm
+	@ctest --preset check-linux
+
+# Line and branch coverage, a report and not a gate (docs/testing.md): the
+# linux preset's tests with gcov's counters (the coverage preset) for src,
+# hostkit and tools, and the page's host (web/core) under the Node tests
+# with V8's coverage. In build/coverage/report: html/index.html (every file, line
+# by line), lines.txt and branches.txt (each file's share), web.txt, and
+# gcov-errors.txt for any counts a test's process could not write.
+COVERAGE := build/coverage/report
+WEB_NODE_TESTS := tests/web/core/*.test.mjs tests/web/same_answers.test.mjs tests/web/profile_errors.test.mjs \
+	tests/web/profile_fuzz.test.mjs tests/web/chart_scales.test.mjs
+coverage: build-wasm
+	@cmake --preset coverage >/dev/null
+	@cmake --build --preset coverage
+	@find build/coverage -name '*.gcda' -delete
+	@rm -rf $(COVERAGE) && mkdir -p $(COVERAGE)/html
+	@GCOV_ERROR_FILE=$(CURDIR)/$(COVERAGE)/gcov-errors.txt ctest --preset coverage --output-log $(COVERAGE)/ctest.log \
+		>/dev/null || echo "coverage: some tests failed under gcov's counters (build/coverage/report/ctest.log)"
+	@gcovr --root . --object-directory build/coverage --exclude-directories 'build/coverage/CMakeFiles' \
+		--filter 'src/' --filter 'hostkit/' --filter 'tools/' --exclude-throw-branches --exclude-unreachable-branches \
+		--json $(COVERAGE)/coverage.json --html-details $(COVERAGE)/html/index.html --print-summary
+	@gcovr --add-tracefile $(COVERAGE)/coverage.json --txt $(COVERAGE)/lines.txt
+	@gcovr --add-tracefile $(COVERAGE)/coverage.json --branches --txt $(COVERAGE)/branches.txt
+	@OXR_WEB_BUILD=$(CURDIR)/build/wasm OXR_WEB_SITE=$(CURDIR)/build/wasm/site node --test \
+		--experimental-test-coverage --test-reporter=tap --test-reporter-destination=$(COVERAGE)/web-tests.txt \
+		$(WEB_NODE_TESTS) || echo "coverage: some web tests failed (build/coverage/report/web-tests.txt)"
+	@sed -n '/start of coverage report/,/end of coverage report/p' $(COVERAGE)/web-tests.txt | \
+		grep -E '^# (file |-|web/)' | sed 's/^# //' > $(COVERAGE)/web.txt
+	@echo "web: line %, branch % and function % of each file under web/ (build/coverage/report/web.txt):"
+	@grep -E '^web/core/' $(COVERAGE)/web.txt | cut -d'|' -f1-4
+	@echo "coverage: build/coverage/report/html/index.html"
+
 # Fuzzes sessions for FUZZ_SECONDS from the committed corpus (tests/fuzz/corpus).
 # New inputs go to build/fuzz/corpus-new, failing ones to build/fuzz/faults.
 FUZZ_SECONDS ?= 60
 fuzz: build-fuzz
-	@mkdir -p build/fuzz/corpus-new build/fuzz/faults
-	@./build/fuzz/session_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
-		-artifact_prefix=build/fuzz/faults/ build/fuzz/corpus-new tests/fuzz/corpus
+	@$(SECTION) fuzz "make fuzz: the session fuzzer" ./bench/fuzz-sessions $(FUZZ_SECONDS)
+	@$(WRITE_FIGURES)
+
+# Each measurement's output is a section of docs/figures.md, with the load
+# average beside it: bench/write-figures says how a bench adds its figures.
+FIGURES := build/figures
+SECTION := ./bench/run-section $(FIGURES)
+WRITE_FIGURES := ./bench/write-figures $(FIGURES) docs/figures.md
 
 # Times and counts updateReadout in every mode and speed source; the desk
-# host's helper process and peak memory; the page's start-up and profile reader.
+# host's helper process and peak memory; the page's start-up, live flight and
+# profile reader. Writes docs/figures.md.
 bench: build build-wasm
-	@./build/linux/readout_bench
-	@./bench/count-instructions build/linux
-	@./build/linux/flight_helper_bench
-	@./bench/desk-host-memory build/linux
-	@node tests/web/page_bench.mjs build/wasm
-	@node tests/web/flight_bench.mjs build/wasm
-	@node tests/web/profile_bench.mjs
-	@node tests/web/panel_bench.mjs
+	@rm -f $(FIGURES)/bench-*.txt
+	@$(SECTION) bench-10-instructions "make bench: instructions per update, and the sizes of the modules" \
+		./bench/count-instructions build/linux
+	@$(SECTION) bench-20-readout-times "make bench: updateReadout timed by Google Benchmark" \
+		./build/linux/readout_bench --benchmark_color=false
+	@$(SECTION) bench-30-helper "make bench: the helper process of the desk host" ./build/linux/flight_helper_bench
+	@$(SECTION) bench-40-desk-memory "make bench: the peak memory of the desk host" ./bench/desk-host-memory build/linux
+	@$(SECTION) bench-50-page "make bench: the start-up of the page" node tests/web/page_bench.mjs build/wasm
+	@$(SECTION) bench-60-flight "make bench: the live flight" node tests/web/flight_bench.mjs build/wasm
+	@$(SECTION) bench-70-profile-reader "make bench: the profile reader of the page" node tests/web/profile_bench.mjs
+	@$(SECTION) bench-80-panel-editor "make bench: the panel editor of the page" node tests/web/panel_bench.mjs
+	@$(WRITE_FIGURES)
 
 # The differential run: PROOF_SESSIONS generated sessions of 300 steps (over
 # 100,000 updates) on the Linux module and on the Windows one under Wine at
 # each x87 precision, every trace compared byte for byte.
 PROOF_SESSIONS ?= 850
 proof: build
-	@./tests/differential/run-differential $(PROOF_SESSIONS) 300
+	@$(SECTION) proof "make proof: the differential run" ./tests/differential/run-differential $(PROOF_SESSIONS) 300
+	@$(WRITE_FIGURES)
 
 # The built-in flight: a line per update in build/demo/flight.csv, a frame
 # every 10 s in build/demo/frames, the last one and a contact sheet.
@@ -96,6 +145,7 @@ serve: web
 # README.txt, panel.cfg.txt and the page (Preview/), and its SHA-256, in build/dist; beside the
 # browser page too when there is one (build/web).
 dist: build
+	@cmake --build --preset win32 --target release_zip
 	@rm -rf build/dist && mkdir -p build/dist
 	@cp build/win32/dist/release/OXR.Frugalyzer-*.zip build/win32/dist/release/OXR.Frugalyzer-*.zip.sha256 build/dist/
 	@cd build/dist && sha256sum --check --quiet OXR.Frugalyzer-*.zip.sha256

@@ -23,10 +23,19 @@ ExternalProject_Add(host_tools
     -DCMAKE_EXPORT_COMPILE_COMMANDS=OFF
   # Its own jobs: a build tool of its own, outside the outer one's job server.
   BUILD_COMMAND "${CMAKE_COMMAND}" -E env MAKEFLAGS= "${CMAKE_COMMAND}" --build <BINARY_DIR> --parallel ${oxr_host_jobs}
-    --target bezel_bitmap gauge_module web_site $<$<BOOL:${OXR_BUILD_PROOF}>:session_trace>
+    --target bezel_bitmap gauge_module $<$<BOOL:${OXR_BUILD_PROOF}>:session_trace>
   INSTALL_COMMAND ""
   # The native build knows its own dependencies; let it look every time.
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS "${OXR_HOST_TOOLS_DIR}/bezel.bmp" "${OXR_HOST_TOOLS_DIR}/site/index.html")
-# The page as the release zip carries it.
+  BUILD_BYPRODUCTS "${OXR_HOST_TOOLS_DIR}/bezel.bmp")
+
+# The page as the release zip carries it, built in the same folder when the
+# release is made.
 set(OXR_HOST_PAGE_DIR "${OXR_HOST_TOOLS_DIR}/site")
+add_custom_target(host_page
+  COMMAND "${CMAKE_COMMAND}" -E env MAKEFLAGS= "${CMAKE_COMMAND}" --build "${OXR_HOST_TOOLS_DIR}"
+          --parallel ${oxr_host_jobs} --target web_site
+  BYPRODUCTS "${OXR_HOST_PAGE_DIR}/index.html"
+  COMMENT "The page, natively, for the release zip"
+  VERBATIM)
+add_dependencies(host_page host_tools)

@@ -18,7 +18,9 @@ import {sixHourProfile} from "./six_hour_profile.mjs";
 const site = process.env.OXR_WEB_SITE;
 const build = process.env.OXR_WEB_BUILD;
 const gaugehost = path.join(build, "gaugehost");
-const viewports = [{ name: "desktop", width: 1280, height: 800 }, { name: "phone", width: 390, height: 844 }];
+// OXR_WEB_VIEWPORT=NAME: only that viewport's tests, so that the two can run side by side.
+const viewports = [{ name: "desktop", width: 1280, height: 800 }, { name: "phone", width: 390, height: 844 }].filter(
+    (v) => (process.env.OXR_WEB_VIEWPORT ?? v.name) === v.name);
 
 const served = servedSiteInBrowser(site);
 let folder;

@@ -8,17 +8,8 @@ import os from "node:os";
 import path from "node:path";
 import {test} from "node:test";
 
-import {decodeDib} from "../../web/core/dib.js";
-import {parseFlightProfile} from "../../web/core/flight_profile.js";
-import {flyProfile} from "../../web/core/flight_run.js";
-import {compileGauge, ModuleFile} from "../../web/core/gauge_module.js";
-import {PanelHost} from "../../web/core/panel_host.js";
-import {kLogHeader, logRow} from "../../web/core/update_report.js";
+import {gaugehost, pageRun} from "./fly_profile.mjs";
 
-const build = process.env.OXR_WEB_BUILD;
-const gaugehost = path.join(build, "gaugehost");
-const compiled = compileGauge(fs.readFileSync(path.join(build, "OXR.Frugalyzer.wasm")));
-const bitmap = decodeDib(fs.readFileSync(path.join(build, "bezel.bmp")));
 
 const kProfiles = [
     ["header not time", "speed,time\n0,1\n"],
@@ -34,6 +25,11 @@ const kProfiles = [
     ["a header over the column limit, counted", `time${",speed".repeat(1024)}\n0\n`],
     ["a header at the column limit", `time${",var1".repeat(1023)}\n0\n`],
     ["not a number", "time,speed\n0,fast\n"],
+    [
+        "bytes a message escapes: DEL, the last control byte, a quote, a backslash, a high byte",
+        "time,speed\n0,1\x7F\x1F\"\\\x80\n"
+    ],
+    ["DEL alone", "time,speed\n0,\x7F\n"],
     ["empty field", "time,speed\n0,\n"],
     ["number and text", "time,speed\n0,12kt\n"],
     ["comma decimal", "time,speed\n0,\"1\"\n"],
@@ -82,19 +78,7 @@ for (const [name, text] of kProfiles) {
             const logFile = path.join(folder, "p.log");
             fs.writeFileSync(profileFile, text, "latin1");
             const expected = desk(profileFile, logFile);
-            let page;
-            try {
-                const profile = parseFlightProfile(text, profileFile);
-                const host = new PanelHost(new ModuleFile(compiled));
-                host.addBitmapResource(4096, bitmap);
-                let log = kLogHeader;
-                flyProfile(host, profile, (report) => {
-                    log += logRow(report);
-                });
-                page = { status: 0, log };
-            } catch (error) {
-                page = { status: 1, stderr: `gaugehost: ${error.message}` };
-            }
+            const page = pageRun(text, profileFile);
             assert.equal(page.status, expected.status, `gaugehost said: ${expected.stderr}`);
             if (expected.status === 0)
                 assert.equal(page.log, fs.readFileSync(logFile, "latin1"));

@@ -9,17 +9,8 @@ import os from "node:os";
 import path from "node:path";
 import {test} from "node:test";
 
-import {decodeDib} from "../../web/core/dib.js";
-import {parseFlightProfile} from "../../web/core/flight_profile.js";
-import {flyProfile} from "../../web/core/flight_run.js";
-import {compileGauge, ModuleFile} from "../../web/core/gauge_module.js";
-import {PanelHost} from "../../web/core/panel_host.js";
-import {kLogHeader, logRow} from "../../web/core/update_report.js";
+import {gaugehost, pageRun} from "./fly_profile.mjs";
 
-const build = process.env.OXR_WEB_BUILD;
-const gaugehost = path.join(build, "gaugehost");
-const compiled = compileGauge(fs.readFileSync(path.join(build, "OXR.Frugalyzer.wasm")));
-const bitmap = decodeDib(fs.readFileSync(path.join(build, "bezel.bmp")));
 
 const kRandomProfiles = 120;
 
@@ -102,21 +93,6 @@ function desk(profileFile, logFile) {
     return { status: run.status, stderr: run.stderr.trim() };
 }
 
-function page(text, source) {
-    try {
-        const profile = parseFlightProfile(text, source);
-        const host = new PanelHost(new ModuleFile(compiled));
-        host.addBitmapResource(4096, bitmap);
-        let log = kLogHeader;
-        flyProfile(host, profile, (report) => {
-            log += logRow(report);
-        }, { rate: 4 });
-        return { status: 0, log };
-    } catch (error) {
-        return { status: 1, stderr: `gaugehost: ${error.message}` };
-    }
-}
-
 test("profile readers agree on random and adversarial profiles", () => {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-web-profile-fuzz-"));
     try {
@@ -129,7 +105,7 @@ test("profile readers agree on random and adversarial profiles", () => {
             fs.rmSync(logFile, { force: true });
             fs.writeFileSync(profileFile, text, "latin1");
             const expected = desk(profileFile, logFile);
-            const got = page(text, profileFile);
+            const got = pageRun(text, profileFile, { rate: 4 });
             const shown = JSON.stringify(text.length > 300 ? `${text.slice(0, 300)}...` : text);
             assert.equal(got.status, expected.status, `profile ${i} ${shown}: gaugehost said ${expected.stderr}`);
             if (expected.status === 0)

@@ -11,19 +11,12 @@ import os from "node:os";
 import path from "node:path";
 import {test} from "node:test";
 
-import {decodeDib} from "../../web/core/dib.js";
 import {parseFlightProfile} from "../../web/core/flight_profile.js";
-import {flyProfile} from "../../web/core/flight_run.js";
-import {compileGauge, ModuleFile} from "../../web/core/gauge_module.js";
-import {PanelHost} from "../../web/core/panel_host.js";
-import {kLogHeader, logRow} from "../../web/core/update_report.js";
 
+import {bitmap, build, compiled, gaugehost, pageLog} from "./fly_profile.mjs";
 import {playScript} from "./panel_script_player.mjs";
 
-const build = process.env.OXR_WEB_BUILD;
 const sessions = Number(process.env.OXR_WEB_SESSIONS ?? "120");
-const compiled = compileGauge(fs.readFileSync(path.join(build, "OXR.Frugalyzer.wasm")));
-const bitmap = decodeDib(fs.readFileSync(path.join(build, "bezel.bmp")));
 
 function withTemporaryFolder(body) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-web-same-"));
@@ -44,19 +37,8 @@ function firstDifference(expected, actual) {
     return "none";
 }
 
-function pageLog(profile) {
-    const host = new PanelHost(new ModuleFile(compiled));
-    host.addBitmapResource(4096, bitmap);
-    let log = kLogHeader;
-    flyProfile(host, profile, (report) => {
-        log += logRow(report);
-    });
-    return log;
-}
-
 test("the built-in flight's log is gaugehost's, byte for byte", () => {
     withTemporaryFolder((folder) => {
-        const gaugehost = path.join(build, "gaugehost");
         const logFile = path.join(folder, "flight.csv");
         execFileSync(gaugehost, ["--log", logFile], { stdio: ["ignore", "ignore", "inherit"] });
         const expected = fs.readFileSync(logFile, "latin1");
