@@ -56,14 +56,14 @@ export class PanelAircraft {
         const reader = this.place.reader;
         for (const plane of this.sim.aircraft) {
             try {
-                const cfg = await reader.readCfg(new Uint8Array(await plane.cfg.arrayBuffer()), plane.cfg.name);
+                const file = await plane.panel.file("panel.cfg");  // read afresh: a save may have replaced it
+                const cfg = await reader.readCfg(new Uint8Array(await file.arrayBuffer()), file.name);
                 plane.present = cfg.present.map(({ window, gauge }) => `[${window.name}] line ${gauge.lineNumber}`);
                 plane.fault = null;
             } catch (error) {
                 plane.present = [];
                 plane.fault = error.message;
             }
-            plane.cfg = await plane.panel.file(plane.cfg.name);  // read afresh next time
         }
         this.sim.module = await moduleState(this.sim.gauges, carriedModule());
         this.show();

@@ -143,8 +143,11 @@ export class PanelPlace {
             if (error.name !== "AbortError") this.say(`The folder cannot be opened (${error.message}).`);
             return;
         }
-        await this.openFolder(folderOfHandle(handle));
+        await this.openHandle(handle);
     }
+
+    // A folder handle, from the picker, or the test's origin-private folder.
+    openHandle(handle) { return this.openFolder(folderOfHandle(handle)); }
 
     // A dropped folder by its handle where the browser gives one (the page
     // may then write it), else by its entry; files as they are. Handles and
@@ -209,7 +212,7 @@ export class PanelPlace {
         const named = [this.window(), ...this.cfg.windows].find(
             (window) => bitmapsOf(window).some(({ file }) => bitmaps.some((b) => sameName(baseName(file), b.name))));
         if (named && named !== this.window()) return this.chooseWindow(named.number, true);
-        if (names(this.window())) return this.showBitmap(true);
+        if (names(this.window())) return this.showBitmap();
         return this.showBitmapFile(bitmaps[0], null);
     }
 
@@ -230,11 +233,12 @@ export class PanelPlace {
             this.canvas.setBitmap(null);
             this.$("editor").hidden = false;
             const where = folder ? `${folder.path()}\\${file.name}` : file.name;
-            this.say(
-                `${opened}${where}: ${plural(cfg.windows.length, "window")}, ${plural(cfg.lines.length, "line")}.`,
-                true);
+            const read =
+                `${opened}${where}: ${plural(cfg.windows.length, "window")}, ${plural(cfg.lines.length, "line")}.`;
+            this.say(read, true);
             this.showCfg();
-            if (folder) await this.showBitmap(true);
+            const missing = folder ? await this.showBitmap() : "";
+            if (missing) this.say(`${read} ${missing}`);
             return true;
         } catch (error) {
             this.say(
@@ -246,18 +250,20 @@ export class PanelPlace {
     window() { return this.cfg.windows.find((window) => window.number === this.windowNumber); }
 
     // The chosen window's bitmap, from the files given or the panel folder,
-    // by the first of its file…= keys that is there.
-    async showBitmap(quiet = false) {
+    // by the first of its file…= keys that is there. Returns what is missing.
+    async showBitmap() {
         const window = this.window();
         for (const { key, file: path } of bitmapsOf(window)) {
             const file = this.dropped.get(baseName(path).toLowerCase()) ??
                 (this.folder ? await fileAtPath(this.folder, path).catch(() => null) : null);
-            if (file) return this.showBitmapFile(file, key);
+            if (file) {
+                await this.showBitmapFile(file, key);
+                return "";
+            }
         }
-        if (!quiet || !this.folder || bitmapsOf(window).length === 0) return;
+        if (!this.folder || bitmapsOf(window).length === 0) return "";
         const wanted = bitmapsOf(window).map(({ file }) => file).join(" or ");
-        this.say(
-            `${wanted}, the bitmap of [${window.name}], is not in ${this.folder.path()}: open it, or type X and Y.`);
+        return `${wanted}, the bitmap of [${window.name}], is not in ${this.folder.path()}: open it, or type X and Y.`;
     }
 
     // key: the file…= key that names it, null for a bitmap no key names.
@@ -375,7 +381,7 @@ export class PanelPlace {
         for (const radio of this.root.querySelectorAll("input[name=panel-window]"))
             radio.checked = Number(radio.value) === number;
         this.showPlace();
-        if (changed && withBitmap) return this.showBitmap();
+        if (changed && withBitmap) return this.showBitmap().then((missing) => missing && this.say(missing));
     }
 
     moveTo(x, y) {
