@@ -53,6 +53,7 @@ bench: build build-wasm
 	@node tests/web/page_bench.mjs build/wasm
 	@node tests/web/flight_bench.mjs build/wasm
 	@node tests/web/profile_bench.mjs
+	@node tests/web/panel_bench.mjs build/wasm
 
 # The differential run: PROOF_SESSIONS generated sessions of 300 steps (over
 # 100,000 updates) on the Linux module and on the Windows one under Wine at

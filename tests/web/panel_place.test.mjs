@@ -225,3 +225,44 @@ test("zoomed to fit a phone, the marks' labels keep their size on the screen and
             `${key}: a crowded label stacked or shortened, not left out`);
     await page.close();
 });
+
+test(
+    "a phone at 390 x 844: a 1024 x 768 bitmap zoomed to fit, a finger drags the gauge to its far corner, elsewhere it scrolls",
+    async () => {
+        const page =
+            await served.browser.newPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+        await page.goto(served.base);
+        await page.waitForFunction(() => globalThis.oxrPage !== undefined);
+        const wide = bmpFile(1024, 768, (x, y) => [(x >> 2) & 255, (y >> 2) & 255, 90]);
+        const cfg = "[Window00]\r\nfile=wide.bmp\r\ngauge00=Sample.Clock, 500, 300\r\n";
+        await drop(page, [["panel.cfg", latin1(cfg)], ["wide.bmp", wide]]);
+        await waitForText(page, "message", /^wide\.bmp: 1024 x 768 pixels, the background of \[Window00\]\.$/);
+        assert.equal(await page.isChecked("#panel-fit"), true, "zoomed to fit");
+        await page.locator("#panel-canvas").scrollIntoViewIfNeeded();
+        const canvas = await page.locator("#panel-canvas").boundingBox();
+        assert.ok(canvas.width <= 390 && Math.abs(canvas.height / canvas.width - 0.75) < 0.01, JSON.stringify(canvas));
+        const touch = await page.context().newCDPSession(page);
+        const swipe = async (from, to) => {
+            await touch.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [from] });
+            for (let step = 1; step <= 8; ++step) {
+                const at = { x: from.x + ((to.x - from.x) * step) / 8, y: from.y + ((to.y - from.y) * step) / 8 };
+                await touch.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at] });
+            }
+            await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        };
+        // Elsewhere on the bitmap a finger scrolls the page and leaves the gauge.
+        const scrolled = await page.evaluate(() => scrollY);
+        await swipe(
+            { x: canvas.x + canvas.width / 2, y: canvas.y + canvas.height - 10 },
+            { x: canvas.x + canvas.width / 2, y: canvas.y + 10 });
+        await page.waitForFunction((before) => scrollY > before + 20, scrolled);
+        assert.deepEqual([await page.inputValue("#panel-x"), await page.inputValue("#panel-y")], ["0", "0"]);
+        // On the gauge it drags, past the corner: the gauge stops at the bitmap's edge.
+        const now = await page.locator("#panel-canvas").boundingBox();
+        await swipe({ x: now.x + 10, y: now.y + 6 }, { x: now.x + now.width + 30, y: now.y + now.height + 30 });
+        assert.deepEqual(
+            [await page.inputValue("#panel-x"), await page.inputValue("#panel-y")],
+            [String(1024 - 152), String(768 - 59)]);
+        assert.equal(await text(page, "line"), "gauge01=OXR.Frugalyzer, 872, 709");
+        await page.close();
+    });

@@ -14,6 +14,8 @@ const kPlainArea = {
 const kMarkColour = "#f5b942";
 // A finger that moves less than this (CSS pixels) between down and up taps.
 const kTapSlop = 8;
+// Entries given a label at most: a window of 60,000 has its marks, and labels where they can be read.
+const kLabelledEntries = 2000;
 
 // Rectangles placed so far, found by the cells of a grid they cover: a
 // window of 60,000 entries lays out its labels in linear time.
@@ -104,7 +106,7 @@ export class PanelCanvas {
         const area = this.area();
         this.background.width = this.layer.width = this.canvas.width = area.width;
         this.background.height = this.layer.height = this.canvas.height = area.height;
-        this.layerKey = null;
+        this.layerKey = null;  // setting a canvas's size clears it: drawn whole again
         const ctx = this.background.getContext("2d");
         if (bitmap) {
             ctx.putImageData(new ImageData(bitmap.pixels, bitmap.width, bitmap.height), 0, 0);
@@ -212,12 +214,29 @@ export class PanelCanvas {
         const u = this.pixelsPerCssPixel();  // a CSS pixel, in bitmap pixels
         const { window, position, ownEntry } = this.scene;
         const key = [window, ownEntry, u.toFixed(4), this.bitmap];
+        const size = this.gaugeSize();
         if (!this.layerKey || key.some((part, i) => part !== this.layerKey[i])) {
             this.layerKey = key;
             this.drawLayer(u);
+            this.drawn = null;
         }
-        ctx.drawImage(this.layer, 0, 0);
-        const size = this.gaugeSize();
+        // The layer again where the gauge stood only: a 4096 x 4096 bitmap is not copied whole each frame.
+        const margin = Math.ceil(2 * u);
+        const rect = {
+            x: Math.floor(position.x - margin),
+            y: Math.floor(position.y - margin),
+            w: size.width + 2 * margin,
+            h: size.height + 2 * margin
+        };
+        for (const { x, y, w, h } of this.drawn ? [this.drawn, rect] :
+                                                  [{ x: 0, y: 0, w: this.layer.width, h: this.layer.height }]) {
+            const left = Math.max(0, x);
+            const top = Math.max(0, y);
+            const width = Math.min(this.layer.width, x + w) - left;
+            const height = Math.min(this.layer.height, y + h) - top;
+            if (width > 0 && height > 0) ctx.drawImage(this.layer, left, top, width, height, left, top, width, height);
+        }
+        this.drawn = rect;
         const surface = this.live.host.surface;
         if (surface.width > 0) {
             if (this.gauge.width !== surface.width || this.gauge.height !== surface.height) {
@@ -274,18 +293,16 @@ export class PanelCanvas {
             ctx.setLineDash([]);
             place([`${ownEntry.key}: the gauge now`, ownEntry.key], ownEntry.x, ownEntry.y + size.height + 2 * u);
         }
-        ctx.strokeStyle = kMarkColour;
-        ctx.lineWidth = 2 * u;
-        ctx.beginPath();
+        // A corner at each entry's top-left pixel, of two filled bars: quicker than a path of 60,000 strokes.
+        ctx.fillStyle = kMarkColour;
+        let labelled = 0;
         for (const gauge of window.gauges) {
             if (gauge.x === null || gauge.y === null || gauge === ownEntry) continue;
-            // A corner at the entry's top-left pixel.
-            ctx.moveTo(gauge.x + u, gauge.y + 14 * u);
-            ctx.lineTo(gauge.x + u, gauge.y + u);
-            ctx.lineTo(gauge.x + 14 * u, gauge.y + u);
-            place([`${gauge.key} ${gauge.name}`, gauge.key], gauge.x + 4 * u, gauge.y + 4 * u);
+            ctx.fillRect(gauge.x, gauge.y, 2 * u, 14 * u);
+            ctx.fillRect(gauge.x, gauge.y, 14 * u, 2 * u);
+            if (++labelled <= kLabelledEntries)
+                place([`${gauge.key} ${gauge.name}`, gauge.key], gauge.x + 4 * u, gauge.y + 4 * u);
         }
-        ctx.stroke();
         for (const { x, y, w, h, text } of this.labels) {
             ctx.fillStyle = "rgba(0, 0, 0, 0.7)";
             ctx.fillRect(x, y, w, h);
