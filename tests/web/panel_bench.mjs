@@ -64,6 +64,7 @@ try {
             await place.openFiles(files);
             await frames();
             const opened = performance.now() - start;
+            await new Promise((resolve) => setTimeout(resolve, 300));  // the observer tells of a task after it
             const openTasks = tasks.splice(0);
             for (let step = 0; step < 20; ++step) {
                 place.moveTo(step * 7, step * 5);

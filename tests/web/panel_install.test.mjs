@@ -101,9 +101,13 @@ const openSimulator = (page, failing = false) => page.evaluate(async (failing) =
 }, failing);
 
 const text = (page, name) => page.textContent(`#panel-${name}`);
-const waitForText = (page, name, pattern) => page.waitForFunction(
-    ([id, source]) => new RegExp(source).test(document.getElementById(id).textContent),
-    [`panel-${name}`, pattern.source]);
+const waitForText = (page, name, pattern) =>
+    page.waitForFunction(
+            ([id, source]) => new RegExp(source).test(document.getElementById(id).textContent),
+            [`panel-${name}`, pattern.source], { timeout: 10000 })
+        .catch(async (error) => {
+            throw new Error(`#panel-${name} says "${await text(page, name)}", not ${pattern}: ${error.message}`);
+        });
 const place = async (page, x, y) => {
     await page.fill("#panel-x", String(x));
     await page.fill("#panel-y", String(y));
@@ -127,7 +131,9 @@ test("install, a second run, a move, the removal and the module deleted", async 
     assert.equal(await text(page, "module"), "FS98\\Gauges\\OXR.Frugalyzer.gau: not there yet; installing copies it.");
     await page.check("input[name=panel-aircraft][value=Cessna]");
     // Its panel folder: panel.cfg and the window's bitmap found in any case.
-    await waitForText(page, "message", /^Sample_Panel\.BMP: 512 x 232 pixels, the background of \[Window00\]\.$/);
+    await waitForText(
+        page, "message",
+        /^Cessna: FS98\\Aircraft\\Cessna\\panel\\panel\.cfg: 2 windows, 18 lines\. Sample_Panel\.BMP: 512 x 232 pixels, the background of \[Window00\]\.$/);
     await place(page, 176, 164);
     assert.equal(await text(page, "save"), "Install the gauge in Cessna");
     await page.click("#panel-save");
@@ -212,7 +218,7 @@ test("a write that fails half way: one line, nothing half-written, the folders a
     const before = await filesOf(page);
     await openSimulator(page, true);
     await page.check("input[name=panel-aircraft][value=Cessna]");
-    await waitForText(page, "message", /^Sample_Panel\.BMP: 512 x 232 pixels/);
+    await waitForText(page, "message", /Sample_Panel\.BMP: 512 x 232 pixels/);
     await place(page, 176, 164);
     await page.click("#panel-save");
     await waitForText(page, "message", /^FS98\\Aircraft\\Cessna\\panel\\panel\.cfg: the save failed/);
@@ -235,7 +241,7 @@ test("a page without the module's bytes installs panel.cfg and says where to cop
         page, "module",
         /not there yet, and this page does not carry it: copy OXR\.Frugalyzer\.gau from the zip into FS98\\Gauges by hand\.$/);
     await page.check("input[name=panel-aircraft][value=Cessna]");
-    await waitForText(page, "message", /^Sample_Panel\.BMP/);
+    await waitForText(page, "message", /Sample_Panel\.BMP/);
     await page.click("#panel-save");
     await waitForText(
         page, "message",

@@ -14,6 +14,10 @@ const kPlainArea = {
 const kMarkColour = "#f5b942";
 // A finger that moves less than this (CSS pixels) between down and up taps.
 const kTapSlop = 8;
+// Rows of a bitmap put on the canvas in one task.
+const kStripRows = 256;
+// Entries marked in one task.
+const kMarksPerSlice = 10000;
 // Entries given a label at most: a window of 60,000 has its marks, and labels where they can be read.
 const kLabelledEntries = 2000;
 
@@ -55,7 +59,8 @@ export class PanelCanvas {
         this.live = live;
         this.onMove = onMove;
         this.bitmap = null;
-        this.background = document.createElement("canvas");
+        this.settings = 0;  // the bitmap asked for last; an older one stops
+        this.background = null;
         this.layer = document.createElement("canvas");  // the background with the marks and labels
         this.layerKey = null;
         this.gauge = document.createElement("canvas");
@@ -100,16 +105,23 @@ export class PanelCanvas {
 
     area() { return this.bitmap ?? kPlainArea; }
 
-    // A bitmap wider than its box opens zoomed to fit.
-    setBitmap(bitmap) {
-        this.bitmap = bitmap;
-        const area = this.area();
-        this.background.width = this.layer.width = this.canvas.width = area.width;
-        this.background.height = this.layer.height = this.canvas.height = area.height;
-        this.layerKey = null;  // setting a canvas's size clears it: drawn whole again
-        const ctx = this.background.getContext("2d");
+    // A bitmap wider than its box opens zoomed to fit. Its pixels go onto
+    // the canvas a strip at a time, a task each: a 4096 x 4096 bitmap whole
+    // would hold the page for a tenth of a second.
+    async setBitmap(bitmap) {
+        const asked = ++this.settings;
+        const area = bitmap ?? kPlainArea;
+        const canvas = document.createElement("canvas");
+        canvas.width = area.width;
+        canvas.height = area.height;
+        const ctx = canvas.getContext("2d");
         if (bitmap) {
-            ctx.putImageData(new ImageData(bitmap.pixels, bitmap.width, bitmap.height), 0, 0);
+            const image = new ImageData(bitmap.pixels, bitmap.width, bitmap.height);
+            for (let top = 0; top < area.height; top += kStripRows) {
+                if (top > 0) await new Promise((resolve) => setTimeout(resolve, 0));
+                if (asked !== this.settings) return;  // another bitmap asked for meanwhile
+                ctx.putImageData(image, 0, 0, 0, top, area.width, kStripRows);
+            }
         } else {
             ctx.fillStyle = "#30343a";
             ctx.fillRect(0, 0, area.width, area.height);
@@ -117,6 +129,11 @@ export class PanelCanvas {
             ctx.font = "13px system-ui, sans-serif";
             ctx.fillText(`No bitmap open: a plain ${area.width} x ${area.height} area`, 8, area.height - 10);
         }
+        this.bitmap = bitmap;
+        this.background = canvas;
+        this.layer.width = this.canvas.width = area.width;
+        this.layer.height = this.canvas.height = area.height;
+        this.layerKey = null;  // setting a canvas's size clears it: made and drawn whole again
         const room = this.stage.clientWidth;
         this.setFit(room > 0 && area.width > room);
         this.requestDraw();
@@ -217,7 +234,22 @@ export class PanelCanvas {
         const size = this.gaugeSize();
         if (!this.layerKey || key.some((part, i) => part !== this.layerKey[i])) {
             this.layerKey = key;
-            this.drawLayer(u);
+            this.layerRows = 0;
+            this.marking = null;
+        }
+        // The layer made again a strip of the bitmap a frame, then its marks and labels.
+        if (this.layerRows < this.layer.height) {
+            const rows = Math.min(kStripRows * 4, this.layer.height - this.layerRows);
+            const { width } = this.layer;
+            this.layer.getContext("2d").drawImage(
+                this.background, 0, this.layerRows, width, rows, 0, this.layerRows, width, rows);
+            this.layerRows += rows;
+            if (this.layerRows < this.layer.height) return this.requestDraw();
+            this.marking = this.markSteps(u);
+        }
+        if (this.marking) {
+            if (!this.marking.next().done) return this.requestDraw();
+            this.marking = null;
             this.drawn = null;
         }
         // The layer again where the gauge stood only: a 4096 x 4096 bitmap is not copied whole each frame.
@@ -259,12 +291,12 @@ export class PanelCanvas {
         });
     }
 
-    // The bitmap with the window's entries marked, and each mark's label
+    // On the bitmap, the window's entries marked, and each mark's label
     // where it overlaps no other: stacked below its corner, shortened to its
     // key, or left out (the mark stays).
-    drawLayer(u) {
+    // A generator: it stops after each slice of entries, and the next frame goes on.
+    * markSteps(u) {
         const ctx = this.layer.getContext("2d");
-        ctx.drawImage(this.background, 0, 0);
         const { window, ownEntry } = this.scene;
         const size = this.gaugeSize();
         ctx.font = `bold ${11 * u}px system-ui, sans-serif`;
@@ -302,6 +334,10 @@ export class PanelCanvas {
             ctx.fillRect(gauge.x, gauge.y, 14 * u, 2 * u);
             if (++labelled <= kLabelledEntries)
                 place([`${gauge.key} ${gauge.name}`, gauge.key], gauge.x + 4 * u, gauge.y + 4 * u);
+            if (labelled % kMarksPerSlice === 0) {
+                yield;
+                ctx.fillStyle = kMarkColour;
+            }
         }
         for (const { x, y, w, h, text } of this.labels) {
             ctx.fillStyle = "rgba(0, 0, 0, 0.7)";

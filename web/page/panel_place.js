@@ -237,7 +237,7 @@ export class PanelPlace {
                 `${opened}${where}: ${plural(cfg.windows.length, "window")}, ${plural(cfg.lines.length, "line")}.`;
             this.say(read, true);
             this.showCfg();
-            const missing = folder ? await this.showBitmap() : "";
+            const missing = folder ? await this.showBitmap(`${read} `) : "";
             if (missing) this.say(`${read} ${missing}`);
             return true;
         } catch (error) {
@@ -251,13 +251,14 @@ export class PanelPlace {
 
     // The chosen window's bitmap, from the files given or the panel folder,
     // by the first of its file…= keys that is there. Returns what is missing.
-    async showBitmap() {
+    // lead: what the message says before the bitmap's line.
+    async showBitmap(lead = "") {
         const window = this.window();
         for (const { key, file: path } of bitmapsOf(window)) {
             const file = this.dropped.get(baseName(path).toLowerCase()) ??
                 (this.folder ? await fileAtPath(this.folder, path).catch(() => null) : null);
             if (file) {
-                await this.showBitmapFile(file, key);
+                await this.showBitmapFile(file, key, lead);
                 return "";
             }
         }
@@ -267,7 +268,7 @@ export class PanelPlace {
     }
 
     // key: the file…= key that names it, null for a bitmap no key names.
-    async showBitmapFile(file, key) {
+    async showBitmapFile(file, key, lead = "") {
         const asked = ++this.showing;
         const window = this.window();
         try {
@@ -282,14 +283,16 @@ export class PanelPlace {
             const by = key && key !== "file" ? `, named by ${key}=` : "";
             const notes = (bitmap.notes ?? []).map((note) => ` ${note}`).join("");
             this.say(
-                `${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${window.name}]${by}.${
-                    other}${notes}`,
+                `${lead}${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${window.name}]${
+                    by}.${other}${notes}`,
                 other === "");
             this.$("fit").checked = this.canvas.fit;
             this.showPlace();
         } catch (error) {
             this.say(
-                error instanceof PanelBitmapError ? error.message : `${file.name}: cannot be read (${error.message})`);
+                lead +
+                (error instanceof PanelBitmapError ? error.message :
+                                                     `${file.name}: cannot be read (${error.message})`));
         }
     }
 

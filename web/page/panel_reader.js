@@ -38,18 +38,20 @@ export class PanelReader {
         });
     }
 
-    run(op, ...args) {
+    // given: bytes the page hands over (sent, not copied), or null.
+    run(op, args, given = null) {
         const here = () => Promise.resolve().then(() => panelWork[op](...args));
         if (!this.worker) return here();
         return new Promise((resolve, reject) => {
             const id = this.nextId++;
             this.waiting.set(id, { resolve, reject, retry: () => here().then(resolve, reject) });
-            this.worker.postMessage({ id, op, args });
+            this.worker.postMessage({ id, op, args }, given ? [given.buffer] : []);
         });
     }
 
-    readCfg(bytes, name) { return this.run("cfg", bytes, name); }
-    place(bytes, name, windowNumber, x, y) { return this.run("place", bytes, name, windowNumber, x, y); }
-    remove(bytes, name, line) { return this.run("remove", bytes, name, line); }
-    readBitmap(bytes, name) { return this.run("bitmap", bytes, name); }
+    readCfg(bytes, name) { return this.run("cfg", [bytes, name]); }
+    place(bytes, name, windowNumber, x, y) { return this.run("place", [bytes, name, windowNumber, x, y]); }
+    remove(bytes, name, line) { return this.run("remove", [bytes, name, line]); }
+    // The bitmap file's bytes are handed over: the page keeps only the pixels.
+    readBitmap(bytes, name) { return this.run("bitmap", [bytes, name], bytes); }
 }

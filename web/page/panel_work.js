@@ -8,8 +8,16 @@ import {kMaxPanelCfgBytes, PanelCfgError, placeGauge, readPanelCfg, removeGauge}
 
 const kinds = [["cfg", PanelCfgError], ["bitmap", PanelBitmapError]];
 
+// A read panel.cfg as the page uses it: its lines by their byte places only
+// (the page shows a line from the bytes), so that 60,000 lines cross to the
+// page quickly.
+function forPage(cfg) {
+    cfg.lines = cfg.lines.map(({ start, end, next }) => ({ start, end, next }));
+    return cfg;
+}
+
 export const panelWork = {
-    cfg: (bytes, name) => readPanelCfg(bytes, name),
+    cfg: (bytes, name) => forPage(readPanelCfg(bytes, name)),
     // The placed bytes read again, so that the page goes on from the saved file.
     place: (bytes, name, windowNumber, x, y) => {
         const placed = placeGauge(readPanelCfg(bytes, name), windowNumber, x, y);
@@ -17,13 +25,13 @@ export const panelWork = {
             throw new PanelCfgError(
                 `${name} would be ${placed.bytes.length} bytes with the gauge's line, over 1 MB: ` +
                 "nothing saved; take out a few comment lines, or add the line by hand.");
-        return {...placed, cfg: readPanelCfg(placed.bytes, name) };
+        return { bytes: placed.bytes, removed: placed.removed, cfg: forPage(readPanelCfg(placed.bytes, name)) };
     },
     remove: (bytes, name, line) => {
         const cfg = readPanelCfg(bytes, name);
         const entry = cfg.present.find((found) => found.gauge.line === line);
         if (!entry) throw new PanelCfgError(`${name} has no gauge entry on line ${line + 1}`);
-        return readPanelCfg(removeGauge(cfg, entry.gauge), name);
+        return forPage(readPanelCfg(removeGauge(cfg, entry.gauge), name));
     },
     bitmap: (bytes, name) => readPanelBitmap(bytes, name),
 };
