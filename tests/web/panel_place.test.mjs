@@ -5,6 +5,7 @@
 // the file it must be. Saves the screenshot OXR_WEB_BUILD/panel-placing.png.
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import {test} from "node:test";
 import {pathToFileURL} from "node:url";
@@ -266,3 +267,43 @@ test(
         assert.equal(await text(page, "line"), "gauge01=OXR.Frugalyzer, 872, 709");
         await page.close();
     });
+
+test("an aircraft's folder picked where the page cannot write it: its panel found, the save downloaded", async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-panel-folder-"));
+    try {
+        const panel = path.join(folder, "C172", "Panel");
+        fs.mkdirSync(panel, { recursive: true });
+        const cfg = samplePanelCfg.replace("file=sample_panel.bmp", "file=Sample_Panel.BMP");
+        fs.writeFileSync(path.join(panel, "PANEL.CFG"), latin1(cfg));
+        fs.writeFileSync(path.join(panel, "sample_panel.bmp"), samplePanelBitmap());
+        const { page, errors } = await pageAt(served.base);
+        await page.setInputFiles("#panel-folder-input", path.join(folder, "C172"));
+        await waitForText(
+            page, "message",
+            /^C172\\Panel\\PANEL\.CFG: 2 windows, 18 lines\. sample_panel\.bmp: 512 x 232 pixels, the background of \[Window00\]\.$/);
+        assert.equal(await text(page, "save"), "Save panel.cfg with the gauge", "a folder the page cannot write");
+        await page.fill("#panel-x", "176");
+        await page.fill("#panel-y", "164");
+        const { name, bytes } = await saved(page);
+        assert.equal(name, "PANEL.CFG");
+        assert.deepEqual(bytes, latin1(cfg.replace(lastGauge, `${lastGauge}gauge03=OXR.Frugalyzer, 176, 164\r\n`)));
+        assert.match(
+            await text(page, "message"),
+            /is in your downloads: put it in the folder it came from, C172\\Panel in place of the old one, keeping that as panel\.cfg\.bak\. Copy OXR\.Frugalyzer\.gau from the zip into the simulator's Gauges folder too\.$/);
+        assert.deepEqual(errors, []);
+        await page.close();
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+});
+
+test("a bitmap dropped with panel.cfg goes to the window whose file= names it", async () => {
+    const { page, errors } = await pageAt(served.base);
+    const radio = bmpFile(200, 40, () => [10, 20, 30], { bits: 16 });
+    await drop(page, [["panel.cfg", latin1(samplePanelCfg)], ["SAMPLE_RADIO.bmp", radio]]);
+    await waitForText(page, "message", /^SAMPLE_RADIO\.bmp: 200 x 40 pixels, the background of \[Window01\]\.$/);
+    assert.equal(await page.isChecked("input[name=panel-window][value='1']"), true);
+    assert.equal(await text(page, "line"), "gauge00=OXR.Frugalyzer, 0, 0");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
