@@ -307,3 +307,20 @@ test("a bitmap dropped with panel.cfg goes to the window whose file= names it", 
     assert.deepEqual(errors, []);
     await page.close();
 });
+
+test("a save that would pass 1 MB: refused with one line before anything downloads", async () => {
+    const { page, errors } = await pageAt(served.base);
+    const head = "[Window00]\r\nfile=a.bmp\r\n";
+    const padding = `// ${"x".repeat(1024 * 1024 - head.length - 10)}\r\n`.slice(0, 1024 * 1024 - head.length - 10);
+    await drop(page, [["panel.cfg", latin1(head + padding)]]);
+    await waitForText(page, "message", /^panel\.cfg: 1 window, 3 lines\.$/);
+    let downloads = 0;
+    page.on("download", () => ++downloads);
+    await page.click("#panel-save");
+    await waitForText(
+        page, "message", /^panel\.cfg would be 1048\d{3} bytes with the gauge's line, over 1 MB: nothing saved/);
+    await page.waitForTimeout(500);
+    assert.equal(downloads, 0, "nothing downloaded");
+    assert.deepEqual(errors, [], "no uncaught error");
+    await page.close();
+});
