@@ -6,14 +6,9 @@
 
 import {kGaugeName} from "../core/panel_cfg.js";
 
+import {element} from "./element.js";
 import {aircraftWithPanels} from "./panel_folder.js";
 import {carriedModule, deleteModule, kModuleFile, moduleState} from "./panel_install.js";
-
-const element = (tag, properties = {}, ...children) => {
-    const made = Object.assign(document.createElement(tag), properties);
-    made.append(...children);
-    return made;
-};
 
 export class PanelAircraft {
     constructor(place, say) {

@@ -19,6 +19,7 @@ import {
 } from "../core/panel_cfg.js";
 
 import {download} from "./download.js";
+import {element} from "./element.js";
 import {PanelAircraft} from "./panel_aircraft.js";
 import {PanelCanvas} from "./panel_canvas.js";
 import {
@@ -41,12 +42,6 @@ const kListedEntries = 40;
 const kPosition = /^[+-]?\d{1,5}$/;
 const two = (number) => String(number).padStart(2, "0");
 const plural = (n, one, many = `${one}s`) => `${n.toLocaleString("en")} ${n === 1 ? one : many}`;
-
-const element = (tag, properties = {}, ...children) => {
-    const made = Object.assign(document.createElement(tag), properties);
-    made.append(...children);
-    return made;
-};
 
 // A dropped file by its name, else by its first bytes ("BM").
 const isBitmapFile = async (file) => {
