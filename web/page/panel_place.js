@@ -120,7 +120,7 @@ export class PanelPlace {
 
     say(text, good = false) {
         const line = this.$("message");
-        line.textContent = text.length > 300 ? `${text.slice(0, 300)}…` : text;
+        line.textContent = text.length > 500 ? `${text.slice(0, 500)}…` : text;  // a hostile name cut short
         line.classList.toggle("good", good);
     }
 
@@ -181,6 +181,7 @@ export class PanelPlace {
     // An aircraft's panel folder: its panel.cfg, and each window's bitmap found by its file=.
     async openPanelFolder(panel, opened = "") {
         const file = await panel.file("panel.cfg");
+        if (!file) return this.say(`${panel.path()}: its panel.cfg is gone: open the folder again.`);
         this.dropped.clear();
         return this.openCfg(file, panel, opened);
     }
