@@ -41,6 +41,7 @@ const kListedWindows = 60;
 const kListedEntries = 40;
 const kPosition = /^[+-]?\d{1,5}$/;
 const two = (number) => String(number).padStart(2, "0");
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 const plural = (n, one, many = `${one}s`) => `${n.toLocaleString("en")} ${n === 1 ? one : many}`;
 
 // A dropped file by its name, else by its first bytes ("BM").
@@ -217,6 +218,7 @@ export class PanelPlace {
             if (file.size > kMaxPanelCfgBytes)
                 throw new PanelCfgError(`${file.name} is ${file.size} bytes, over 1 MB: not a panel.cfg.`);
             const cfg = await this.reader.readCfg(new Uint8Array(await file.arrayBuffer()), file.name);
+            await nextTask();  // the answer of 60,000 entries taken in, the lists made in a task of their own
             this.cfg = cfg;
             this.opened = cfg.bytes;
             this.removing = false;
@@ -460,6 +462,7 @@ export class PanelPlace {
     }
 
     async remove(gauge) {
+        const line = shownLine(this.cfg, gauge.line).trim();
         try {
             this.cfg = await this.reader.remove(this.cfg.bytes, this.cfg.fileName, gauge.line);
         } catch (error) {
@@ -468,7 +471,7 @@ export class PanelPlace {
         this.removing = true;
         this.showCfg();
         this.say(
-            `Took out line ${gauge.lineNumber}, ${gauge.text.trim()}. "${this.saveLabel()}" keeps it out; ` +
+            `Took out line ${gauge.lineNumber}, ${line}. "${this.saveLabel()}" keeps it out; ` +
                 "nothing is written until you save. Drag the gauge to place it again.",
             true);
     }

@@ -9,10 +9,12 @@ import {kMaxPanelCfgBytes, PanelCfgError, placeGauge, readPanelCfg, removeGauge}
 const kinds = [["cfg", PanelCfgError], ["bitmap", PanelBitmapError]];
 
 // A read panel.cfg as the page uses it: its lines by their byte places only
-// (the page shows a line from the bytes), so that 60,000 lines cross to the
-// page quickly.
+// and its entries without their lines' text (the page shows a line from the
+// bytes), so that 60,000 of them cross to the page quickly.
 function forPage(cfg) {
     cfg.lines = cfg.lines.map(({ start, end, next }) => ({ start, end, next }));
+    for (const window of cfg.windows)
+        for (const gauge of window.gauges) delete gauge.text;
     return cfg;
 }
 
