@@ -494,7 +494,9 @@ export class PanelPlace {
                 error instanceof PanelCfgError ? error.message : `${name}: cannot be saved (${error.message})`);
         }
         const what = this.removing ? "without the gauge" : `with ${line} in [${this.window().name}]`;
-        const removed = (next.removed ?? []).map(({ window, line: at }) => `[${window}] line ${at}`);
+        // The extra copies the core took out, by their window (its name, number or record) and line.
+        const named = (window) => typeof window === "number" ? `Window${two(window)}` : window?.name ?? window;
+        const removed = (next.removed ?? []).map(({ window, line: at }) => `[${named(window)}] line ${at}`);
         const extra = removed.length > 0 ?
             ` Took out the extra ${plural(removed.length, "copy", "copies")}: ${removed.join(", ")}.` :
             "";
