@@ -285,6 +285,8 @@ export class PanelPlace {
                     by}.${other}${notes}`,
                 other === "");
             this.$("fit").checked = this.canvas.fit;
+            this.$("bitmap-hint").textContent =
+                `[${window.name}] on ${file.name}, below: drag the gauge on it, or type X and Y.`;
             this.showPlace();
         } catch (error) {
             this.say(
