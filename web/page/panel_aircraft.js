@@ -124,6 +124,7 @@ export class PanelAircraft {
     async deleteModule() {
         const { root, gauges } = this.sim;
         try {
+            if (!(await gauges.mayWrite())) throw new Error("the browser may not write there");
             await deleteModule(gauges);
         } catch (error) {
             return this.say(

@@ -134,7 +134,8 @@ export class PanelPlace {
     async pickFolder() {
         let handle;
         try {
-            handle = await globalThis.showDirectoryPicker({ id: "oxr-panel", mode: "readwrite" });
+            // Read only for now: Save asks to write, and a pilot who says no gets a download instead.
+            handle = await globalThis.showDirectoryPicker({ id: "oxr-panel" });
         } catch (error) {
             if (error.name !== "AbortError") this.say(`The folder cannot be opened (${error.message}).`);
             return;
