@@ -66,8 +66,9 @@ const filesOf = (page) => page.evaluate(async () => {
 });
 
 // The stand-in folder handed to the page as the picker would; failing:
-// writes to panel.cfg that stop half way, as on a full disk.
-const openSimulator = (page, failing = false) => page.evaluate(async (failing) => {
+// writes to panel.cfg that stop half way, as on a full disk; refused: the
+// pilot says no when the browser asks to let the page write.
+const openSimulator = (page, { failing = false, refused = false } = {}) => page.evaluate(async ([failing, refused]) => {
     const file = (handle) => ({
         kind: "file",
         name: handle.name,
@@ -95,10 +96,11 @@ const openSimulator = (page, failing = false) => page.evaluate(async (failing) =
             },
         getFileHandle: async (name, options) => file(await handle.getFileHandle(name, options)),
         removeEntry: (name, options) => handle.removeEntry(name, options),
+        ...(refused ? { queryPermission: async () => "prompt", requestPermission: async () => "denied" } : {}),
     });
     const sim = await (await navigator.storage.getDirectory()).getDirectoryHandle("FS98");
-    await globalThis.oxrPage.panelPlace.openHandle(failing ? folder(sim) : sim);
-}, failing);
+    await globalThis.oxrPage.panelPlace.openHandle(failing || refused ? folder(sim) : sim);
+}, [failing, refused]);
 
 const text = (page, name) => page.textContent(`#panel-${name}`);
 const waitForText = (page, name, pattern) =>
@@ -216,7 +218,7 @@ test("another module's bytes in Gauges kept as a backup; a panel.cfg.bak there a
 test("a write that fails half way: one line, nothing half-written, the folders as they were", async () => {
     const { page, errors } = await simulatorPage(kTree);
     const before = await filesOf(page);
-    await openSimulator(page, true);
+    await openSimulator(page, { failing: true });
     await page.check("input[name=panel-aircraft][value=Cessna]");
     await waitForText(page, "message", /Sample_Panel\.BMP: 512 x 232 pixels/);
     await place(page, 176, 164);
@@ -247,5 +249,22 @@ test("a page without the module's bytes installs panel.cfg and says where to cop
         page, "message",
         /This page does not carry OXR\.Frugalyzer\.gau: copy it from the zip into FS98\\Gauges by hand\.$/);
     assert.equal((await filesOf(page))["FS98/Gauges/OXR.Frugalyzer.gau"], undefined);
+    await page.close();
+});
+
+test("the write refused when the browser asks: panel.cfg downloaded, and where each file goes", async () => {
+    const { page, errors } = await simulatorPage(kTree);
+    const before = await filesOf(page);
+    await openSimulator(page, { refused: true });
+    await page.check("input[name=panel-aircraft][value=Cessna]");
+    await waitForText(page, "message", /Sample_Panel\.BMP: 512 x 232 pixels/);
+    await place(page, 176, 164);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#panel-save")]);
+    assert.equal(download.suggestedFilename(), "panel.cfg");
+    await waitForText(
+        page, "message",
+        /^"Install the gauge in Cessna": panel\.cfg with gauge03=OXR\.Frugalyzer, 176, 164 in \[Window00\] is in your downloads: put it in the folder it came from, FS98\\Aircraft\\Cessna\\panel in place of the old one, keeping that as panel\.cfg\.bak\. Copy OXR\.Frugalyzer\.gau from the zip into the simulator's Gauges folder too\.$/);
+    assert.deepEqual(await filesOf(page), before, "nothing written");
+    assert.deepEqual(errors, []);
     await page.close();
 });
