@@ -116,6 +116,18 @@ const place = async (page, x, y) => {
 };
 const latin1 = (bytes) => Buffer.from(bytes).toString("latin1");
 
+// The simulator's folder opened as options say, Cessna chosen and the gauge placed at 176, 164;
+// before: every file as it was.
+async function cessnaPlaced(options) {
+    const { page, errors } = await simulatorPage(kTree);
+    const before = await filesOf(page);
+    await openSimulator(page, options);
+    await page.check("input[name=panel-aircraft][value=Cessna]");
+    await waitForText(page, "message", /Sample_Panel\.BMP: 512 x 232 pixels/);
+    await place(page, 176, 164);
+    return { page, errors, before };
+}
+
 const kTree = [
     ["FS98/Gauges/Sample.Airspeed.gau", "MZ"],
     ["FS98/Aircraft/Cessna/panel/panel.cfg", samplePanelCfg],
@@ -216,12 +228,7 @@ test("another module's bytes in Gauges kept as a backup; a panel.cfg.bak there a
 });
 
 test("a write that fails half way: one line, nothing half-written, the folders as they were", async () => {
-    const { page, errors } = await simulatorPage(kTree);
-    const before = await filesOf(page);
-    await openSimulator(page, { failing: true });
-    await page.check("input[name=panel-aircraft][value=Cessna]");
-    await waitForText(page, "message", /Sample_Panel\.BMP: 512 x 232 pixels/);
-    await place(page, 176, 164);
+    const { page, errors, before } = await cessnaPlaced({ failing: true });
     await page.click("#panel-save");
     await waitForText(page, "message", /^FS98\\Aircraft\\Cessna\\panel\\panel\.cfg: the save failed/);
     assert.equal(
@@ -253,12 +260,7 @@ test("a page without the module's bytes installs panel.cfg and says where to cop
 });
 
 test("the write refused when the browser asks: panel.cfg downloaded, and where each file goes", async () => {
-    const { page, errors } = await simulatorPage(kTree);
-    const before = await filesOf(page);
-    await openSimulator(page, { refused: true });
-    await page.check("input[name=panel-aircraft][value=Cessna]");
-    await waitForText(page, "message", /Sample_Panel\.BMP: 512 x 232 pixels/);
-    await place(page, 176, 164);
+    const { page, errors, before } = await cessnaPlaced({ refused: true });
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#panel-save")]);
     assert.equal(download.suggestedFilename(), "panel.cfg");
     await waitForText(
