@@ -100,7 +100,8 @@ bench: build build-wasm
 	@$(SECTION) bench-50-page "make bench: the start-up of the page" node tests/web/page_bench.mjs build/wasm
 	@$(SECTION) bench-60-flight "make bench: the live flight" node tests/web/flight_bench.mjs build/wasm
 	@$(SECTION) bench-70-profile-reader "make bench: the profile reader of the page" node tests/web/profile_bench.mjs
-	@$(SECTION) bench-80-panel-editor "make bench: the panel editor of the page" node tests/web/panel_bench.mjs
+	@$(SECTION) bench-80-panel-editor "make bench: the panel editor's core" node tests/web/panel_cfg_bench.mjs
+	@$(SECTION) bench-85-panel-page "make bench: large panels in the page" node tests/web/panel_bench.mjs build/wasm
 	@$(WRITE_FIGURES)
 
 # The differential run: PROOF_SESSIONS generated sessions of 300 steps (over

@@ -46,9 +46,12 @@ foreach(page_file IN LISTS page_files)
   list(APPEND members "Preview/${page_file}")
 endforeach()
 # In the zip the page stands beside the gauge itself, and says so in place
-# of offering a download.
+# of offering a download; it carries the module's bytes (hexadecimal), the
+# very file above it, to copy into the simulator's Gauges folder itself.
+file(READ "${OXR_MODULE}" module_hex HEX)
 file(WRITE "${stage}/Preview/release.js"
-  "// The page in the release zip: the gauge lies in the folder above.\nglobalThis.oxrRelease = {inRelease: true};\n")
+  "// The page in the release zip: the gauge lies in the folder above.\nglobalThis.oxrRelease = {inRelease: true};\n"
+  "// OXR.Frugalyzer.gau, for the page to install.\nglobalThis.oxrGaugeModuleHex = \"${module_hex}\";\n")
 
 list(TRANSFORM members PREPEND "${stage}/" OUTPUT_VARIABLE paths)
 file(CHMOD ${paths} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

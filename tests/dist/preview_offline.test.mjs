@@ -40,6 +40,9 @@ test("Preview/index.html from the unzipped zip works with no network", async () 
         await page.waitForFunction(() => document.body.dataset.release !== undefined);
         assert.equal(await page.evaluate(() => document.body.dataset.release), "in-release");
         assert.match(await page.textContent("#release-here"), /came with the gauge/);
+        // The module the page installs is the zip's own .gau, byte for byte.
+        const carried = await page.evaluate(() => globalThis.oxrGaugeModuleHex);
+        assert.ok(Buffer.from(carried, "hex").equals(fs.readFileSync(path.join(folder, "OXR.Frugalyzer.gau"))));
         await page.setInputFiles(
             "#panel-cfg-file",
             { name: "panel.cfg", mimeType: "text/plain", buffer: Buffer.from(samplePanelCfg, "latin1") });

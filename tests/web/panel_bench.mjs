@@ -1,67 +1,102 @@
-// The page's panel editor core for `make bench`: the time readPanelCfg and
-// placeGauge take over large but legal panels (20,000 and 70,645 windows,
-// 60,000 gauges, 1 MB of hostile runs) and readPanelBitmap over 4096 x 4096
-// bitmaps of each common form. The quickest of three runs each, in Node; the
-// page cuts its own work (drawing the list, the canvas) in slices.
-//   node tests/web/panel_bench.mjs
-import {performance} from "node:perf_hooks";
+// "Add it to your panel" on large but legal panels, for `make bench`: the
+// longest task the page runs (a long-task observer in headless chromium)
+// while it opens a panel.cfg of 20,000 windows, one of 60,000 gauges and a
+// 4096 x 4096 bitmap, and while the gauge is dragged on each. The files are
+// made in the page before the observer starts. Medians of kRounds runs, and the most.
+//   node tests/web/panel_bench.mjs BUILD_FOLDER     (the wasm preset's)
+import path from "node:path";
+import {chromium} from "playwright-core";
 
-import {readPanelBitmap} from "../../web/core/panel_bitmap.js";
-import {placeGauge, readPanelCfg} from "../../web/core/panel_cfg.js";
+import {serveFolder} from "../../web/tools/serve.mjs";
 
-import {bmpOfForm} from "./panel/bmp_forms.mjs";
+import {launchOptions} from "./browser_launch.mjs";
 
-const bytes = (text) => Uint8Array.from(Buffer.from(text, "latin1"));
-const quickest = (work) => {
-    let best = Infinity;
-    for (let run = 0; run < 3; ++run) {
-        const start = performance.now();
-        work();
-        best = Math.min(best, performance.now() - start);
-    }
-    return best;
-};
-
-// Windows with a bitmap each, or (as many as 1 MB holds) headers alone.
-const windows = (count, withBitmaps) => {
-    let text = "";
-    for (let i = 0; i < count; ++i) text += withBitmaps ? `[Window${i}]\r\nfile=w${i}.bmp\r\n` : `[Window${i}]\n`;
-    return bytes(text);
-};
-const gauges = (count) => {
-    let text = "[Window00]\r\nfile=main.bmp\r\n";
-    for (let i = 0; i < count; ++i) text += `gauge${i}=G,${i % 10},1\n`;
-    return bytes(text);
-};
-const runs = () => bytes(`[Window00]\n${
-        ["gauge00=A", " ".repeat(200000), ",".repeat(200000), ";".repeat(200000), "//".repeat(200000)].join("\n")}\n`);
-
-console.log("panel.cfg editor, read and place (quickest of 3):");
-for (const [name, make] of [
-         ["20,000 windows", () => windows(20000, true)],
-         ["70,645 windows", () => windows(70645, false)],
-         ["60,000 gauges in one window", () => gauges(60000)],
-         ["1 MB of runs of blanks, commas, ; and //", runs],
-]) {
-    const file = make();
-    const ms = quickest(() => {
-        const cfg = readPanelCfg(file);
-        placeGauge(cfg, cfg.windows[0].number, 1, 2);
-    });
-    console.log(`  ${name.padEnd(44)} ${(file.length / 2 ** 20).toFixed(2)} MiB ${ms.toFixed(0).padStart(5)} ms`);
+const kRounds = 5;
+const build = process.argv[2];
+if (!build) {
+    console.error("usage: node panel_bench.mjs BUILD_FOLDER");
+    process.exit(2);
 }
 
-const side = 4096;
-const palette = Array.from({ length: 256 }, (_, i) => [i, 255 - i, i ^ 0x55]);
-console.log(`panel bitmap reader, ${side} x ${side} (quickest of 3):`);
-for (const [name, form, picture] of [
-         ["8-bit", { bits: 8 }, { palette, indexAt: (x, y) => (x ^ y) & 255 }],
-         ["4-bit", { bits: 4 }, { palette: palette.slice(0, 16), indexAt: (x, y) => (x ^ y) & 15 }],
-         ["RLE8", { bits: 8, compression: "rle" }, { palette, indexAt: (x, y) => ((x >> 4) ^ y) & 255 }],
-         ["16-bit", { bits: 16 }, { colourAt: (x, y) => [x & 255, y & 255, (x ^ y) & 255] }],
-         ["24-bit", { bits: 24 }, { colourAt: (x, y) => [x & 255, y & 255, (x ^ y) & 255] }],
-         ["32-bit", { bits: 32 }, { colourAt: (x, y) => [x & 255, y & 255, (x ^ y) & 255] }],
-]) {
-    const file = bmpOfForm(form, { width: side, height: side, ...picture });
-    console.log(`  ${name.padEnd(44)} ${quickest(() => readPanelBitmap(file)).toFixed(0).padStart(5)} ms`);
+// Each case: the files it opens, made in the page (panel.cfg text, or a bitmap's side).
+const kCases = [
+    { name: "20,000 windows", cfg: { windows: 20000, gauges: 1 } },
+    { name: "60,000 gauges in one window", cfg: { windows: 1, gauges: 60000 } },
+    { name: "a 4096 x 4096 bitmap (24 bits)", cfg: { windows: 1, gauges: 1 }, bitmap: 4096 },
+];
+
+const server = await serveFolder(path.join(build, "site"));
+const browser = await chromium.launch(launchOptions());
+try {
+    console.log("Add it to your panel, large panels (headless chromium; the longest task of the page's thread):");
+    for (const one of kCases) {
+        const runs = [];
+        for (let round = 0; round < kRounds; ++round) {
+            const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+            await page.goto(`http://127.0.0.1:${server.address().port}/`);
+            await page.waitForFunction(() => globalThis.oxrPage !== undefined);
+            const figures = await page.evaluate(async ({ cfg, bitmap }) => {
+                const lines = [];
+                for (let w = 0; w < cfg.windows; ++w) {
+                    lines.push(`[Window${w}]`, bitmap ? "file=big.bmp" : `file=w${w}.bmp`);
+                    for (let g = 0; g < cfg.gauges; ++g) lines.push(`gauge${g}=A,${g % 10},${g % 7}`);
+                }
+                const files = [new File([lines.join("\n")], "panel.cfg")];
+                if (bitmap) {
+                    const rowBytes = bitmap * 3;
+                    const bytes = new Uint8Array(54 + rowBytes * bitmap);
+                    const view = new DataView(bytes.buffer);
+                    bytes.set([0x42, 0x4d]);
+                    view.setUint32(2, bytes.length, true);
+                    view.setUint32(10, 54, true);
+                    view.setUint32(14, 40, true);
+                    view.setInt32(18, bitmap, true);
+                    view.setInt32(22, bitmap, true);
+                    view.setUint16(26, 1, true);
+                    view.setUint16(28, 24, true);
+                    for (let i = 54; i < bytes.length; ++i) bytes[i] = i & 255;
+                    files.push(new File([bytes], "big.bmp"));
+                }
+                const frames = () =>
+                    new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+                await frames();
+                const tasks = [];
+                const observer =
+                    new PerformanceObserver((list) => tasks.push(...list.getEntries().map((e) => e.duration)));
+                observer.observe({ type: "longtask" });
+                const place = globalThis.oxrPage.panelPlace;
+                const start = performance.now();
+                await place.openFiles(files);
+                await frames();
+                const opened = performance.now() - start;
+                await new Promise((resolve) => setTimeout(resolve, 300));  // the observer tells of a task after it
+                const openTasks = tasks.splice(0);
+                for (let step = 0; step < 20; ++step) {
+                    place.moveTo(step * 7, step * 5);
+                    await frames();
+                }
+                await new Promise((resolve) => setTimeout(resolve, 100));
+                observer.disconnect();
+                return {
+                    opened,
+                    message: document.getElementById("panel-message").textContent,
+                    openLongest: Math.max(0, ...openTasks),
+                    openCount: openTasks.length,
+                    dragLongest: Math.max(0, ...tasks),
+                };
+            }, one);
+            runs.push(figures);
+            await page.close();
+        }
+        const spread = (name) => {
+            const values = runs.map((run) => run[name]).sort((a, b) => a - b);
+            return `${values[Math.floor(values.length / 2)].toFixed(0)} ms (at most ${values.at(-1).toFixed(0)})`;
+        };
+        console.log(`  ${one.name}: open ${spread("opened")}; longest task ${
+            spread("openLongest")}; 20 drag steps, longest task ${spread("dragLongest")}`);
+        console.log(`    ${runs[0].message.slice(0, 110)}`);
+    }
+} finally {
+    await browser.close();
+    server.close();
 }

@@ -1,9 +1,13 @@
-// "Add it to your panel": the pilot opens the aircraft's panel.cfg and a
-// window's background bitmap, places the live gauge on it and saves the
-// edited panel.cfg. The files stay in the browser; the editing itself is
-// web/core/panel_cfg.js, which changes nothing but the gauge's line.
+// "Add it to your panel": the pilot opens the aircraft's panel folder (or its
+// panel.cfg and a window's bitmap), places the live gauge on the window's
+// bitmap and saves the edited panel.cfg: into the folder itself where the
+// browser lets the page write it (the old one kept as panel.cfg.bak), else
+// as a download. With the simulator's own folder open the page installs the
+// gauge in a chosen aircraft and copies OXR.Frugalyzer.gau into Gauges. The
+// editing is web/core/panel_cfg.js, which changes nothing but the gauge's
+// line; the reading runs in a worker, so a huge panel never holds the page.
 
-import {PanelBitmapError, readPanelBitmap} from "../core/panel_bitmap.js";
+import {PanelBitmapError} from "../core/panel_bitmap.js";
 import {
     entryText,
     insertionLine,
@@ -11,31 +15,44 @@ import {
     kMaxPanelCfgBytes,
     nextNumber,
     PanelCfgError,
-    placeGauge,
-    readPanelCfg,
-    removeGauge,
-    shownLine,
+    shownLine
 } from "../core/panel_cfg.js";
 
 import {download} from "./download.js";
+import {element} from "./element.js";
+import {PanelAircraft} from "./panel_aircraft.js";
 import {PanelCanvas} from "./panel_canvas.js";
+import {
+    baseName,
+    fileAtPath,
+    folderOfEntry,
+    folderOfFileList,
+    folderOfHandle,
+    kindOfFolder,
+    sameName
+} from "./panel_folder.js";
+import {carriedModule, kModuleFile, writeInstall} from "./panel_install.js";
+import {PanelReader} from "./panel_reader.js";
 
 // Beyond this a file cannot be a bitmap of 4096 x 4096 pixels at 32 bits.
 const kMaxBitmapFileBytes = 4096 * 4096 * 4 + 65536;
+// Lists the page shows in full; a panel may hold far more (20,000 windows).
+const kListedWindows = 60;
+const kListedEntries = 40;
 const kPosition = /^[+-]?\d{1,5}$/;
 const two = (number) => String(number).padStart(2, "0");
-
-const element = (tag, properties = {}, ...children) => {
-    const made = Object.assign(document.createElement(tag), properties);
-    made.append(...children);
-    return made;
-};
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+const plural = (n, one, many = `${one}s`) => `${n.toLocaleString("en")} ${n === 1 ? one : many}`;
 
 // A dropped file by its name, else by its first bytes ("BM").
 const isBitmapFile = async (file) => {
     const start = new Uint8Array(await file.slice(0, 2).arrayBuffer());
     return /\.bmp$/i.test(file.name) || (start.length === 2 && start[0] === 0x42 && start[1] === 0x4d);
 };
+
+// The bitmaps a window names: every file…= key where the core lists them,
+// else its file=.
+const bitmapsOf = (window) => window.bitmaps ?? (window.file ? [{ key: "file", file: window.file }] : []);
 
 // A warning when the gauge stands outside the window's bitmap: the panel
 // allows it, and draws what stands inside.
@@ -44,15 +61,6 @@ function outsideWarning({ x, y }, size, area) {
     const apart = x >= area.width || y >= area.height || x + size.width <= 0 || y + size.height <= 0;
     return `At ${x}, ${y} the gauge stands ${apart ? "outside" : "partly outside"} the ${area.width} x ` +
         `${area.height} bitmap. The panel allows it; that part of the gauge may not show.`;
-}
-
-// What Save will do: add the line, or move the gauge's own line.
-function savePlan(window, moving, line, afterLine) {
-    if (!moving) return `Save panel.cfg adds ${line} to [${window.name}] after line ${afterLine}.`;
-    const from = moving.gauge.lineNumber;
-    if (moving.window === window)
-        return `Save panel.cfg moves the gauge's line ${from} of [${window.name}] here: ${line}.`;
-    return `Save panel.cfg moves the gauge from [${moving.window.name}] line ${from} to [${window.name}]: ${line}.`;
 }
 
 // What a window's numbers lack or use twice; the page leaves those lines.
@@ -64,25 +72,38 @@ function numberFaults(window) {
         const shown = lines.slice(0, 6).join(", ") + (lines.length > 6 ? ", …" : "");
         return `gauge${two(number)} used ${times} (lines ${shown})`;
     };
-    return [...window.gaps.map(gap), ...window.doubled.map(doubled)];
+    return [...window.gaps.slice(0, 6).map(gap), ...window.doubled.slice(0, 6).map(doubled)];
 }
 
 export class PanelPlace {
     constructor(root, live) {
         this.root = root;
         this.$ = (name) => root.querySelector(`#panel-${name}`);
-        this.cfg = null;     // the working copy, with any removals
-        this.opened = null;  // the bytes as opened
+        this.reader = new PanelReader();
+        this.cfg = null;           // the working copy, with any removals
+        this.opened = null;        // the bytes as opened, or as last saved
+        this.removing = false;     // Save saves the working copy without the gauge
+        this.folder = null;        // the panel folder the panel.cfg came from, if any
+        this.dropped = new Map();  // bitmaps dropped or picked, by their names in lower case
         this.windowNumber = null;
         this.position = { x: 0, y: 0 };
+        this.showing = 0;  // the bitmap asked for last; an older answer is dropped
         this.canvas = new PanelCanvas(this.$("canvas"), live, (x, y) => this.moveTo(x, y));
-        this.$("cfg-file").addEventListener("change", (event) => this.openPicked(event, (file) => this.openCfg(file)));
+        this.aircraft = new PanelAircraft(this, (text, good) => this.say(text, good));
+        this.$("cfg-file").addEventListener("change", (event) => this.picked(event, (files) => this.openFiles(files)));
         this.$("bitmap-file")
-            .addEventListener("change", (event) => this.openPicked(event, (file) => this.openBitmap(file)));
+            .addEventListener("change", (event) => this.picked(event, (files) => this.openFiles(files)));
+        this.$("folder-input")
+            .addEventListener(
+                "change", (event) => this.picked(event, (files) => this.openFolder(folderOfFileList(files))));
+        const picker = typeof globalThis.showDirectoryPicker === "function";
+        this.$("folder").hidden = !picker;
+        this.$("folder-pick").hidden = picker;
+        this.$("folder").addEventListener("click", () => this.pickFolder());
         this.$("fit").addEventListener("change", () => this.canvas.setFit(this.$("fit").checked));
         for (const axis of ["x", "y"]) this.$(axis).addEventListener("input", () => this.typed());
+        this.$("window-number").addEventListener("change", () => this.typedWindow());
         this.$("save").addEventListener("click", () => this.save());
-        this.$("save-without").addEventListener("click", () => this.saveWithout());
         // Files dropped here are this section's, not the flight player's.
         root.addEventListener("dragover", (event) => {
             event.preventDefault();
@@ -94,39 +115,115 @@ export class PanelPlace {
             event.preventDefault();
             event.stopPropagation();
             root.classList.remove("dropping");
-            this.dropped([...(event.dataTransfer?.files ?? [])]);
+            this.drop(event.dataTransfer);
         });
     }
 
     say(text, good = false) {
         const line = this.$("message");
-        line.textContent = text.length > 300 ? `${text.slice(0, 300)}…` : text;
+        line.textContent = text.length > 500 ? `${text.slice(0, 500)}…` : text;  // a hostile name cut short
         line.classList.toggle("good", good);
     }
 
-    openPicked(event, open) {
-        const file = event.target.files[0];
+    picked(event, open) {
+        const files = [...event.target.files];
         event.target.value = "";
-        if (file) open(file);
+        if (files.length > 0) open(files);
     }
 
-    // A panel.cfg and a bitmap dropped together: the panel.cfg first.
-    async dropped(files) {
+    async pickFolder() {
+        let handle;
+        try {
+            // Read only for now: Save asks to write, and a pilot who says no gets a download instead.
+            handle = await globalThis.showDirectoryPicker({ id: "oxr-panel" });
+        } catch (error) {
+            if (error.name !== "AbortError") this.say(`The folder cannot be opened (${error.message}).`);
+            return;
+        }
+        await this.openHandle(handle);
+    }
+
+    // A folder handle, from the picker, or the test's origin-private folder.
+    openHandle(handle) { return this.openFolder(folderOfHandle(handle)); }
+
+    // A dropped folder by its handle where the browser gives one (the page
+    // may then write it), else by its entry; files as they are. Handles and
+    // entries are asked for while the drop lasts.
+    async drop(transfer) {
+        if (!transfer) return;
+        const items = [...transfer.items].filter((item) => item.kind === "file");
+        const handles = items.map((item) => item.getAsFileSystemHandle?.().catch(() => null) ?? null);
+        const entries = items.map((item) => item.webkitGetAsEntry?.() ?? null);
+        const files = [...transfer.files];
+        for (const [i, handle] of handles.entries()) {
+            const folder = await handle;
+            if (folder?.kind === "directory") return this.openFolder(folderOfHandle(folder));
+            if (entries[i]?.isDirectory) return this.openFolder(folderOfEntry(entries[i]));
+        }
+        return this.openFiles(files);
+    }
+
+    // The aircraft's panel folder (or its folder), or the simulator's own.
+    async openFolder(folder) {
+        try {
+            const found = await kindOfFolder(folder);
+            if (!found) {
+                return this.say(
+                    `${folder.name}: holds no panel.cfg, no panel folder with one, and no Gauges and ` +
+                    "Aircraft folders: open the aircraft's panel folder, or the simulator's folder.");
+            }
+            if (found.kind === "simulator") return this.aircraft.open(found);
+            this.aircraft.close();
+            return this.openPanelFolder(found.panel);
+        } catch (error) {
+            return this.say(`${folder.name}: cannot be read (${error.message}).`);
+        }
+    }
+
+    // An aircraft's panel folder: its panel.cfg, and each window's bitmap found by its file=.
+    async openPanelFolder(panel, opened = "") {
+        const file = await panel.file("panel.cfg");
+        if (!file) return this.say(`${panel.path()}: its panel.cfg is gone: open the folder again.`);
+        this.dropped.clear();
+        return this.openCfg(file, panel, opened);
+    }
+
+    // Files picked or dropped: the panel.cfg first, then each bitmap, which
+    // goes to the window whose file= names it.
+    async openFiles(files) {
         const kinds = await Promise.all(files.map(isBitmapFile));
         const cfgs = files.filter((_, i) => !kinds[i]);
         const bitmaps = files.filter((_, i) => kinds[i]);
-        for (const file of cfgs)
-            if (!(await this.openCfg(file))) return;  // its line stays the last said
-        for (const file of bitmaps) await this.openBitmap(file);
+        if (cfgs.length > 0) {
+            this.aircraft.close();
+            this.dropped.clear();
+            if (!(await this.openCfg(cfgs[0], null))) return;  // its line stays the last said
+        }
+        if (bitmaps.length === 0) return;
+        if (!this.cfg)
+            return this.say(
+                `${bitmaps[0].name}: open the panel.cfg first, then the bitmap of the window that is ` +
+                "to show the gauge.");
+        for (const file of bitmaps) this.dropped.set(file.name.toLowerCase(), file);
+        // The window that names a bitmap just given, the chosen one first.
+        const names = (window) => bitmapsOf(window).some(({ file }) => this.dropped.has(baseName(file).toLowerCase()));
+        const named = [this.window(), ...this.cfg.windows].find(
+            (window) => bitmapsOf(window).some(({ file }) => bitmaps.some((b) => sameName(baseName(file), b.name))));
+        if (named && named !== this.window()) return this.chooseWindow(named.number, true);
+        if (names(this.window())) return this.showBitmap();
+        return this.showBitmapFile(bitmaps[0], null);
     }
 
-    async openCfg(file) {
+    async openCfg(file, folder, opened = "") {
         try {
             if (file.size > kMaxPanelCfgBytes)
                 throw new PanelCfgError(`${file.name} is ${file.size} bytes, over 1 MB: not a panel.cfg.`);
-            const cfg = readPanelCfg(new Uint8Array(await file.arrayBuffer()), file.name);
+            const cfg = await this.reader.readCfg(new Uint8Array(await file.arrayBuffer()), file.name);
+            await nextTask();  // the answer of 60,000 entries taken in, the lists made in a task of their own
             this.cfg = cfg;
             this.opened = cfg.bytes;
+            this.removing = false;
+            this.folder = folder;
             const here = cfg.present[0];
             this.windowNumber = here ? here.window.number : cfg.windows[0].number;
             this.position = here && here.gauge.x !== null && here.gauge.y !== null ?
@@ -134,11 +231,13 @@ export class PanelPlace {
                 { x: 0, y: 0 };
             this.canvas.setBitmap(null);
             this.$("editor").hidden = false;
-            this.say(
-                `${file.name}: ${cfg.windows.length} window${cfg.windows.length === 1 ? "" : "s"}, ${
-                    cfg.lines.length} lines.`,
-                true);
+            const where = folder ? `${folder.path()}\\${file.name}` : file.name;
+            const read =
+                `${opened}${where}: ${plural(cfg.windows.length, "window")}, ${plural(cfg.lines.length, "line")}.`;
+            this.say(read, true);
             this.showCfg();
+            const missing = folder ? await this.showBitmap(`${read} `) : "";
+            if (missing) this.say(`${read} ${missing}`);
             return true;
         } catch (error) {
             this.say(
@@ -147,69 +246,80 @@ export class PanelPlace {
         }
     }
 
-    async openBitmap(file) {
-        if (!this.cfg)
-            return this.say(
-                `${file.name}: open the panel.cfg first, then the bitmap of the window that is to show the gauge.`);
+    window() { return this.cfg.windows.find((window) => window.number === this.windowNumber); }
+
+    // The chosen window's bitmap, from the files given or the panel folder,
+    // by the first of its file…= keys that is there. Returns what is missing.
+    // lead: what the message says before the bitmap's line.
+    async showBitmap(lead = "") {
+        const window = this.window();
+        for (const { key, file: path } of bitmapsOf(window)) {
+            const file = this.dropped.get(baseName(path).toLowerCase()) ??
+                (this.folder ? await fileAtPath(this.folder, path).catch(() => null) : null);
+            if (file) {
+                await this.showBitmapFile(file, key, lead);
+                return "";
+            }
+        }
+        if (!this.folder || bitmapsOf(window).length === 0) return "";
+        const wanted = bitmapsOf(window).map(({ file }) => file).join(" or ");
+        return `${wanted}, the bitmap of [${window.name}], is not in ${this.folder.path()}: open it, or type X and Y.`;
+    }
+
+    // key: the file…= key that names it, null for a bitmap no key names.
+    async showBitmapFile(file, key, lead = "") {
+        const asked = ++this.showing;
+        const window = this.window();
         try {
             if (file.size > kMaxBitmapFileBytes)
                 throw new PanelBitmapError(
                     `${file.name}: ${file.size} bytes, too big for a bitmap of 4096 pixels a side.`);
-            const bitmap = readPanelBitmap(new Uint8Array(await file.arrayBuffer()), file.name);
-            this.canvas.setBitmap(bitmap);
-            const named = this.window().file;  // may hold a folder: compare the file's own name
-            const other = named && named.split(/[\\/]/).pop().toLowerCase() !== file.name.toLowerCase() ?
-                ` The window's file= names ${named}: is this the right bitmap?` :
-                "";
+            const bitmap = await this.reader.readBitmap(new Uint8Array(await file.arrayBuffer()), file.name);
+            if (asked !== this.showing || window !== this.window()) return;
+            await this.canvas.setBitmap(bitmap);
+            const named = bitmapsOf(window).map(({ file: path }) => path).join(" or ");
+            const other = key === null && named ? ` The window's file= names ${named}: is this the right bitmap?` : "";
+            const by = key && key !== "file" ? `, named by ${key}=` : "";
+            const notes = (bitmap.notes ?? []).map((note) => ` ${note}`).join("");
             this.say(
-                `${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${this.window().name}].${
-                    other}`,
+                `${lead}${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${window.name}]${
+                    by}.${other}${notes}`,
                 other === "");
+            this.$("fit").checked = this.canvas.fit;
+            this.$("bitmap-hint").textContent =
+                `[${window.name}] on ${file.name}, below: drag the gauge on it, or type X and Y.`;
             this.showPlace();
         } catch (error) {
             this.say(
-                error instanceof PanelBitmapError ? error.message : `${file.name}: cannot be read (${error.message})`);
+                lead +
+                (error instanceof PanelBitmapError ? error.message :
+                                                     `${file.name}: cannot be read (${error.message})`));
         }
     }
 
-    window() { return this.cfg.windows.find((window) => window.number === this.windowNumber); }
-
-    // The windows with their titles, bitmaps and gauge entries; which one
-    // shows the gauge; the gauge where the panel has it already.
+    // The windows with their titles, bitmaps and gauge entries (the first
+    // few of a huge panel); which one shows the gauge; the gauge where the
+    // panel has it already; what the reader warns of.
     showCfg() {
         const cfg = this.cfg;
         const list = this.$("windows");
         list.replaceChildren(list.querySelector("legend"));
-        for (const window of cfg.windows) {
-            const radio = element("input", {
-                type: "radio",
-                name: "panel-window",
-                value: String(window.number),
-                checked: window.number === this.windowNumber
-            });
-            radio.addEventListener("change", () => this.chooseWindow(window.number));
-            const about = [
-                window.title ? `"${window.title}"` : "no title", window.file ? `file=${window.file}` : "no bitmap",
-                `${window.gauges.length} gauge${window.gauges.length === 1 ? "" : "s"}`
-            ];
-            const faults = numberFaults(window);
-            const item = element(
-                "div", { className: "panel-window" },
-                element("label", {}, radio, ` [${window.name}] ${about.join(", ")}`));
-            if (faults.length > 0)
-                item.append(element(
-                    "p", { className: "message" },
-                    `[${window.name}]: ${faults.join("; ")}. The page leaves those lines as they are.`));
-            item.append(element(
-                "ul", {},
-                ...window.gauges.map(
-                    (gauge) => element("li", {}, `line ${gauge.lineNumber}: ${shownLine(cfg, gauge.line)}`))));
-            list.append(item);
-        }
+        const chosen = this.window();
+        const listed = cfg.windows.length <= kListedWindows ?
+            cfg.windows :
+            [...new Set([chosen, ...cfg.present.map(({ window }) => window), ...cfg.windows.slice(0, kListedWindows)])];
+        for (const window of listed) list.append(this.windowItem(window));
+        const more = cfg.windows.length - listed.length;
+        this.$("more-windows").hidden = more <= 0;
+        if (more > 0) this.$("more-count").textContent = `and ${plural(more, "more window")}:`;
+        this.$("warnings")
+            .replaceChildren(
+                ...(cfg.warnings ?? []).slice(0, 20).map(({ line,
+                                                            text }) => element("li", {}, `line ${line}: ${text}`)));
         const present = this.$("present");
         present.replaceChildren(...cfg.present.map(({ window, gauge }) => {
             const remove = element("button", { type: "button", textContent: "Remove" });
-            remove.addEventListener("click", () => this.remove(window, gauge));
+            remove.addEventListener("click", () => this.remove(gauge));
             return element(
                 "p", {},
                 `${kGaugeName} is in this panel already: [${window.name}], line ${gauge.lineNumber}, ${
@@ -217,25 +327,70 @@ export class PanelPlace {
                 remove);
         }));
         if (cfg.present.length > 1)
-            present.append(
-                element("p", { className: "message" }, `${kGaugeName} may stand once in a panel: remove all but one.`));
-        this.$("save-without").hidden = this.cfg.bytes === this.opened;
+            present.append(element(
+                "p", { className: "message" },
+                `${kGaugeName} may stand once in a panel: keep one, and Remove the others.`));
         this.chooseWindow(this.windowNumber);
     }
 
-    chooseWindow(number) {
-        if (number !== this.windowNumber) this.canvas.setBitmap(null);
+    windowItem(window) {
+        const radio = element("input", {
+            type: "radio",
+            name: "panel-window",
+            value: String(window.number),
+            checked: window.number === this.windowNumber
+        });
+        radio.addEventListener("change", () => this.chooseWindow(window.number, true));
+        const bitmaps = bitmapsOf(window);
+        const about = [
+            window.title ? `"${window.title}"` : "no title",
+            bitmaps.length > 0 ? bitmaps.map(({ key, file }) => `${key}=${file}`).join(", ") : "no bitmap",
+            plural(window.gauges.length, "gauge"),
+        ];
+        const faults = numberFaults(window);
+        const item = element(
+            "div", { className: "panel-window" }, element("label", {}, radio, ` [${window.name}] ${about.join(", ")}`));
+        if (faults.length > 0)
+            item.append(element(
+                "p", { className: "message" },
+                `[${window.name}]: ${faults.join("; ")}. The page leaves those lines as they are.`));
+        const entries =
+            window.gauges.slice(0, kListedEntries)
+                .map((gauge) => element("li", {}, `line ${gauge.lineNumber}: ${shownLine(this.cfg, gauge.line)}`));
+        if (window.gauges.length > kListedEntries)
+            entries.push(element(
+                "li", {}, `… and ${plural(window.gauges.length - kListedEntries, "more entry", "more entries")}`));
+        item.append(element("ul", {}, ...entries));
+        return item;
+    }
+
+    typedWindow() {
+        const number = Number(this.$("window-number").value.trim());
+        if (!this.cfg.windows.some((window) => window.number === number))
+            return this.say(`${this.cfg.fileName} has no window numbered ${this.$("window-number").value.trim()}.`);
+        this.chooseWindow(number, true);
+        this.showCfg();
+    }
+
+    chooseWindow(number, withBitmap = false) {
+        const changed = number !== this.windowNumber;
+        if (changed) this.canvas.setBitmap(null);
         this.windowNumber = number;
         const window = this.window();
-        const named = `[${window.name}] shows file=${window.file}`;
-        this.$("bitmap-hint").textContent = window.file ?
-            `${named}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
+        const bitmaps = bitmapsOf(window).map(({ key, file }) => `${key}=${file}`).join(", ");
+        this.$("bitmap-hint").textContent = bitmaps ?
+            `[${window.name}] shows ${
+                bitmaps}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
             `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
+        for (const radio of this.root.querySelectorAll("input[name=panel-window]"))
+            radio.checked = Number(radio.value) === number;
         this.showPlace();
+        if (changed && withBitmap) return this.showBitmap().then((missing) => missing && this.say(missing));
     }
 
     moveTo(x, y) {
         this.position = { x, y };
+        this.removing = false;  // placed again: Save saves it here
         this.$("x").value = String(x);
         this.$("y").value = String(y);
         this.showPlace();
@@ -250,6 +405,7 @@ export class PanelPlace {
             return;
         }
         this.position = { x: Number(fields[0].value.trim()), y: Number(fields[1].value.trim()) };
+        this.removing = false;
         this.showPlace();
     }
 
@@ -257,6 +413,21 @@ export class PanelPlace {
     moving() {
         const present = this.cfg.present;
         return present.find((found) => found.window.number === this.windowNumber) ?? present[0] ?? null;
+    }
+
+    // Where a save goes: the panel folder where the page may write it.
+    writesFolder() { return this.folder?.writable === true; }
+
+    // The one Save button's words: what it saves, and where.
+    saveLabel() {
+        const aircraft = this.aircraft.chosenName();
+        if (aircraft !== null) {
+            if (this.removing) return `Take the gauge out of ${aircraft}'s panel`;
+            return this.cfg.present.length > 0 ? `Save the gauge's new place in ${aircraft}` :
+                                                 `Install the gauge in ${aircraft}`;
+        }
+        const where = this.writesFolder() ? "Save into the panel folder" : "Save panel.cfg";
+        return `${where} ${this.removing ? "without" : "with"} the gauge`;
     }
 
     // The line, the warning and what Save will do, as the gauge stands now.
@@ -270,38 +441,102 @@ export class PanelPlace {
             if (document.activeElement !== this.$(axis)) this.$(axis).value = String(this.position[axis]);
             this.$(axis).setAttribute("aria-invalid", "false");
         }
-        this.$("line").textContent = line;
+        const label = this.saveLabel();
+        this.$("save").textContent = label;
         this.$("save").disabled = false;
-        this.$("warning").textContent = outsideWarning(this.position, this.canvas.gaugeSize(), this.canvas.bitmap);
-        this.$("plan").textContent = savePlan(window, moving, line, insertionLine(window) + 1);
+        this.$("line").textContent = this.removing ? "(no line: the gauge taken out)" : line;
+        this.$("warning").textContent =
+            this.removing ? "" : outsideWarning(this.position, this.canvas.gaugeSize(), this.canvas.bitmap);
+        this.$("plan").textContent = this.plan(label, window, moving, line);
         this.canvas.show(window, this.cfg, this.position, inPlace ? moving.gauge : null);
     }
 
-    remove(window, gauge) {
-        this.cfg = readPanelCfg(removeGauge(this.cfg, gauge), this.cfg.fileName);
-        const kept = "Save panel.cfg to keep it; nothing is written until you save.";
-        this.say(`Took out [${window.name}] line ${gauge.lineNumber}. ${kept}`, true);
-        this.showCfg();
+    // What the Save button will do, by its name.
+    plan(label, window, moving, line) {
+        const where = this.writesFolder() ? ` in ${this.folder.path()}, keeping the old one as a .bak` : "";
+        if (this.removing) return `"${label}" saves ${this.cfg.fileName}${where} with the lines taken out.`;
+        if (!moving)
+            return `"${label}" adds ${line} to [${window.name}] after line ${insertionLine(window) + 1}${where}.`;
+        const from = moving.gauge.lineNumber;
+        if (moving.window === window)
+            return `"${label}" moves the gauge's line ${from} of [${window.name}] here: ${line}${where}.`;
+        return `"${label}" moves the gauge from [${moving.window.name}] line ${from} to [${window.name}]: ${line}${
+            where}.`;
     }
 
-    save() {
-        const line = this.$("line").textContent;
-        const { bytes } = placeGauge(this.cfg, this.windowNumber, this.position.x, this.position.y);
-        download(bytes, this.cfg.fileName);
-        this.cfg = readPanelCfg(bytes, this.cfg.fileName);
-        this.opened = bytes;
+    async remove(gauge) {
+        const line = shownLine(this.cfg, gauge.line).trim();
+        try {
+            this.cfg = await this.reader.remove(this.cfg.bytes, this.cfg.fileName, gauge.line);
+        } catch (error) {
+            return this.say(error.message);
+        }
+        this.removing = true;
+        this.showCfg();
         this.say(
-            `Saved ${this.cfg.fileName} with ${line} in [${
-                this.window()
-                    .name}]. Put it in the aircraft's panel folder in place of the old one (keep a copy of that).`,
+            `Took out line ${gauge.lineNumber}, ${line}. "${this.saveLabel()}" keeps it out; ` +
+                "nothing is written until you save. Drag the gauge to place it again.",
             true);
-        this.showCfg();
     }
 
-    saveWithout() {
-        download(this.cfg.bytes, this.cfg.fileName);
-        this.opened = this.cfg.bytes;
-        this.say(`Saved ${this.cfg.fileName} with the lines taken out.`, true);
+    // Saves as Save's label says: into the panel folder where the page may
+    // write it (with the module copied into Gauges for an aircraft of the
+    // simulator's folder), else as a download. A refusal or a failed write
+    // is one line, with nothing changed.
+    async save() {
+        const name = this.cfg.fileName;
+        const label = this.saveLabel();
+        const line = this.$("line").textContent;
+        let next;
+        try {
+            next = this.removing ?
+                { bytes: this.cfg.bytes, cfg: this.cfg, removed: [] } :
+                await this.reader.place(this.cfg.bytes, name, this.windowNumber, this.position.x, this.position.y);
+        } catch (error) {
+            return this.say(
+                error instanceof PanelCfgError ? error.message : `${name}: cannot be saved (${error.message})`);
+        }
+        const what = this.removing ? "without the gauge" : `with ${line} in [${this.window().name}]`;
+        // The extra copies the core took out, by their window (its name, number or record) and line.
+        const named = (window) => typeof window === "number" ? `Window${two(window)}` : window?.name ?? window;
+        const removed = (next.removed ?? []).map(({ window, line: at }) => `[${named(window)}] line ${at}`);
+        const extra = removed.length > 0 ?
+            ` Took out the extra ${plural(removed.length, "copy", "copies")}: ${removed.join(", ")}.` :
+            "";
+        let told;
+        if (this.writesFolder() && (await this.folder.mayWrite().catch(() => false))) {
+            const gauges = this.aircraft.gauges();
+            const module = gauges && !this.removing ? carriedModule() : null;
+            try {
+                const done = await writeInstall({
+                    panelFolder: this.folder,
+                    cfgName: name,
+                    opened: this.opened,
+                    bytes: next.bytes,
+                    gauges,
+                    module
+                });
+                told = `"${label}": saved ${this.folder.path()}\\${name} ${what} (read back: the same ${
+                    plural(next.bytes.length, "byte")}); the old one is ${done.backup}.${extra}${
+                    this.aircraft.moduleTold(done.module, this.removing)}`;
+            } catch (error) {
+                return this.say(
+                    `${this.folder.path()}\\${name}: the save failed (${error.message}); nothing changed ` +
+                    "in the folder, the old panel.cfg is as it was.");
+            }
+        } else {
+            download(next.bytes, name);
+            const into = this.folder ? `the folder it came from, ${this.folder.path()}` : "the aircraft's panel folder";
+            const gau =
+                this.removing ? "" : ` Copy ${kModuleFile} from the zip into the simulator's Gauges folder too.`;
+            told = `"${label}": ${name} ${what} is in your downloads: put it in ${into} in place of the old one, ` +
+                `keeping that as panel.cfg.bak.${extra}${gau}`;
+        }
+        this.cfg = next.cfg;
+        this.opened = next.bytes;
+        this.removing = false;
         this.showCfg();
+        this.say(told, true);
+        await this.aircraft.saved();
     }
 }
