@@ -233,7 +233,6 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
                 ended = true;
                 while (readChannel(0)) {
                 }
-                checkBlock();
                 break;
             }
             if (!checkBlock()) break;
@@ -257,12 +256,16 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
     close(channel[0]);
     if (childFd >= 0) close(childFd);
     tools::setHelperProcess(0);
+    // The block as the child left it, now that nothing writes it: where it
+    // ended, when it is a block the host could have written.
+    if (blockFault == nullptr) checkBlock();
 
     const std::string where = placeOf(good, context);
     const std::string module = "the module " + tools::pathText(context.moduleName);
     if (hung) throw tools::ToolError(module + " stopped answering " + where);
+    // A block written over tells no place that could be believed.
     if (blockFault != nullptr)
-        throw tools::ToolError(module + " wrote over the host's progress block (" + blockFault + ") " + where);
+        throw tools::ToolError(module + " wrote over the host's progress block (" + blockFault + ")");
     if (reader.fault() != nullptr)
         throw tools::ToolError(module + " wrote into the host's result channel (" + reader.fault() + ") " + where);
     if (WIFSIGNALED(status))
@@ -278,7 +281,7 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
         throw tools::ToolError(module + " ended the flight (exit status " + exitStatus + ") " + where);
     }
     if (const char* unfinished = finishedFault(good, context.updates))
-        throw tools::ToolError(module + " wrote over the host's progress block (" + unfinished + ") " + where);
+        throw tools::ToolError(module + " wrote into the host's result channel (" + unfinished + ") " + where);
     return {reader.warnings(), reader.results()};
 }
 

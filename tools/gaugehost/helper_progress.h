@@ -22,8 +22,9 @@ struct Progress {
 
 // The block as the watcher read it once.
 struct ProgressCopy {
+    int32_t phaseBefore = 0;  // read before the updates
     int64_t updates = 0;
-    int32_t phase = 0;
+    int32_t phase = 0;  // read after them
     uint64_t moduleCalls = 0;
     bool inModule() const { return (moduleCalls & 1u) != 0; }
     HelperPhase helperPhase() const { return static_cast<HelperPhase>(phase); }
@@ -34,7 +35,8 @@ ProgressCopy copyProgress(const Progress& progress);
 // Why `now` is no block the host wrote after `before` in a flight of
 // `updates` updates, or null when it may be: the phase one of the phases and
 // never going back, the updates done within the flight and never fewer, none
-// done before the flight, the module's calls never fewer.
+// done before the flight and all of them before it is finished, the
+// module's calls never fewer.
 const char* progressFault(const ProgressCopy& now, const ProgressCopy& before, int64_t updates);
 
 // Why `last`, the block when the helper said it was done, is not the end of
