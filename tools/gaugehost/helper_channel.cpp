@@ -45,6 +45,7 @@ void sendRecord(int channel, RecordKind kind, std::string_view text) {
 bool ChannelReader::take(const char* bytes, size_t size) {
     if (fault_ != nullptr) return false;
     for (size_t at = 0; at < size;) {
+        if (pending_.empty() && (done_ || failed_)) return refuse("a record after the last");
         // A header's bytes, then its record's, never more than the kind allows.
         if (pending_.size() < sizeof(RecordHeader)) {
             const size_t part = std::min(size - at, sizeof(RecordHeader) - pending_.size());
@@ -69,7 +70,6 @@ bool ChannelReader::take(const char* bytes, size_t size) {
 }
 
 bool ChannelReader::record(RecordKind kind, std::string text) {
-    if (done_ || failed_) return refuse("a record after the last");
     switch (kind) {
         case RecordKind::Warning:
             if (warnings_.size() == kMostWarnings) return refuse("more warnings than the host sends");
