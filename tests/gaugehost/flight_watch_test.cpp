@@ -165,31 +165,50 @@ TEST(FlightWatch, WhatTheModuleStartsEndsWithTheHost) {
     if (running(child)) kill(child, SIGKILL);
 }
 
-TEST(FlightWatch, AHostKilledOutrightTakesItsHelperWithIt) {
+// The process group of `pid`, or 0.
+pid_t groupOf(pid_t pid) {
+    const pid_t group = getpgid(pid);
+    return group > 0 ? group : 0;
+}
+
+// Whether `pid` ends (or is a zombie) within a few seconds.
+bool endsSoon(pid_t pid) {
+    for (int i = 0; i < 100; ++i) {
+        if (!running(pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(FlightWatch, AHostKilledOutrightTakesItsHelperAndTheModulesChildWithIt) {
+    // The module forks a sleeper and hangs; the host is killed by SIGKILL,
+    // which it cannot catch.
     ScratchDirectory dir;
     const std::string profile = dir.write("p.csv", "time,speed\n0,100\n2,100\n");
+    const std::string pidFile = dir.file("child.pid");
     const int out = open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const pid_t host = startGaugehost(
-        misbehaving(MISBEHAVING_GAUGE_HANG, {"--profile", profile, "--log", dir.file("log.csv")}), out, out);
+        misbehaving(MISBEHAVING_GAUGE_FORK_AND_HANG, {"--profile", profile, "--log", dir.file("log.csv")}), out, out,
+        [&] { setenv("OXR_TEST_PID_FILE", pidFile.c_str(), 1); });
     close(out);
-    // The helper, once the host has started it and it has reached its hang.
-    pid_t helper = 0;
-    for (int i = 0; i < 200 && helper == 0; ++i) {
+    // The helper (the child of the host's that leads its own group), once the module's child has started.
+    pid_t helper = 0, child = 0;
+    for (int i = 0; i < 200 && (helper == 0 || child == 0); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");
-        children >> helper;
+        for (pid_t pid; children >> pid;)
+            if (groupOf(pid) == pid) helper = pid;
+        std::ifstream(pidFile) >> child;
     }
     ASSERT_NE(helper, 0) << "no helper started";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_NE(child, 0) << "the module's child never started";
     kill(host, SIGKILL);
     waitForHost(host);
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-        gone = !running(helper);
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(gone) << "the helper " << helper << " outlived its host";
-    if (!gone) kill(helper, SIGKILL);
+    const bool helperGone = endsSoon(helper), childGone = endsSoon(child);
+    EXPECT_TRUE(helperGone) << "the helper " << helper << " outlived its host";
+    EXPECT_TRUE(childGone) << "the module's child " << child << " outlived the host";
+    for (const pid_t left : {helper, child})
+        if (running(left)) kill(left, SIGKILL);
 }
 
 TEST(FlightWatch, AnAbortTheHostWasStartedIgnoringStillCrashesTheModule) {

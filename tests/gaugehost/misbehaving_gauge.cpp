@@ -8,6 +8,7 @@
 //   8 a child forked that sleeps 20 s, its pid written to $OXR_TEST_PID_FILE
 //   9 on every update, 1000 reads of a variable never registered
 //   10 raise(SIGABRT), which a host that ignores the signal would not see
+//   11 the child of 8 forked, then an endless wait
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -97,7 +98,7 @@ uint32_t OXR_CALL misbehavingUpdate() {
 #elif MISBEHAVIOUR == 7
         forgeTheEnd();
         _exit(0);
-#elif MISBEHAVIOUR == 8
+#elif MISBEHAVIOUR == 8 || MISBEHAVIOUR == 11
         if (fork() == 0) {
             if (const char* path = std::getenv("OXR_TEST_PID_FILE")) {
                 if (std::FILE* file = std::fopen(path, "w")) {
@@ -108,6 +109,9 @@ uint32_t OXR_CALL misbehavingUpdate() {
             sleep(20);
             _exit(0);
         }
+#if MISBEHAVIOUR == 11
+        for (;;) pause();
+#endif
 #elif MISBEHAVIOUR == 10
         std::raise(SIGABRT);
 #endif
