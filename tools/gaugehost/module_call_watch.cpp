@@ -5,14 +5,20 @@ namespace oxr::gaugehost {
 namespace {
 
 std::atomic<uint64_t>* gMarks = nullptr;
-int gDepth = 0;  // calls into the module under way, nested ones included
+int gDepth = 0;       // calls into the module under way, nested ones included
+uint64_t gCount = 0;  // the count as the host keeps it, stored whole at each mark: what the
+                      // module writes over it is undone at the next, and told as a count gone back
+
+void mark() {
+    if (gMarks != nullptr) gMarks->store(++gCount, std::memory_order_release);
+}
 
 void enter() {
-    if (gDepth++ == 0 && gMarks != nullptr) gMarks->fetch_add(1, std::memory_order_release);
+    if (gDepth++ == 0) mark();
 }
 
 void leave() {
-    if (--gDepth == 0 && gMarks != nullptr) gMarks->fetch_add(1, std::memory_order_release);
+    if (--gDepth == 0) mark();
 }
 
 }  // namespace
