@@ -224,6 +224,13 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
         good = now;
         return true;
     };
+    // However the watch ends: the helper and all it started killed and waited for.
+    const auto endWatch = [&] {
+        processes.endFlight(child, &status);
+        close(channel[0]);
+        if (childFd >= 0) close(childFd);
+        tools::setHelperProcess(0);
+    };
     try {
         while (reader.fault() == nullptr) {
             readChannel(kPollMilliseconds);
@@ -246,16 +253,10 @@ HelperOutcome runFlightHelper(const HelperContext& context, const std::function<
             }
         }
     } catch (...) {
-        processes.endFlight(child, &status);
-        close(channel[0]);
-        if (childFd >= 0) close(childFd);
-        tools::setHelperProcess(0);
+        endWatch();
         throw;
     }
-    processes.endFlight(child, &status);
-    close(channel[0]);
-    if (childFd >= 0) close(childFd);
-    tools::setHelperProcess(0);
+    endWatch();
     // The block as the child left it, now that nothing writes it: where it
     // ended, when it is a block the host could have written.
     if (blockFault == nullptr) checkBlock();
