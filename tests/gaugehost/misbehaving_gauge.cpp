@@ -99,6 +99,9 @@ uint32_t OXR_CALL misbehavingUpdate() {
         forgeTheEnd();
         _exit(0);
 #elif MISBEHAVIOUR == 8 || MISBEHAVIOUR == 11
+        // The flight goes on once the child has told its pid.
+        int told[2];
+        if (pipe(told) != 0) std::abort();
         if (fork() == 0) {
             if (const char* path = std::getenv("OXR_TEST_PID_FILE")) {
                 if (std::FILE* file = std::fopen(path, "w")) {
@@ -106,9 +109,14 @@ uint32_t OXR_CALL misbehavingUpdate() {
                     std::fclose(file);
                 }
             }
+            (void)!write(told[1], "x", 1);
             sleep(20);
             _exit(0);
         }
+        char byte = 0;
+        (void)!read(told[0], &byte, 1);
+        close(told[0]);
+        close(told[1]);
 #if MISBEHAVIOUR == 11
         for (;;) pause();
 #endif
