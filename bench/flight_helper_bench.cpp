@@ -52,7 +52,7 @@ int main() {
     std::FILE* summary = std::fopen((folder + "/summary.txt").c_str(), "w");  // what the runs print
     const double flight = medianSeconds([&] { oxr::gaugehost::runDesk(options, summary); });
     std::fclose(summary);
-    const oxr::gaugehost::HelperContext context{"bench", [](int64_t) { return 0.0; }, {}};
+    const oxr::gaugehost::HelperContext context{"bench", [](int64_t) { return 0.0; }, {}, updates};
     const double helper = medianSeconds([&] {
         oxr::gaugehost::runFlightHelper(context, [&](oxr::gaugehost::HelperReporter& reporter) {
             reporter.phase(oxr::gaugehost::HelperPhase::Flying);

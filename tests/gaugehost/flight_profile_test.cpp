@@ -104,9 +104,9 @@ TEST(FlightProfile, SamplesInterpolateHoldAndStep) {
         EXPECT_EQ(s.electricalFailure, failure) << t;
     }
     ASSERT_EQ(p.clicks.size(), 2u);
-    EXPECT_EQ(p.clicks[0].eventWord, oxr::LeftClick);
-    EXPECT_EQ(p.clicks[1].eventWord, oxr::RightClick);
-    EXPECT_EQ(p.clicks[1].time, 10.0);
+    EXPECT_EQ(p.clicks[0].eventWord(), oxr::LeftClick);
+    EXPECT_EQ(p.clicks[1].eventWord(), oxr::RightClick);
+    EXPECT_EQ(p.timeOf(p.clicks[1]), 10.0);
 }
 
 TEST(FlightProfile, KeepsOfOneTimeWhatSamplingReads) {
@@ -128,10 +128,10 @@ TEST(FlightProfile, KeepsOfOneTimeWhatSamplingReads) {
         EXPECT_EQ(s.electricalFailure, failure) << t;
     }
     ASSERT_EQ(p.clicks.size(), 2u);
-    EXPECT_EQ(p.clicks[0].eventWord, oxr::LeftClick);
-    EXPECT_EQ(p.clicks[0].count, 3u);
-    EXPECT_EQ(p.clicks[1].eventWord, oxr::RightClick);
-    EXPECT_EQ(p.clicks[1].count, 2u);
+    EXPECT_EQ(p.clicks[0].eventWord(), oxr::LeftClick);
+    EXPECT_EQ(p.clicks[0].count(), 3u);
+    EXPECT_EQ(p.clicks[1].eventWord(), oxr::RightClick);
+    EXPECT_EQ(p.clicks[1].count(), 2u);
 }
 
 TEST(FlightProfile, ReadsDecimalNumbersAndSubnormals) {

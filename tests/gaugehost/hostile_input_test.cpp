@@ -630,6 +630,17 @@ TEST(HostileInput, NothingLostToLinksStreamsOrAFaultyModule) {
          "the module " + std::string(MISBEHAVING_GAUGE_HANG) + " stopped answering at update 17, 0.944 s"},
         {"a module that ends the process", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_EXIT) + profile + allOutputs,
          1, "ended the flight (exit status 3) at update 17, 0.944 s"},
+        // A module that writes what only the host should: the host's memory and pipes.
+        {"a module that scribbles over the progress block", earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_SCRIBBLE) + profile + allOutputs, 1,
+         "the module " + std::string(MISBEHAVING_GAUGE_SCRIBBLE) +
+             " wrote over the host's progress block (a phase the host has not)"},
+        {"a module that writes a finished phase and hangs", earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_LATE_PHASE) + profile + allOutputs, 1,
+         "wrote over the host's progress block (finished before every update)"},
+        {"a module that forges the end of the flight", earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_FORGED_END) + profile + allOutputs, 1,
+         "wrote into the host's result channel (a done record before the flight's end) at update 17, 0.944 s"},
         {"a module that crashes, lines on standard output",
          flightFile,
          misbehaving(MISBEHAVING_GAUGE_CRASH) + profile,

@@ -1,11 +1,25 @@
 // The gauge with a fault of its own at its 18th update (update 17, counted
 // from 0): a load-time constructor puts a wrapper in place of the gauge's
-// update callback. MISBEHAVIOUR picks the fault: 1 a write to the unmapped first page (SIGSEGV),
-// 2 abort (SIGABRT), 3 an endless wait, 4 exit(3).
+// update callback. MISBEHAVIOUR picks the fault:
+//   1 a write to the unmapped first page (SIGSEGV)   2 abort (SIGABRT)
+//   3 an endless wait                                4 exit(3)
+//   5 bytes over the host's shared memory, lingering           6 a finished phase written there, then an endless wait
+//   7 the end of a flight written into the host's pipes, then _exit(0)
+//   8 a child forked that sleeps 20 s, its pid written to $OXR_TEST_PID_FILE
+//   9 on every update, 1000 reads of a variable never registered
+//   10 raise(SIGABRT), which a host that ignores the signal would not see
+//   11 the child of 8 forked, then an endless wait
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "gauge/exported_records.h"
 
@@ -15,7 +29,49 @@ constexpr int kFaultyUpdate = 17;
 oxr::GaugeCallback gRealUpdate = nullptr;
 int gUpdates = 0;
 
+#if MISBEHAVIOUR == 5 || MISBEHAVIOUR == 6
+// Every shared writable mapping of the process ("rw-s" in its map), given to `write`.
+template <class Write>
+void eachSharedMapping(Write&& write) {
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (maps == nullptr) return;
+    char line[512];
+    while (std::fgets(line, sizeof line, maps) != nullptr) {
+        unsigned long start = 0, end = 0;
+        char permissions[5] = {};
+        if (std::sscanf(line, "%lx-%lx %4s", &start, &end, permissions) == 3 && std::strcmp(permissions, "rw-s") == 0)
+            write(reinterpret_cast<char*>(start), end - start);
+    }
+    std::fclose(maps);
+}
+#endif
+
+#if MISBEHAVIOUR == 7
+// The records a host's helper sends at the end of a whole flight, into
+// every pipe the process may write but its standard streams.
+void forgeTheEnd() {
+    std::string records;
+    const auto add = [&](char kind, const std::string& text) {
+        const auto size = static_cast<uint32_t>(text.size());
+        records += kind;
+        records.append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
+    };
+    add('R', std::string("frames\0", 7) + "0");
+    add('R', std::string("sheet frames\0", 13) + "0");
+    add('R', std::string("font\0", 5) + "forged");
+    add('D', "");
+    for (int fd = 3; fd < 256; ++fd) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_ACCMODE) == O_WRONLY) (void)!write(fd, records.data(), records.size());
+    }
+}
+#endif
+
 uint32_t OXR_CALL misbehavingUpdate() {
+#if MISBEHAVIOUR == 9
+    static oxr::HostVariable unregistered{777, {}, 0.0, {}};
+    for (int i = 0; i < 1000; ++i) oxr::hostServices().readVariable(&unregistered);
+#endif
     if (gUpdates++ == kFaultyUpdate) {
 #if MISBEHAVIOUR == 1
         // A store to the first page, which nothing maps (not null itself,
@@ -28,8 +84,44 @@ uint32_t OXR_CALL misbehavingUpdate() {
         std::abort();
 #elif MISBEHAVIOUR == 3
         for (;;) pause();
-#else
+#elif MISBEHAVIOUR == 4
         std::exit(3);
+#elif MISBEHAVIOUR == 5
+        // And a while before the next update, so that the host sees it
+        // before its own writes take the bytes' place.
+        eachSharedMapping([](char* at, size_t size) { std::memset(at, 0xA5, size); });
+        usleep(500000);
+#elif MISBEHAVIOUR == 6
+        // The word after the first 8 bytes, where a host keeps a phase: 4, "finishing".
+        eachSharedMapping([](char* at, size_t) { *reinterpret_cast<volatile int32_t*>(at + 8) = 4; });
+        for (;;) pause();
+#elif MISBEHAVIOUR == 7
+        forgeTheEnd();
+        _exit(0);
+#elif MISBEHAVIOUR == 8 || MISBEHAVIOUR == 11
+        // The flight goes on once the child has told its pid.
+        int told[2];
+        if (pipe(told) != 0) std::abort();
+        if (fork() == 0) {
+            if (const char* path = std::getenv("OXR_TEST_PID_FILE")) {
+                if (std::FILE* file = std::fopen(path, "w")) {
+                    std::fprintf(file, "%d\n", static_cast<int>(getpid()));
+                    std::fclose(file);
+                }
+            }
+            (void)!write(told[1], "x", 1);
+            sleep(20);
+            _exit(0);
+        }
+        char byte = 0;
+        (void)!read(told[0], &byte, 1);
+        close(told[0]);
+        close(told[1]);
+#if MISBEHAVIOUR == 11
+        for (;;) pause();
+#endif
+#elif MISBEHAVIOUR == 10
+        std::raise(SIGABRT);
 #endif
     }
     return gRealUpdate();

@@ -40,6 +40,7 @@ sigset_t cleanupSet() {
 }
 
 void removeTemporariesAndDie(int signalNumber) {
+    if (gHelper > 0) kill(-static_cast<pid_t>(gHelper), SIGKILL);  // the helper leads its own group
     if (gHelper > 0) kill(static_cast<pid_t>(gHelper), SIGKILL);
     for (TemporarySlot& slot : gTemporaries) {
         if (slot.inUse == 0) continue;

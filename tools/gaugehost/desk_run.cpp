@@ -24,6 +24,7 @@
 #include "frames_output.h"
 #include "hostkit/module_file.h"
 #include "hostkit/module_file_check.h"
+#include "module_call_watch.h"
 #include "preflight_checks.h"
 #include "progress_bar.h"
 
@@ -143,12 +144,15 @@ void runDesk(const Options& options, std::FILE* out) {
     // The flight, in a helper process that loads the module: it writes into
     // the temporaries, and only this process puts them in place.
     ProgressBar progress(updates);
-    HelperContext context{modulePath, [&](int64_t update) { return updateTime(profile, options.rate, update); },
-                          [&](int64_t done) { progress.advance(done); }};
+    HelperContext context{modulePath,
+                          [&](int64_t update) { return updateTime(profile, options.rate, update); },
+                          [&](int64_t done) { progress.advance(done); },
+                          updates,
+                          {{"frames", frames}, {"sheet frames", frames}, {"font", kTextResult}}};
     const HelperOutcome outcome = runFlightHelper(context, [&](HelperReporter& reporter) {
         reporter.phase(HelperPhase::Loading);
-        oxr::hostkit::ModuleFile module(modulePath);
-        PanelHost host(module);
+        const WatchedModuleFile module(modulePath);
+        PanelHost host(module.file());
         host.addBitmapResource(kBezelResourceId, std::move(bezel));
         reporter.phase(HelperPhase::Starting);
         if (log) log->write(kLogHeader);

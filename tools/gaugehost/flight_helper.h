@@ -4,6 +4,12 @@
 // child's progress, and on a failure removes the temporaries and reports one
 // line. The child writes into the outputs' temporaries through the
 // descriptors it inherits; only this process renames them into place.
+//
+// The watchdog times the module only: a call into the module that has not
+// returned after kPatienceSeconds stops the flight, while the host's own
+// work between calls (writing to a slow reader, encoding a large frame,
+// syncing) may take as long as the system makes it take. Nothing the child
+// sends or writes is believed unchecked (helper_progress.h, helper_channel.h).
 #pragma once
 
 #include <cstdint>
@@ -11,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "helper_channel.h"
+#include "helper_progress.h"
+
 namespace oxr::gaugehost {
 
-// Seconds the module may take without finishing an update.
+// Seconds the module may take in one call into it.
 inline constexpr int kPatienceSeconds = 10;
-
-// Where the helper is, as the watching process sees it.
-enum class HelperPhase : int32_t { Loading, Starting, Flying, Stopping, Finishing };
 
 // The child's side: its progress, in memory shared with the watcher (no
 // system call per update), and its results, sent when it is done.
@@ -33,7 +39,7 @@ public:
 private:
     friend struct HelperAccess;
     HelperReporter() = default;
-    struct Progress* progress_ = nullptr;
+    Progress* progress_ = nullptr;
     int channel_ = -1;
 };
 
@@ -44,18 +50,21 @@ struct HelperOutcome {
     std::string result(const std::string& key) const;
 };
 
-// How the watcher names the place of a failure.
+// How the watcher names the place of a failure, and what it takes from the child.
 struct HelperContext {
     std::string moduleName;                     // as the command line named it
     std::function<double(int64_t)> updateTime;  // seconds of update N
     std::function<void(int64_t)> progress;      // updates done so far, now and then
+    int64_t updates = 0;                        // the flight's updates
+    std::vector<ExpectedResult> results = {};   // every result a whole flight sends
 };
 
 // Runs `flight` in a child and waits for it. Returns what it sent when it
-// ended well; throws tools::ToolError (or tools::UsageError) with the child's own message
-// when it failed, and ToolError "the module M crashed (SIGSEGV) at update
-// 17, 0.944 s", "... stopped answering at update 17" and the like when it
-// died or hung (the child then killed).
+// ended well; throws tools::ToolError (or tools::UsageError) with the child's
+// own message when it failed, and ToolError "the module M crashed (SIGSEGV)
+// at update 17, 0.944 s", "... stopped answering at update 17", "... wrote
+// over the host's progress block ..." and the like when it died, hung or
+// wrote what the host never does (the child and its processes then killed).
 HelperOutcome runFlightHelper(const HelperContext& context, const std::function<void(HelperReporter&)>& flight);
 
 }  // namespace oxr::gaugehost

@@ -120,6 +120,7 @@ public:
                     hasFailureColumn_ = true;
                 } else if (name == "click") {
                     kind = ColumnKind::Click;
+                    hasClickColumn_ = true;
                 } else if (token = tokenOfColumn(name); token < 0) {
                     throw fail("unknown column " + tools::quoted(name));
                 }
@@ -188,11 +189,13 @@ public:
             profile_.values.insert(profile_.values.end(), row_.begin(), row_.end());
             if (hasFailureColumn_) profile_.electricalFailure.push_back(failure);
         }
-        if (click != 0 && !profile_.clicks.empty() && profile_.clicks.back().time == time &&
-            profile_.clicks.back().eventWord == click && profile_.clicks.back().count < UINT32_MAX)
-            ++profile_.clicks.back().count;
+        // The row index fits: a profile has fewer than 2^31 rows.
+        const auto row = static_cast<uint32_t>(profile_.times.size() - 1);
+        if (click != 0 && !profile_.clicks.empty() && profile_.timeOf(profile_.clicks.back()) == time &&
+            profile_.clicks.back().eventWord() == click && profile_.clicks.back().count() < ProfileClick::kMostCount)
+            profile_.clicks.back().madeAgain();
         else if (click != 0)
-            profile_.clicks.push_back({time, click, 1});
+            profile_.clicks.emplace_back(row, click);
         profile_.lastRowLine = lineNumber_;
     }
 
@@ -215,11 +218,14 @@ private:
         profile_.times.reserve(rows);
         profile_.values.reserve(std::min<uint64_t>(rows * profile_.tokens.size(), sizeHint_ / 2 + 1));
         if (hasFailureColumn_) profile_.electricalFailure.reserve(rows);
+        // A row with a click takes seven bytes at the least ("0,left" and its line end).
+        if (hasClickColumn_) profile_.clicks.reserve(sizeHint_ / 7 + 1);
     }
 
     FlightProfile profile_;
     std::vector<Column> columns_;
     bool hasFailureColumn_ = false;
+    bool hasClickColumn_ = false;
     int64_t lineNumber_ = 0;
     uint64_t sizeHint_ = 0;
     std::vector<std::string_view> fields_;

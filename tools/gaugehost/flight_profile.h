@@ -27,17 +27,31 @@
 #include <string_view>
 #include <vector>
 
+#include "abi/click_area_records.h"
+
 namespace oxr::gaugehost {
 
 inline constexpr size_t kMaxProfileBytes = size_t{256} << 20;
 inline constexpr size_t kMaxProfileColumns = 1024;
 inline constexpr double kMaxFlightSeconds = 48 * 3600.0;  // 48 hours: longer than any flight
 
-struct ProfileClick {
-    double time = 0.0;       // seconds
-    uint32_t eventWord = 0;  // oxr::LeftClick or oxr::RightClick
-    uint32_t count = 1;      // the same click, in rows one after another at one time, this many times
+// A click in 8 bytes, as dense click profiles hold one per row: the row it
+// comes at (its time is the row's), its button and how many times it is made
+// (the same click in rows one after another at one time).
+class ProfileClick {
+public:
+    static constexpr uint32_t kMostCount = UINT32_MAX >> 1;
+    ProfileClick(uint32_t row, uint32_t eventWord) : row_(row), countAndButton_(2u | (eventWord == oxr::RightClick)) {}
+    uint32_t row() const { return row_; }
+    uint32_t eventWord() const { return (countAndButton_ & 1u) != 0 ? oxr::RightClick : oxr::LeftClick; }
+    uint32_t count() const { return countAndButton_ >> 1; }
+    void madeAgain() { countAndButton_ += 2u; }
+
+private:
+    uint32_t row_;
+    uint32_t countAndButton_;  // the count, shifted, and 1 for the right button
 };
+static_assert(sizeof(ProfileClick) == 8, "a click in 8 bytes");
 
 struct FlightProfile {
     std::string source;                      // file name, for messages
@@ -45,11 +59,12 @@ struct FlightProfile {
     std::vector<double> times;               // one per row, seconds
     std::vector<double> values;              // row after row, one per token
     std::vector<uint8_t> electricalFailure;  // per row; empty without the column
-    std::vector<ProfileClick> clicks;        // in time order
+    std::vector<ProfileClick> clicks;        // in time order, each kept once
     int64_t lastRowLine = 0;                 // the last row's line number, for messages
 
     double startTime() const { return times.front(); }
     double endTime() const { return times.back(); }
+    double timeOf(const ProfileClick& click) const { return times[click.row()]; }
     size_t rowCount() const { return times.size(); }
     std::span<const double> row(size_t index) const { return {values.data() + index * tokens.size(), tokens.size()}; }
 };

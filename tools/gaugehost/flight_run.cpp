@@ -53,16 +53,16 @@ int64_t mostFrames(double rate, double frameEvery, int64_t updates) {
 }
 
 void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSchedule& schedule, const UpdateSink& sink) {
-    // Each click with how many times it is made (a profile's runs kept as one).
-    struct Click {
-        CommandClick click;
-        uint32_t count;
+    // The command line's clicks in time order, taken before the profile's
+    // at one time; the profile's read where they are, never copied.
+    std::vector<CommandClick> commandClicks = schedule.clicks;
+    std::stable_sort(commandClicks.begin(), commandClicks.end(),
+                     [](const CommandClick& a, const CommandClick& b) { return a.time < b.time; });
+    const auto clickAt = [&](const CommandClick& c, uint32_t count) {
+        const int32_t x = c.x >= 0 ? c.x : host.surface().width / 2;
+        const int32_t y = c.y >= 0 ? c.y : host.surface().height / 2;
+        for (uint32_t made = 0; made < count; ++made) host.click(c.eventWord, x, y);
     };
-    std::vector<Click> clicks;
-    for (const CommandClick& c : schedule.clicks) clicks.push_back({c, 1});
-    for (const ProfileClick& c : profile.clicks) clicks.push_back({{c.time, c.eventWord, -1, -1}, c.count});
-    std::stable_sort(clicks.begin(), clicks.end(),
-                     [](const Click& a, const Click& b) { return a.click.time < b.click.time; });
 
     FlightSample sample;
     sampleFlight(profile, profile.startTime(), sample);
@@ -71,18 +71,28 @@ void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSched
     if (schedule.started) schedule.started();
 
     const int64_t count = updateCount(profile, schedule.rate);
-    size_t nextClick = 0;
+    size_t nextCommandClick = 0, nextProfileClick = 0;
     int64_t nextFrame = 0;  // index of the next frame time
     for (int64_t update = 0; update < count; ++update) {
         const double t = updateTime(profile, schedule.rate, update);
         sampleFlight(profile, t, sample);
         applySample(host, profile, sample);
-        // Clicks come between panel updates; the next update shows their effect.
-        for (; nextClick < clicks.size() && clicks[nextClick].click.time <= t + kTimeSlack; ++nextClick) {
-            const CommandClick& c = clicks[nextClick].click;
-            const int32_t x = c.x >= 0 ? c.x : host.surface().width / 2;
-            const int32_t y = c.y >= 0 ? c.y : host.surface().height / 2;
-            for (uint32_t made = 0; made < clicks[nextClick].count; ++made) host.click(c.eventWord, x, y);
+        // Clicks come between panel updates; the next update shows their
+        // effect. The two lists merged by time.
+        for (;;) {
+            const bool commandDue =
+                nextCommandClick < commandClicks.size() && commandClicks[nextCommandClick].time <= t + kTimeSlack;
+            const bool profileDue = nextProfileClick < profile.clicks.size() &&
+                                    profile.timeOf(profile.clicks[nextProfileClick]) <= t + kTimeSlack;
+            if (commandDue && (!profileDue || commandClicks[nextCommandClick].time <=
+                                                  profile.timeOf(profile.clicks[nextProfileClick]))) {
+                clickAt(commandClicks[nextCommandClick++], 1);
+            } else if (profileDue) {
+                const ProfileClick& c = profile.clicks[nextProfileClick++];
+                clickAt({profile.timeOf(c), c.eventWord(), -1, -1}, c.count());
+            } else {
+                break;
+            }
         }
         host.panelUpdate();
 

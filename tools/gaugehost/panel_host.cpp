@@ -43,24 +43,62 @@ void PanelHost::addBitmapResource(int32_t resourceId, RgbaImage bitmap) {
 }
 
 void PanelHost::start(uint32_t installWord) {
+    place_ = kStarting;
     moduleInit();
     query();
     install(installWord);
     raisePending();
     if (root_ == nullptr) throw tools::ToolError(module_.path() + ": the gauge installed no image element");
     initialize();
+    place_ = 0;
 }
 
 void PanelHost::panelUpdate() {
     update();
     generate(0);
     draw();
+    ++place_;  // a click before the next update is told as of that update
     raisePending();
 }
 
 void PanelHost::stop() {
+    place_ = kStopping;
     kill();
     moduleDeinit();
+}
+
+void PanelHost::misbehaved(const oxr::hostkit::Misbehaviour& m) {
+    for (Complaint& c : complaints_) {
+        if (c.what.kind == m.kind && c.what.token == m.token) {
+            ++c.count;
+            return;
+        }
+    }
+    if (complaints_.size() < kMostComplaintKinds)
+        complaints_.push_back({m, 1, place_});
+    else
+        ++otherComplaints_;
+}
+
+std::vector<std::string> PanelHost::complaints() const {
+    const auto placeText = [](int64_t place) {
+        return place == kStarting   ? std::string("while starting")
+               : place == kStopping ? std::string("while stopping")
+                                    : "at update " + std::to_string(place);
+    };
+    std::vector<std::string> lines;
+    for (const Complaint& c : complaints_) {
+        const std::string what = describe(c.what);
+        lines.push_back(c.count == 1
+                            ? what + ", " + placeText(c.firstPlace)
+                            : what + ", " + std::to_string(c.count) + " times, first " + placeText(c.firstPlace));
+    }
+    if (otherComplaints_ > 0)
+        lines.push_back(std::to_string(otherComplaints_) +
+                        " more calls that a panel would not expect, of kinds "
+                        "or tokens beyond the " +
+                        std::to_string(kMostComplaintKinds) + " told");
+    return lines;
 }
 
 std::string PanelHost::readout() const {

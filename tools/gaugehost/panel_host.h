@@ -24,6 +24,7 @@
 #include "glyph_rasteriser.h"
 #include "hostkit/host_kit.h"
 #include "hostkit/module_file.h"
+#include "module_call_watch.h"
 #include "rgba_image.h"
 
 namespace oxr::gaugehost {
@@ -59,9 +60,13 @@ public:
     oxr::ImageElement* rootImage() const { return root_; }
     // The font picked for the text, e.g. "Liberation Mono 22 px".
     const std::string& textFontDescription() const { return textFontName_; }
-    // What the gauge did that a panel would not expect, one line each
-    // (oxr::hostkit::describe).
-    const std::vector<std::string>& complaints() const { return complaints_; }
+    // What the gauge did that a panel would not expect: a line for each kind
+    // of call (oxr::hostkit::describe), with how often and where it first
+    // came, such as "readVariable: token 5 read before registerVariable,
+    // 3000 times, first at update 2". At most kMostComplaintKinds lines,
+    // then one that counts the calls of the kinds left out.
+    std::vector<std::string> complaints() const;
+    static constexpr size_t kMostComplaintKinds = 16;
 
     // The services the panel adds to. No exception may pass back into the
     // gauge, which is built without them: a failure is kept and raised once
@@ -70,8 +75,30 @@ public:
     uint32_t updateElements(oxr::ElementHeader* root);
     uint32_t drawElements(oxr::ElementHeader* root);
     uint32_t killElements(oxr::ElementHeader* root);
-    // What the kit finds amiss in the gauge's calls, kept as complaints.
-    void misbehaved(const oxr::hostkit::Misbehaviour& m) { complain(describe(m)); }
+    // What the kit finds amiss in the gauge's calls, counted as complaints.
+    void misbehaved(const oxr::hostkit::Misbehaviour& m);
+
+    // Calls into the gauge, each marked as the module's own time.
+    static void callModule(oxr::ModuleRoutine routine) {
+        InModule in;
+        routine();
+    }
+    static uint32_t callGauge(oxr::GaugeCallback callback) {
+        InModule in;
+        return callback();
+    }
+    static uint32_t callGauge(oxr::GaugeWordCallback callback, uint32_t word) {
+        InModule in;
+        return callback(word);
+    }
+    static double callText(oxr::TextUpdateCallback callback, double value) {
+        InModule in;
+        return callback(value);
+    }
+    static int32_t callClick(oxr::ClickHandler handler, void* point, uint32_t flags) {
+        InModule in;
+        return handler(point, flags);
+    }
 
 private:
     struct ElementState {
@@ -84,7 +111,6 @@ private:
     template <class Body>
     void guarded(Body&& body);
     void raisePending();
-    void complain(std::string what) { complaints_.push_back(std::move(what)); }
     void installTree(oxr::ElementHeader& root);
     void drawTree(oxr::ElementHeader& root);
 
@@ -97,7 +123,18 @@ private:
     RgbaImage surface_;
     std::string textFontName_;
     int32_t textDraws_ = 0;
-    std::vector<std::string> complaints_;
+    // Where the gauge is: before its first update (-1), at an update, or
+    // stopping (INT64_MAX).
+    static constexpr int64_t kStarting = -1, kStopping = INT64_MAX;
+    int64_t place_ = kStarting;
+    // The same complaint about the same call is counted, not kept again.
+    struct Complaint {
+        oxr::hostkit::Misbehaviour what;
+        uint64_t count;
+        int64_t firstPlace;
+    };
+    std::vector<Complaint> complaints_;
+    uint64_t otherComplaints_ = 0;  // calls of kinds beyond kMostComplaintKinds
 };
 
 }  // namespace oxr::gaugehost
