@@ -137,13 +137,62 @@ TEST(MessageText, QuotesLittleAndPrintably) {
         {std::string(60, '9'), "\"" + std::string(60, '9') + "\"", std::string(60, '9')},
         // Escapes count as what they take: fifteen of them fill the 60 characters.
         {std::string(20, '\x01'), "\"" + repeated("\\x01", 15) + "\"...", repeated("\\x01", 15) + "..."},
+        // DEL is a control byte too, and counts as its escape.
+        {"a\x7F" + std::string(56, 'b'), "\"a\\x7F" + std::string(55, 'b') + "\"...",
+         "a\\x7F" + std::string(55, 'b') + "..."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tools::quoted(c.text), c.quoted);
         EXPECT_EQ(tools::excerpt(c.text), c.excerpt);
     }
     // Every byte outside printable ASCII escaped, 8-bit controls (0x9B, a CSI) and UTF-8 alike.
-    EXPECT_EQ(tools::printable("bad\tpath\x1B/\xC3\xA9\x9B\xFF"), "bad\\x09path\\x1B/\\xC3\\xA9\\x9B\\xFF");
+    EXPECT_EQ(tools::printable("bad\tpath\x1B/\xC3\xA9\x9B\xFF\x7F"), "bad\\x09path\\x1B/\\xC3\\xA9\\x9B\\xFF\\x7F");
+}
+
+TEST(MessageText, PathsTakeAtMost200Characters) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        std::string path, shown;
+    };
+    const Case cases[] = {
+        {std::string(200, 'p'), std::string(200, 'p')},
+        {std::string(201, 'p'), std::string(199, 'p') + ellipsis},
+        {std::string(4266, 'p'), std::string(199, 'p') + ellipsis},
+        {std::string(196, 'p') + "\x7F", std::string(196, 'p') + "\\x7F"},
+        // An escape that would pass the limit is left out whole, even the last byte's.
+        {std::string(197, 'p') + "\x7F", std::string(197, 'p') + ellipsis},
+        {std::string(195, 'p') + "\x01q", std::string(195, 'p') + "\\x01q"},
+        {std::string(196, 'p') + "\x01q", std::string(196, 'p') + ellipsis},
+        {"caf\xC3\xA9", "caf\\xC3\\xA9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tools::pathText(c.path), c.shown) << c.path.size() << " bytes";
+}
+
+// Profile and bitmap errors name their file by the same rule as every other message.
+TEST(MessageText, ReadErrorsCutTheirPaths) {
+    ScratchDirectory dir;
+    const std::string name(250, 'n');
+    const std::string module = "--module '" + test::kModulePath + "' ";
+    struct Case {
+        const char* what;
+        std::string file, arguments;
+    };
+    const Case cases[] = {
+        {"a missing profile", "", module + "--profile " + dir.file(name)},
+        {"a bad profile row", "time,speed\n0,fast\n", module + "--profile " + dir.file(name)},
+        {"a profile with no rows", "time,speed\n", module + "--profile " + dir.file(name)},
+        {"a missing bitmap", "", module + "--bitmap " + dir.file(name)},
+        {"a bitmap that is none", "BM", module + "--bitmap " + dir.file(name)},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file(name));
+        if (!c.file.empty()) dir.write(name, c.file);
+        const test::CommandResult run = test::runGaugehost(dir, c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(tools::pathText(dir.file(name))), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.find(name), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_LE(run.err.size(), 300u) << c.what << ": " << run.err;
+    }
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ std::string quoted(std::string_view text);
 // How much of a path a message shows.
 inline constexpr size_t kPathTextLimit = 200;
 
-// A path for a message: every byte outside printable ASCII as \xNN, cut to
-// kPathTextLimit characters, the cut marked with a trailing ellipsis.
+// A path for a message: every byte outside printable ASCII as \xNN; whole
+// when that takes at most kPathTextLimit characters, else cut to fewer and
+// ended with an ellipsis, so that it never takes more.
 std::string pathText(std::string_view path);
 
 // A whole message made safe for a terminal: every byte outside printable
