@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "common/atomic_file.h"
 #include "common/message_text.h"
+#include "common/output_lock.h"
 #include "common/output_paths.h"
+#include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "test_support.h"
 
@@ -25,9 +28,15 @@ TEST(OutputFile, ReplacesOnlyWhenCommitted) {
     {
         tools::OutputFile dropped(target);
         dropped.write("half");
-        // While it is written: the target as it was, one temporary beside it.
+        // While it is written: the target as it was, one temporary and the lock beside it.
         EXPECT_EQ(test::readText(target), "old");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (tools::temporaryOwner(entry.path().filename().string()) == getpid())
+                names.insert("temporary");
+            else
+                names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"out.csv", "temporary", tools::lockFileName("out.csv")}));
     }
     EXPECT_EQ(dir.listing(), "out.csv\n");
     EXPECT_EQ(test::readText(target), "old");
@@ -43,18 +52,47 @@ TEST(OutputFile, ReplacesOnlyWhenCommitted) {
     EXPECT_EQ(dir.listing(), "out.csv\n");
 }
 
-TEST(OutputFile, TemporaryNamesAreShort) {
-    // A name as long as a folder entry may be: the temporary beside it must still fit.
+TEST(OutputFile, TemporaryNamesSayWhoseAndAreShort) {
+    // A name as long as a folder entry may be: the temporary and the lock beside it must still fit.
     ScratchDirectory dir;
     const std::string target = dir.file(std::string(255, 'n'));
     tools::OutputFile file(target);
+    const std::string temporaryStart = ".tmp-gaugehost_tests-" + std::to_string(getpid()) + "-";
+    std::set<std::string> kinds;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         const std::string name = entry.path().filename().string();
-        EXPECT_EQ(name.rfind(".tmp", 0), 0u) << name;
-        EXPECT_LE(name.size(), 12u) << name;
+        if (name == target.substr(dir.path().size() + 1)) continue;
+        kinds.insert(name.rfind(temporaryStart, 0) == 0 ? "temporary" : name);
+        EXPECT_LE(name.size(), 63u) << name;
     }
+    EXPECT_EQ(kinds, (std::set<std::string>{"temporary", tools::lockFileName(std::string(255, 'n'))}));
     file.commit();
     EXPECT_TRUE(std::filesystem::is_regular_file(target));
+    EXPECT_EQ(dir.listing(), std::string(255, 'n') + "\n");
+}
+
+TEST(OutputFile, TemporaryNamesTellTheirOwner) {
+    const std::string made = tools::temporaryName();
+    EXPECT_EQ(tools::temporaryOwner(made), getpid()) << made;
+    struct Case {
+        const char* name;
+        pid_t owner;
+    };
+    const Case cases[] = {
+        {".tmp-gaugehost-4242-5e1f09ac", 4242},
+        {".tmp-bezelgen-1-00000000", 1},
+        {".tmp-gaugehost-4242-5E1F09AC", 0},
+        {".tmp-gaugehost-4242-5e1f09a", 0},
+        {".tmp--4242-5e1f09ac", 0},
+        {".tmp-4242-5e1f09ac", 0},
+        {".tmp-gaugehost-04242-5e1f09ac", 0},
+        {".tmp-gaugehost-42x2-5e1f09ac", 0},
+        {".tmp5e1f09ac", 0},
+        {"frame_0000.png", 0},
+        {".oxr-lock-5e1f09ac", 0},
+        {".tmp-gaugehost-4242-5e1f09ac.png", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tools::temporaryOwner(c.name), c.owner) << c.name;
 }
 
 TEST(OutputFile, WritesThroughLinksAndIntoSpecialFilesInPlace) {

@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "common/message_text.h"
-#include "common/output_paths.h"
 #include "common/tool_error.h"
 
 namespace oxr::gaugehost {
@@ -47,13 +45,6 @@ std::vector<uint8_t> readWholeFile(const std::string& path, const char* what, si
     }
     close(fd);
     return bytes;
-}
-
-void makeDirectories(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
-    if (error) throw tools::ToolError("cannot create directory " + tools::pathText(path) + ": " + error.message());
 }
 
 std::string sizeText(size_t bytes) {
