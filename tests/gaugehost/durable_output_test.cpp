@@ -115,7 +115,8 @@ TEST(DurableOutput, EverythingIsSyncedAroundItsRename) {
             "' '" + test::kGaugehostPath + "' " + kModuleOption + "--profile p.csv " + c.outputs + " >'" +
             dir.file("out") + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << test::readText(dir.file("out"));
-        EXPECT_EQ(checkSyncsAroundRenames(test::readText(trace)), c.renamed) << c.outputs;
+        EXPECT_EQ(checkSyncsAroundRenames(test::readText(trace)), c.renamed) << c.outputs << "\n"
+                                                                             << test::readText(trace).substr(0, 2000);
     }
 }
 
