@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -78,13 +77,11 @@ int renameFolderNoReplace(int fromFd, const char* from, int toFd, const char* to
 
 std::unique_ptr<tools::OutputLock> lockFramesFolder(const std::string& folder) {
     const std::string shown = "--frames " + tools::pathText(folder);
-    std::string above, name;
+    // In the folder itself when it is there, where the frames' temporary
+    // folder is made too (the folder above may be no one's to write in).
+    std::string above = folder, name = ".";
     struct stat status {};
-    char resolved[PATH_MAX];
-    if (stat(folder.c_str(), &status) == 0 && realpath(folder.c_str(), resolved) != nullptr) {
-        above = tools::folderOf(resolved);
-        name = baseName(resolved);
-    } else {
+    if (stat(folder.c_str(), &status) != 0) {
         above = nearestFolderAbove(folder);
         for (const std::string& part : namesBelow(folder, above)) name += (name.empty() ? "" : "/") + part;
     }

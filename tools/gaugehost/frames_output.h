@@ -18,10 +18,10 @@ namespace oxr::gaugehost {
 // "frame_0042.png": the name of frame `index`.
 std::string frameFileName(int64_t index);
 
-// The lock on the frames folder `folder`, beside it in its parent, or for a
-// new folder in the nearest folder above it that is there, so that a second
-// run on the same frames folder is refused. Take it before the folder is
-// looked at. Throws tools::ToolError.
+// The lock on the frames folder `folder`, in it when it is there, or for a
+// new folder in the nearest folder above it that is there (where the
+// temporary folder is made), so that a second run on the same frames folder
+// is refused. Take it before the folder is looked at. Throws tools::ToolError.
 std::unique_ptr<tools::OutputLock> lockFramesFolder(const std::string& folder);
 
 class FramesOutput {
