@@ -36,7 +36,8 @@ bool straceWorks(const ScratchDirectory& dir) {
 }
 
 // The system calls of a run as strace wrote them, a call split by another
-// process's ("<unfinished ...>", "<... resumed>") joined again: "PID call(...) = N".
+// process's ("<unfinished ...>", "<... resumed>") joined again: "PID call(...) = N"
+// (the process id padded with blanks to five places).
 std::vector<std::string> tracedCalls(const std::string& trace) {
     std::vector<std::string> calls;
     std::map<std::string, std::string> unfinished;  // pid -> the call's start
@@ -47,7 +48,7 @@ std::vector<std::string> tracedCalls(const std::string& trace) {
             unfinished[pid] = line.substr(0, at);
             continue;
         }
-        static const std::regex resumed(R"re(^\d+ <\.\.\. \w+ resumed>)re");
+        static const std::regex resumed(R"re(^\d+ +<\.\.\. \w+ resumed>)re");
         std::smatch m;
         if (std::regex_search(line, m, resumed)) line = unfinished[pid] + line.substr(m.length());
         calls.push_back(line);
@@ -60,9 +61,9 @@ std::vector<std::string> tracedCalls(const std::string& trace) {
 // names renamed into place.
 std::set<std::string> checkSyncsAroundRenames(const std::string& trace) {
     // openat(D, "NAME", ...) = FD; fsync(FD) = 0; renameat(D, "NAME", D2, "TARGET") = 0; fsync(D2) = 0.
-    const std::regex opened(R"re(^(\d+) openat\(\w+, "([^"]+)", ([^)]*)\) = (\d+))re");
-    const std::regex synced(R"re(^(\d+) fsync\((\d+)\) += 0)re");
-    const std::regex renamed(R"re(^(\d+) renameat2?\((\w+), "([^"]+)", (\w+), "([^"]+)"[^)]*\) = 0)re");
+    const std::regex opened(R"re(^(\d+) +openat\(\w+, "([^"]+)", ([^)]*)\) = (\d+))re");
+    const std::regex synced(R"re(^(\d+) +fsync\((\d+)\) += 0)re");
+    const std::regex renamed(R"re(^(\d+) +renameat2?\((\w+), "([^"]+)", (\w+), "([^"]+)"[^)]*\) = 0)re");
     std::map<std::string, std::string> descriptorOf;  // a file or folder made by the run -> "pid fd"
     std::map<std::string, bool> isSynced;             // "pid fd" -> synced since it was opened
     std::set<std::string> folderUnsynced;             // "pid fd" of folders renamed into and not synced since
