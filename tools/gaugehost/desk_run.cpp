@@ -1,5 +1,6 @@
 #include "desk_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,9 +77,13 @@ private:
 void removeLeftTemporaries(const std::vector<tools::NamedPath>& outputs, const std::string& framesDir) {
     std::vector<std::string> folders;
     char resolved[PATH_MAX];
-    for (const tools::NamedPath& output : outputs)
-        folders.push_back(
-            tools::folderOf(realpath(output.path.c_str(), resolved) != nullptr ? std::string(resolved) : output.path));
+    for (const tools::NamedPath& output : outputs) {
+        struct stat status {};
+        const bool exists = stat(output.path.c_str(), &status) == 0;
+        if (exists && !S_ISREG(status.st_mode)) continue;  // written in place: no temporary
+        folders.push_back(tools::folderOf(
+            exists && realpath(output.path.c_str(), resolved) != nullptr ? std::string(resolved) : output.path));
+    }
     if (!framesDir.empty()) {
         folders.push_back(framesDir);
         for (std::string above = framesDir; above != "." && above != "/";) {

@@ -83,6 +83,7 @@ std::unique_ptr<tools::OutputLock> lockFramesFolder(const std::string& folder) {
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0) {
         above = nearestFolderAbove(folder);
+        name.clear();
         for (const std::string& part : namesBelow(folder, above)) name += (name.empty() ? "" : "/") + part;
     }
     const int fd = open(above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
