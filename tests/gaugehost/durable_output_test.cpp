@@ -1,6 +1,7 @@
-// What makes the desk host's outputs last: each temporary synced before it is
-// renamed over its target (seen under strace), and a folder moved away while
-// the flight runs told, with nothing left in it.
+// What makes the desk host's outputs last and all or nothing: each file and
+// frame synced before it is renamed into place and each folder after (seen
+// under strace), and a folder moved away, made again or appearing while the
+// flight runs told before any output is replaced, with nothing left in it.
 #include <sys/wait.h>
 #include <unistd.h>
 
