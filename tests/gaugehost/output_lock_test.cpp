@@ -102,10 +102,15 @@ TEST(OutputLock, ASecondRunOnTheSameOutputIsRefused) {
     dir.write("l.csv", "old");
     const pid_t first =
         startGaugehost(dir, {"--profile", "long.csv", "--log", "l.csv", "--frames", "fr", "--every", "600"}, "first");
+    // And one into a new frames folder under a new parent: its temporary folder is in the scratch folder.
+    const pid_t newFolder = startGaugehost(dir, {"--profile", "long.csv", "--frames", "new/deep"}, "new");
     ASSERT_TRUE(waitForFlight(dir.file("fr")));
-    // Held still while the others try, so that they surely meet it.
+    ASSERT_TRUE(waitForFlight(dir.path()));
+    // Held still while the others try, so that they surely meet them.
     ASSERT_EQ(kill(first, SIGSTOP), 0);
+    ASSERT_EQ(kill(newFolder, SIGSTOP), 0);
     const std::string busy = "another run (pid " + std::to_string(first) + ") is writing it\n";
+    const std::string newBusy = "another run (pid " + std::to_string(newFolder) + ") is writing it\n";
     struct Case {
         std::vector<std::string> outputs;
         std::string message;  // after "gaugehost: cannot write "; empty: the run succeeds
@@ -117,6 +122,8 @@ TEST(OutputLock, ASecondRunOnTheSameOutputIsRefused) {
         {{"--log", "l.csv"}, "l.csv: " + busy},
         {{"--log", "log link"}, "log link: " + busy},
         {{"--png", "x.png", "--log", "./l.csv"}, "./l.csv: " + busy},
+        {{"--frames", "new/deep"}, "--frames new/deep: " + newBusy},
+        {{"--frames", "./new//deep/"}, "--frames ./new//deep: " + newBusy},
         // Another output in the same folder is no other run's.
         {{"--log", "other.csv", "--frames", "fr2"}, ""},
     };
@@ -136,7 +143,10 @@ TEST(OutputLock, ASecondRunOnTheSameOutputIsRefused) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.png")));
     ASSERT_EQ(kill(first, SIGCONT), 0);
+    ASSERT_EQ(kill(newFolder, SIGCONT), 0);
     EXPECT_EQ(exitCodeOf(first), 0) << test::readText(dir.file("first.err"));
+    EXPECT_EQ(exitCodeOf(newFolder), 0) << test::readText(dir.file("new.err"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("new/deep")), {}), 3601);
     // The frames and the log all the first run's, and no lock left.
     EXPECT_NE(test::readText(dir.file("first.out")).find("wrote 61 frames in fr"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("fr")), {}), 61);
