@@ -103,7 +103,8 @@ TEST(OutputLock, ASecondRunOnTheSameOutputIsRefused) {
     const pid_t first =
         startGaugehost(dir, {"--profile", "long.csv", "--log", "l.csv", "--frames", "fr", "--every", "600"}, "first");
     // And one into a new frames folder under a new parent: its temporary folder is in the scratch folder.
-    const pid_t newFolder = startGaugehost(dir, {"--profile", "long.csv", "--frames", "new/deep"}, "new");
+    const pid_t newFolder =
+        startGaugehost(dir, {"--profile", "long.csv", "--frames", "new/deep", "--every", "600"}, "new");
     ASSERT_TRUE(waitForFlight(dir.file("fr")));
     ASSERT_TRUE(waitForFlight(dir.path()));
     // Held still while the others try, so that they surely meet them.
@@ -146,7 +147,7 @@ TEST(OutputLock, ASecondRunOnTheSameOutputIsRefused) {
     ASSERT_EQ(kill(newFolder, SIGCONT), 0);
     EXPECT_EQ(exitCodeOf(first), 0) << test::readText(dir.file("first.err"));
     EXPECT_EQ(exitCodeOf(newFolder), 0) << test::readText(dir.file("new.err"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("new/deep")), {}), 3601);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("new/deep")), {}), 61);
     // The frames and the log all the first run's, and no lock left.
     EXPECT_NE(test::readText(dir.file("first.out")).find("wrote 61 frames in fr"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("fr")), {}), 61);
