@@ -100,15 +100,15 @@ TEST(OutputLock, ASecondRunOnTheSameOutputIsRefused) {
     std::filesystem::create_directory_symlink("fr", dir.file("frames link"));
     std::filesystem::create_symlink("l.csv", dir.file("log link"));
     dir.write("l.csv", "old");
+    // Each held still once under way, while the others try, so that they surely meet it.
     const pid_t first =
         startGaugehost(dir, {"--profile", "long.csv", "--log", "l.csv", "--frames", "fr", "--every", "600"}, "first");
+    ASSERT_TRUE(waitForFlight(dir.file("fr")));
+    ASSERT_EQ(kill(first, SIGSTOP), 0);
     // And one into a new frames folder under a new parent: its temporary folder is in the scratch folder.
     const pid_t newFolder =
         startGaugehost(dir, {"--profile", "long.csv", "--frames", "new/deep", "--every", "600"}, "new");
-    ASSERT_TRUE(waitForFlight(dir.file("fr")));
     ASSERT_TRUE(waitForFlight(dir.path()));
-    // Held still while the others try, so that they surely meet them.
-    ASSERT_EQ(kill(first, SIGSTOP), 0);
     ASSERT_EQ(kill(newFolder, SIGSTOP), 0);
     const std::string busy = "another run (pid " + std::to_string(first) + ") is writing it\n";
     const std::string newBusy = "another run (pid " + std::to_string(newFolder) + ") is writing it\n";
