@@ -206,7 +206,7 @@ TEST(MessageText, PathsTakeAtMost200Characters) {
     for (const Case& c : cases) EXPECT_EQ(tools::pathText(c.path), c.shown) << c.path.size() << " bytes";
 }
 
-// Profile and bitmap errors name their file by the same rule as every other message.
+// Profile, bitmap and module errors name their file by the same rule as every other message.
 TEST(MessageText, ReadErrorsCutTheirPaths) {
     ScratchDirectory dir;
     const std::string name(250, 'n');
@@ -221,10 +221,16 @@ TEST(MessageText, ReadErrorsCutTheirPaths) {
         {"a profile with no rows", "time,speed\n", module + "--profile " + dir.file(name)},
         {"a missing bitmap", "", module + "--bitmap " + dir.file(name)},
         {"a bitmap that is none", "BM", module + "--bitmap " + dir.file(name)},
+        {"a missing module", "", "--module " + dir.file(name)},
+        {"a module that is none", "MZ", "--module " + dir.file(name)},
+        {"a library that is no gauge", "not a gauge", "--bitmap '" + test::kBezelPath + "' --module " + dir.file(name)},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir.file(name));
-        if (!c.file.empty()) dir.write(name, c.file);
+        if (c.file == "not a gauge")
+            std::filesystem::copy_file(NOT_A_GAUGE_PATH, dir.file(name));
+        else if (!c.file.empty())
+            dir.write(name, c.file);
         const test::CommandResult run = test::runGaugehost(dir, c.arguments);
         EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(tools::pathText(dir.file(name))), std::string::npos) << c.what << ": " << run.err;

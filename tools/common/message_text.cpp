@@ -81,6 +81,14 @@ std::string pathText(std::string_view path) {
     return out + std::string(kEllipsis);
 }
 
+std::string withPathShown(std::string message, std::string_view path) {
+    if (path.empty()) return message;
+    const std::string shown = pathText(path);
+    for (size_t at = message.find(path); at != std::string::npos; at = message.find(path, at + shown.size()))
+        message.replace(at, path.size(), shown);
+    return message;
+}
+
 std::string printable(std::string_view message) {
     std::string out;
     out.reserve(message.size());

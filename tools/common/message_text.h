@@ -25,6 +25,10 @@ inline constexpr size_t kPathTextLimit = 200;
 // ended with an ellipsis, so that it never takes more.
 std::string pathText(std::string_view path);
 
+// `message` with each whole `path` in it shown as pathText shows it: for
+// messages made by code that knows no cutting rule (the host kit's).
+std::string withPathShown(std::string message, std::string_view path);
+
 // A whole message made safe for a terminal: every byte outside printable
 // ASCII as \xNN, but for the ellipsis that marks a cut path.
 std::string printable(std::string_view message);

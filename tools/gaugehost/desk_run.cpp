@@ -135,7 +135,7 @@ void runDesk(const Options& options, std::FILE* out) {
 
     // Every input next, so that a bad one leaves nothing written.
     if (const std::string fault = oxr::hostkit::checkModuleFile(modulePath); !fault.empty())
-        throw tools::ToolError(fault);
+        throw tools::ToolError(tools::withPathShown(fault, modulePath));
     RgbaImage bezel = loadDibFile(bitmapPath);
     const FlightProfile profile = options.profilePath.empty() ? parseFlightProfile(kBuiltinProfile, kBuiltinProfileName)
                                                               : loadFlightProfile(options.profilePath);
