@@ -48,7 +48,8 @@ void PanelHost::start(uint32_t installWord) {
     query();
     install(installWord);
     raisePending();
-    if (root_ == nullptr) throw tools::ToolError(tools::pathText(module_.path()) + ": the gauge installed no image element");
+    if (root_ == nullptr)
+        throw tools::ToolError(tools::pathText(module_.path()) + ": the gauge installed no image element");
     initialize();
 }
 
