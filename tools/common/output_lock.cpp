@@ -66,6 +66,12 @@ OutputLock::OutputLock(int folderFd, std::string_view name, const std::string& s
         if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             const long holder = holderOf(fd_);
+            // A file system without locks (some network and FUSE ones) writes as it did before there were locks.
+            if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
+                close(std::exchange(fd_, -1));
+                if (status.st_size == 0) unlinkat(folderFd_, fileName_.c_str(), 0);
+                return;
+            }
             if (error != EWOULDBLOCK) throw failed(error);
             release();
             throw ToolError("cannot write " + shown + ": another run" +
