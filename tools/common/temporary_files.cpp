@@ -64,10 +64,6 @@ struct LinuxDirent {
     char name[1];
 };
 
-}  // namespace
-
-namespace {
-
 constexpr std::string_view kTemporaryStart = ".tmp-";
 
 // The program's own name, letters, digits, "_" and "." only, at most 16 of them.
