@@ -3,7 +3,7 @@
 # quick tier of them, `make demo` shows the gauge at work on its built-in flight.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build-linux check coverage build-asan build-fuzz build-wasm test demo fuzz bench proof web serve screenshots dist format clean
+.PHONY: all deps build build-linux check coverage build-asan build-fuzz build-wasm test demo fuzz bench proof web serve screenshots dist dist-unlocked format clean
 
 all: build
 
@@ -144,15 +144,24 @@ serve: web
 
 # The release for pilots: the win32 build's zip of the module the tests check,
 # README.txt, panel.cfg.txt and the page (Preview/), and its SHA-256, in build/dist; beside the
-# browser page too when there is one (build/web).
-dist: build
+# browser page too when there is one (build/web). A tree with changes its commit does not hold
+# gives OXR.Frugalyzer-<version>-dirty.zip. Two at once wait for each other (flock), so that
+# each ends with a whole zip.
+dist:
+	@mkdir -p build
+	@flock build/dist.lock $(MAKE) dist-unlocked
+
+dist-unlocked: build
 	@cmake --build --preset win32 --target release_zip
 	@rm -rf build/dist && mkdir -p build/dist
 	@cp build/win32/dist/release/OXR.Frugalyzer-*.zip build/win32/dist/release/OXR.Frugalyzer-*.zip.sha256 build/dist/
 	@cd build/dist && sha256sum --check --quiet OXR.Frugalyzer-*.zip.sha256
-	@if [ -d build/web ]; then cp build/dist/OXR.Frugalyzer-*.zip build/dist/OXR.Frugalyzer-*.zip.sha256 build/web/ && \
+	@if [ -d build/web ]; then rm -f build/web/OXR.Frugalyzer-*.zip build/web/OXR.Frugalyzer-*.zip.sha256 && \
+		cp build/dist/OXR.Frugalyzer-*.zip build/dist/OXR.Frugalyzer-*.zip.sha256 build/web/ && \
 		node web/tools/stage-site.mjs --release-flag build/web; fi
 	@sed 's|  |  build/dist/|' build/dist/OXR.Frugalyzer-*.zip.sha256
+	@if ls build/dist/OXR.Frugalyzer-*-dirty.zip >/dev/null 2>&1; then \
+		echo "make dist: the tree has changes its commit does not hold: the zip is marked -dirty"; fi
 
 # Puts every C++ and JavaScript source into the tree's dialect (.clang-format).
 format: deps

@@ -3,9 +3,14 @@
 # SHA-256 in sha256sum's format.
 #   cmake -DOXR_MODULE=FILE.gau -DOXR_TEMPLATES=DIR -DOXR_PAGE=DIR
 #         -DOXR_VERSION=X.Y.Z "-DOXR_COPYRIGHT=NOTICE"
-#         "-DOXR_FILE_TIME=YYYY-MM-DD hh:mm:ss" -DOXR_OUT=DIR -P make-release.cmake
-# Zips of other versions in OXR_OUT are removed, so that it holds this one
-# and its .sha256 alone.
+#         "-DOXR_FILE_TIME=YYYY-MM-DD hh:mm:ss" -DOXR_OUT=DIR
+#         [-DOXR_TREE_STATE=FILE] -P make-release.cmake
+# OXR_TREE_STATE names the file that tree-state.cmake writes: "-dirty" in it
+# marks the zip's name (OXR.Frugalyzer-<version>-dirty.zip) as made from a
+# tree with changes its commit does not hold, and says so.
+# Zips of other versions or marks in OXR_OUT are removed, so that it holds
+# this one and its .sha256 alone. Two makings at once each write a whole zip:
+# each stages in a folder of its own and renames its zip and .sha256 into place.
 #
 # The same inputs give the same bytes, whatever the folders, the clock, the
 # time zone, the umask or the inputs' own times: every member is stamped
@@ -22,10 +27,20 @@ endforeach()
 find_program(ZIP_PROGRAM zip REQUIRED)
 find_program(TOUCH_PROGRAM touch REQUIRED)
 
-set(zip_name "OXR.Frugalyzer-${OXR_VERSION}.zip")
-set(stage "${OXR_OUT}/members")
-file(GLOB earlier "${OXR_OUT}/OXR.Frugalyzer-*.zip" "${OXR_OUT}/OXR.Frugalyzer-*.zip.sha256")
-file(REMOVE_RECURSE ${earlier} "${stage}")
+set(mark "")
+if(DEFINED OXR_TREE_STATE AND EXISTS "${OXR_TREE_STATE}")
+  file(READ "${OXR_TREE_STATE}" mark)
+endif()
+if(NOT mark STREQUAL "" AND NOT mark STREQUAL "-dirty")
+  message(FATAL_ERROR "make-release: ${OXR_TREE_STATE} holds \"${mark}\", neither nothing nor -dirty")
+endif()
+set(zip_name "OXR.Frugalyzer-${OXR_VERSION}${mark}.zip")
+if(mark STREQUAL "-dirty")
+  message(STATUS "make-release: the tree has changes its commit does not hold: ${zip_name}")
+endif()
+# A folder of this making's own, so that another at the same time cannot remove it.
+string(RANDOM LENGTH 12 ALPHABET "0123456789abcdef" making)
+set(stage "${OXR_OUT}/members-${making}")
 file(MAKE_DIRECTORY "${stage}")
 
 # The members, in the order the zip lists them. Text for Windows: CRLF.
@@ -60,10 +75,17 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC
                 COMMAND_ERROR_IS_FATAL ANY)
 # ZIP and ZIPOPT would add options of the caller's to zip's own.
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=ZIP --unset=ZIPOPT TZ=UTC
-                        "${ZIP_PROGRAM}" -X -D -9 -q "../${zip_name}" ${members}
+                        "${ZIP_PROGRAM}" -X -D -9 -q "../${zip_name}.${making}" ${members}
                 WORKING_DIRECTORY "${stage}"
                 COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE "${stage}")
 
-file(SHA256 "${OXR_OUT}/${zip_name}" digest)
-file(WRITE "${OXR_OUT}/${zip_name}.sha256" "${digest}  ${zip_name}\n")
+file(SHA256 "${OXR_OUT}/${zip_name}.${making}" digest)
+file(WRITE "${OXR_OUT}/${zip_name}.sha256.${making}" "${digest}  ${zip_name}\n")
+file(RENAME "${OXR_OUT}/${zip_name}.${making}" "${OXR_OUT}/${zip_name}")
+file(RENAME "${OXR_OUT}/${zip_name}.sha256.${making}" "${OXR_OUT}/${zip_name}.sha256")
+file(GLOB earlier "${OXR_OUT}/OXR.Frugalyzer-*.zip" "${OXR_OUT}/OXR.Frugalyzer-*.zip.sha256")
+list(REMOVE_ITEM earlier "${OXR_OUT}/${zip_name}" "${OXR_OUT}/${zip_name}.sha256")
+if(earlier)
+  file(REMOVE ${earlier})
+endif()

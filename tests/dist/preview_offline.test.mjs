@@ -15,7 +15,12 @@ import {chromium} from "playwright-core";
 import {launchOptions} from "../web/browser_launch.mjs";
 import {samplePanelCfg} from "../web/panel/sample_panel.mjs";
 
-const zip = process.env.OXR_RELEASE_ZIP;
+// The release folder holds one zip, with a -dirty mark when made from a changed tree.
+const releaseFolder = process.env.OXR_RELEASE_FOLDER;
+const zip = path.join(
+    releaseFolder,
+    fs.readdirSync(releaseFolder).find((name) => /^OXR\.Frugalyzer-.*\.zip$/.test(name)),
+);
 
 test("Preview/index.html from the unzipped zip works with no network", async () => {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-release-preview-"));

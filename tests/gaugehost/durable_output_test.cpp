@@ -1,6 +1,8 @@
-// What makes the desk host's outputs last: each temporary synced before it is
-// renamed over its target (seen under strace), and a folder moved away while
-// the flight runs told, with nothing left in it.
+// What makes the desk host's outputs last and all or nothing: each file and
+// frame synced before it is renamed into place and each folder after (seen
+// under strace), and a folder moved away, made again or appearing while the
+// flight runs told before any output is replaced, with nothing left in it.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -33,52 +36,130 @@ bool straceWorks(const ScratchDirectory& dir) {
     return std::system(command.c_str()) == 0;
 }
 
-TEST(DurableOutput, EachTemporaryIsSyncedBeforeItsRename) {
+// The system calls of a run as strace wrote them, a call split by another
+// process's ("<unfinished ...>", "<... resumed>") joined again: "PID call(...) = N"
+// (the process id padded with blanks to five places).
+std::vector<std::string> tracedCalls(const std::string& trace) {
+    std::vector<std::string> calls;
+    std::map<std::string, std::string> unfinished;  // pid -> the call's start
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string pid = line.substr(0, line.find(' '));
+        if (const size_t at = line.find(" <unfinished ...>"); at != std::string::npos) {
+            unfinished[pid] = line.substr(0, at);
+            continue;
+        }
+        static const std::regex resumed(R"re(^\d+ +<\.\.\. \w+ resumed>)re");
+        std::smatch m;
+        if (std::regex_search(line, m, resumed)) line = unfinished[pid] + line.substr(m.length());
+        calls.push_back(line);
+    }
+    return calls;
+}
+
+// Checks that every file and folder renamed into place was synced before its
+// rename, and the folder it was renamed into synced after it; returns the
+// names renamed into place.
+std::set<std::string> checkSyncsAroundRenames(const std::string& trace) {
+    // openat(D, "NAME", ...) = FD; fsync(FD) = 0; renameat(D, "NAME", D2, "TARGET") = 0; fsync(D2) = 0.
+    const std::regex opened(R"re(^(\d+) +openat\(\w+, "([^"]+)", ([^)]*)\) = (\d+))re");
+    const std::regex synced(R"re(^(\d+) +fsync\((\d+)\) += 0)re");
+    const std::regex renamed(R"re(^(\d+) +renameat2?\((\w+), "([^"]+)", (\w+), "([^"]+)"[^)]*\) = 0)re");
+    std::map<std::string, std::string> descriptorOf;  // a file or folder made by the run -> "pid fd"
+    std::map<std::string, bool> isSynced;             // "pid fd" -> synced since it was opened
+    std::set<std::string> folderUnsynced;             // "pid fd" of folders renamed into and not synced since
+    std::set<std::string> targets;
+    for (const std::string& call : tracedCalls(trace)) {
+        std::smatch m;
+        if (std::regex_search(call, m, opened)) {
+            const std::string descriptor = m.str(1) + " " + m.str(4);
+            const bool made = m.str(3).find("O_CREAT") != std::string::npos ||
+                              (m.str(2).rfind(".tmp-", 0) == 0 && m.str(3).find("O_DIRECTORY") != std::string::npos);
+            if (made) descriptorOf[m[2]] = descriptor;
+            isSynced[descriptor] = false;
+        } else if (std::regex_search(call, m, synced)) {
+            isSynced[m.str(1) + " " + m.str(2)] = true;
+            folderUnsynced.erase(m.str(1) + " " + m.str(2));
+        } else if (std::regex_search(call, m, renamed)) {
+            EXPECT_EQ(descriptorOf.count(m[3]), 1u) << "renamed, never made: " << call;
+            EXPECT_TRUE(isSynced[descriptorOf[m[3]]]) << "renamed before it was synced: " << call;
+            folderUnsynced.insert(m.str(1) + " " + m.str(4));
+            targets.insert(m[5]);
+        }
+    }
+    EXPECT_TRUE(folderUnsynced.empty()) << "a folder not synced after a rename into it: " << *folderUnsynced.begin();
+    return targets;
+}
+
+TEST(DurableOutput, EverythingIsSyncedAroundItsRename) {
     ScratchDirectory dir;
     if (!straceWorks(dir)) GTEST_SKIP() << "strace cannot trace here";
     dir.write("p.csv", "time,speed\n0,100\n2,100\n");
-    const std::string trace = dir.file("run.trace");
-    // The leak check of a sanitizer build cannot run under ptrace: left out.
-    const std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,fsync,rename,renameat,renameat2 -o '" + trace + "' '" +
-        test::kGaugehostPath + "' " + kModuleOption + "--profile " + dir.file("p.csv") + " --log " + dir.file("l.csv") +
-        " --png " + dir.file("x.png") + " >'" + dir.file("out") + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << test::readText(dir.file("out"));
-
-    // openat(..., ".tmpXXXXXXXX", ...O_CREAT...) = FD; fsync(FD); renameat(..., ".tmpXXXXXXXX", ..., "l.csv").
-    const std::regex created(R"re(openat\(\d+, "(\.tmp[0-9a-f]{8})", [^)]*O_CREAT[^)]*\) = (\d+))re");
-    const std::regex synced(R"re(fsync\((\d+)\) += 0)re");
-    const std::regex renamed(R"re(rename(?:at2?)?\(.*"(\.tmp[0-9a-f]{8})", .*"([^"]+)"[^)]*\) = 0)re");
-    std::map<std::string, std::string> fdOf;  // temporary -> its descriptor
-    std::map<std::string, bool> isSynced;     // descriptor -> synced since it was opened
-    std::set<std::string> renamedTargets;
-    std::istringstream lines(test::readText(trace));
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, created)) {
-            fdOf[m[1]] = m[2];
-            isSynced[m[2]] = false;
-        } else if (std::regex_search(line, m, synced)) {
-            isSynced[m[1]] = true;
-        } else if (std::regex_search(line, m, renamed)) {
-            ASSERT_EQ(fdOf.count(m[1]), 1u) << line;
-            EXPECT_TRUE(isSynced[fdOf[m[1]]]) << "renamed before it was synced: " << line;
-            renamedTargets.insert(m[2]);
-        }
+    std::filesystem::create_directory(dir.file("fr"));
+    dir.write("fr/frame_0000.png", "earlier");
+    struct Case {
+        std::string outputs;
+        std::set<std::string> renamed;
+    };
+    const Case cases[] = {
+        // Frames into a folder there already: each frame renamed on its own.
+        {"--log l.csv --png x.png --frames fr --every 1",
+         {"l.csv", "x.png", "frame_0000.png", "frame_0001.png", "frame_0002.png"}},
+        // Into a new folder, under a parent made for it: the folder renamed whole.
+        {"--frames new/fr --sheet s.png --every 1", {"fr", "s.png"}},
+    };
+    for (const Case& c : cases) {
+        const std::string trace = dir.file("run.trace");
+        // The leak check of a sanitizer build cannot run under ptrace: left out.
+        const std::string command =
+            "cd '" + dir.path() +
+            "' && ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,fsync,rename,renameat,renameat2 -o '" + trace +
+            "' '" + test::kGaugehostPath + "' " + kModuleOption + "--profile p.csv " + c.outputs + " >'" +
+            dir.file("out") + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << test::readText(dir.file("out"));
+        EXPECT_EQ(checkSyncsAroundRenames(test::readText(trace)), c.renamed) << c.outputs << "\n"
+                                                                             << test::readText(trace).substr(0, 2000);
     }
-    EXPECT_EQ(renamedTargets, (std::set<std::string>{"l.csv", "x.png"}));
 }
 
-TEST(DurableOutput, AFolderMovedAwayDuringTheFlightIsToldAndLeftClean) {
+// What a run does when its outputs' folders change under it during the
+// flight: it fails with one line, replaces no output and writes nothing into
+// a folder moved away, even when one of the same name is made in its place.
+TEST(DurableOutput, AFolderChangedDuringTheFlightReplacesNothing) {
     struct Case {
         std::string outputs;  // "%D" the scratch folder
         std::string watched;  // the folder where the first temporary shows the flight under way
+        std::function<void(const ScratchDirectory&)> change;
         std::string message;
+        std::vector<std::string> moved = {};  // what the moved folder holds after, if one was moved
+    };
+    const auto moveAndRemake = [](const char* remade) {
+        return [remade](const ScratchDirectory& d) {
+            std::filesystem::rename(d.file("s"), d.file("moved"));
+            std::filesystem::create_directories(d.file(remade));
+        };
     };
     const Case cases[] = {
-        {"--log %D/s/l.csv --frames %D/s/fr", "s",
-         "cannot write %D/s/l.csv: its folder %D/s was moved or removed while it was written"},
-        {"--frames %D/s/fr", "s/fr", "cannot write --frames %D/s/fr: %D/s/fr was moved or removed during the flight"},
+        {"--log %D/s/l.csv --frames %D/s/fr",
+         "s",
+         moveAndRemake("s"),
+         "cannot write %D/s/l.csv: its folder %D/s was moved or removed while it was written",
+         {"fr", "fr/frame_0000.png", "l.csv"}},
+        {"--frames %D/s/fr",
+         "s/fr",
+         moveAndRemake("s/fr"),
+         "cannot write --frames %D/s/fr: %D/s/fr was moved or removed during the flight",
+         {"fr", "fr/frame_0000.png", "l.csv"}},
+        // The PNG's folder checked before the log is replaced.
+        {"--log %D/l.csv --png %D/s/x.png",
+         "s",
+         moveAndRemake("s"),
+         "cannot write %D/s/x.png: its folder %D/s was moved or removed while it was written",
+         {"fr", "fr/frame_0000.png", "l.csv"}},
+        // A new frames folder that another made meanwhile is theirs: not written into, no log replaced.
+        {"--log %D/l.csv --frames %D/new", ".",
+         [](const ScratchDirectory& d) { std::filesystem::create_directory(d.file("new")); },
+         "cannot write --frames %D/new: it appeared during the flight"},
     };
     for (const Case& c : cases) {
         ScratchDirectory dir;
@@ -87,33 +168,44 @@ TEST(DurableOutput, AFolderMovedAwayDuringTheFlightIsToldAndLeftClean) {
             return text;
         };
         dir.write("p.csv", "time,speed\n0,100\n36000,100\n");
+        dir.write("l.csv", "old");
         std::filesystem::create_directories(dir.file("s/fr"));
         dir.write("s/fr/frame_0000.png", "earlier");
+        dir.write("s/l.csv", "old");
         const std::string command = "'" + test::kGaugehostPath + "' " + kModuleOption + "--profile " +
                                     dir.file("p.csv") + " " + inDir(c.outputs) + " --every 600 >'" + dir.file("out") +
                                     "' 2>'" + dir.file("err") + "'";
-        std::thread run([&] { std::system(command.c_str()); });
-        // Once a temporary is there, the folder is moved away.
+        int status = -1;
+        std::thread run([&] { status = std::system(command.c_str()); });
+        // Once a temporary is there, the folder is changed.
         const auto hasTemporary = [&] {
             std::error_code error;
             for (const auto& entry : std::filesystem::directory_iterator(dir.file(c.watched), error))
-                if (entry.path().filename().string().rfind(".tmp", 0) == 0) return true;
+                if (entry.path().filename().string().rfind(".tmp-", 0) == 0) return true;
             return false;
         };
         for (int i = 0; i < 400 && !hasTemporary(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(hasTemporary()) << c.outputs;
-        std::filesystem::rename(dir.file("s"), dir.file("moved"));
+        c.change(dir);
         run.join();
-        const std::string err = test::readText(dir.file("err"));
-        EXPECT_EQ(err, "gaugehost: " + inDir(c.message) + "\n") << c.outputs;
-        // Nothing of the run in the moved folder: no temporary, the earlier frame as it was.
-        std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("moved")))
-            left.push_back(std::filesystem::relative(entry.path(), dir.file("moved")).string());
-        std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"fr", "fr/frame_0000.png"})) << c.outputs;
-        EXPECT_EQ(test::readText(dir.file("moved/fr/frame_0000.png")), "earlier");
-        EXPECT_FALSE(std::filesystem::exists(dir.file("s")));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.outputs;
+        EXPECT_EQ(test::readText(dir.file("err")), "gaugehost: " + inDir(c.message) + "\n") << c.outputs;
+        // Nothing replaced, nothing of the run left anywhere.
+        EXPECT_EQ(test::readText(dir.file("l.csv")), "old") << c.outputs;
+        const std::string base = dir.file(c.moved.empty() ? "s" : "moved");
+        EXPECT_EQ(test::readText(base + "/l.csv"), "old") << c.outputs;
+        EXPECT_EQ(test::readText(base + "/fr/frame_0000.png"), "earlier") << c.outputs;
+        std::string left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (entry.path().filename().string()[0] == '.') left += entry.path().string() + " ";
+        EXPECT_EQ(left, "") << c.outputs;
+        if (!c.moved.empty()) {
+            std::vector<std::string> moved;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("moved")))
+                moved.push_back(std::filesystem::relative(entry.path(), dir.file("moved")).string());
+            std::sort(moved.begin(), moved.end());
+            EXPECT_EQ(moved, c.moved) << c.outputs;
+        }
     }
 }
 

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "common/atomic_file.h"
 #include "common/message_text.h"
+#include "common/output_lock.h"
 #include "common/output_paths.h"
+#include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "test_support.h"
 
@@ -25,9 +28,15 @@ TEST(OutputFile, ReplacesOnlyWhenCommitted) {
     {
         tools::OutputFile dropped(target);
         dropped.write("half");
-        // While it is written: the target as it was, one temporary beside it.
+        // While it is written: the target as it was, one temporary and the lock beside it.
         EXPECT_EQ(test::readText(target), "old");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (tools::temporaryOwner(entry.path().filename().string()) == getpid())
+                names.insert("temporary");
+            else
+                names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"out.csv", "temporary", tools::lockFileName("out.csv")}));
     }
     EXPECT_EQ(dir.listing(), "out.csv\n");
     EXPECT_EQ(test::readText(target), "old");
@@ -43,18 +52,47 @@ TEST(OutputFile, ReplacesOnlyWhenCommitted) {
     EXPECT_EQ(dir.listing(), "out.csv\n");
 }
 
-TEST(OutputFile, TemporaryNamesAreShort) {
-    // A name as long as a folder entry may be: the temporary beside it must still fit.
+TEST(OutputFile, TemporaryNamesSayWhoseAndAreShort) {
+    // A name as long as a folder entry may be: the temporary and the lock beside it must still fit.
     ScratchDirectory dir;
     const std::string target = dir.file(std::string(255, 'n'));
     tools::OutputFile file(target);
+    const std::string temporaryStart = ".tmp-gaugehost_tests-" + std::to_string(getpid()) + "-";
+    std::set<std::string> kinds;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         const std::string name = entry.path().filename().string();
-        EXPECT_EQ(name.rfind(".tmp", 0), 0u) << name;
-        EXPECT_LE(name.size(), 12u) << name;
+        if (name == target.substr(dir.path().size() + 1)) continue;
+        kinds.insert(name.rfind(temporaryStart, 0) == 0 ? "temporary" : name);
+        EXPECT_LE(name.size(), 63u) << name;
     }
+    EXPECT_EQ(kinds, (std::set<std::string>{"temporary", tools::lockFileName(std::string(255, 'n'))}));
     file.commit();
     EXPECT_TRUE(std::filesystem::is_regular_file(target));
+    EXPECT_EQ(dir.listing(), std::string(255, 'n') + "\n");
+}
+
+TEST(OutputFile, TemporaryNamesTellTheirOwner) {
+    const std::string made = tools::temporaryName();
+    EXPECT_EQ(tools::temporaryOwner(made), getpid()) << made;
+    struct Case {
+        const char* name;
+        pid_t owner;
+    };
+    const Case cases[] = {
+        {".tmp-gaugehost-4242-5e1f09ac", 4242},
+        {".tmp-bezelgen-1-00000000", 1},
+        {".tmp-gaugehost-4242-5E1F09AC", 0},
+        {".tmp-gaugehost-4242-5e1f09a", 0},
+        {".tmp--4242-5e1f09ac", 0},
+        {".tmp-4242-5e1f09ac", 0},
+        {".tmp-gaugehost-04242-5e1f09ac", 0},
+        {".tmp-gaugehost-42x2-5e1f09ac", 0},
+        {".tmp5e1f09ac", 0},
+        {"frame_0000.png", 0},
+        {".oxr-lock-5e1f09ac", 0},
+        {".tmp-gaugehost-4242-5e1f09ac.png", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tools::temporaryOwner(c.name), c.owner) << c.name;
 }
 
 TEST(OutputFile, WritesThroughLinksAndIntoSpecialFilesInPlace) {
@@ -137,13 +175,68 @@ TEST(MessageText, QuotesLittleAndPrintably) {
         {std::string(60, '9'), "\"" + std::string(60, '9') + "\"", std::string(60, '9')},
         // Escapes count as what they take: fifteen of them fill the 60 characters.
         {std::string(20, '\x01'), "\"" + repeated("\\x01", 15) + "\"...", repeated("\\x01", 15) + "..."},
+        // DEL is a control byte too, and counts as its escape.
+        {"a\x7F" + std::string(56, 'b'), "\"a\\x7F" + std::string(55, 'b') + "\"...",
+         "a\\x7F" + std::string(55, 'b') + "..."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tools::quoted(c.text), c.quoted);
         EXPECT_EQ(tools::excerpt(c.text), c.excerpt);
     }
     // Every byte outside printable ASCII escaped, 8-bit controls (0x9B, a CSI) and UTF-8 alike.
-    EXPECT_EQ(tools::printable("bad\tpath\x1B/\xC3\xA9\x9B\xFF"), "bad\\x09path\\x1B/\\xC3\\xA9\\x9B\\xFF");
+    EXPECT_EQ(tools::printable("bad\tpath\x1B/\xC3\xA9\x9B\xFF\x7F"), "bad\\x09path\\x1B/\\xC3\\xA9\\x9B\\xFF\\x7F");
+}
+
+TEST(MessageText, PathsTakeAtMost200Characters) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        std::string path, shown;
+    };
+    const Case cases[] = {
+        {std::string(200, 'p'), std::string(200, 'p')},
+        {std::string(201, 'p'), std::string(199, 'p') + ellipsis},
+        {std::string(4266, 'p'), std::string(199, 'p') + ellipsis},
+        {std::string(196, 'p') + "\x7F", std::string(196, 'p') + "\\x7F"},
+        // An escape that would pass the limit is left out whole, even the last byte's.
+        {std::string(197, 'p') + "\x7F", std::string(197, 'p') + ellipsis},
+        {std::string(195, 'p') + "\x01q", std::string(195, 'p') + "\\x01q"},
+        {std::string(196, 'p') + "\x01q", std::string(196, 'p') + ellipsis},
+        {"caf\xC3\xA9", "caf\\xC3\\xA9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tools::pathText(c.path), c.shown) << c.path.size() << " bytes";
+}
+
+// Profile, bitmap and module errors name their file by the same rule as every other message.
+TEST(MessageText, ReadErrorsCutTheirPaths) {
+    ScratchDirectory dir;
+    const std::string name(250, 'n');
+    const std::string module = "--module '" + test::kModulePath + "' ";
+    struct Case {
+        const char* what;
+        std::string file, arguments;
+    };
+    const Case cases[] = {
+        {"a missing profile", "", module + "--profile " + dir.file(name)},
+        {"a bad profile row", "time,speed\n0,fast\n", module + "--profile " + dir.file(name)},
+        {"a profile with no rows", "time,speed\n", module + "--profile " + dir.file(name)},
+        {"a missing bitmap", "", module + "--bitmap " + dir.file(name)},
+        {"a bitmap that is none", "BM", module + "--bitmap " + dir.file(name)},
+        {"a missing module", "", "--module " + dir.file(name)},
+        {"a module that is none", "MZ", "--module " + dir.file(name)},
+        {"a library that is no gauge", "not a gauge", "--bitmap '" + test::kBezelPath + "' --module " + dir.file(name)},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file(name));
+        if (c.file == "not a gauge")
+            std::filesystem::copy_file(NOT_A_GAUGE_PATH, dir.file(name));
+        else if (!c.file.empty())
+            dir.write(name, c.file);
+        const test::CommandResult run = test::runGaugehost(dir, c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(tools::pathText(dir.file(name))), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err.find(name), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_LE(run.err.size(), 300u) << c.what << ": " << run.err;
+    }
 }
 
 }  // namespace

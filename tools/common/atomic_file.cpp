@@ -89,6 +89,13 @@ OutputFile::OutputFile(const std::string& path) : path_(path), targetPath_(path)
 
     folderFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) fail(errno);
+    try {
+        lock_.emplace(folderFd_, baseName(targetPath_), pathText(path));
+    } catch (const ToolError&) {
+        discard();
+        committed_ = true;
+        throw;
+    }
     CleanupSignalsHeld held;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         tempName_ = temporaryName();
@@ -129,6 +136,7 @@ void OutputFile::discard() {
     }
     if (folderFd_ >= 0) close(folderFd_);
     folderFd_ = -1;
+    lock_.reset();
 }
 
 void OutputFile::fail(int errorNumber) {
@@ -184,12 +192,9 @@ void OutputFile::finish() {
     finished_ = true;
 }
 
-void OutputFile::commit() {
+void OutputFile::prepareCommit() {
     finish();
-    if (writesInPlace()) {
-        committed_ = true;
-        return;
-    }
+    if (writesInPlace()) return;
     // The folder the temporary was made in must still be the target's.
     struct stat opened {
     }, named{};
@@ -199,6 +204,14 @@ void OutputFile::commit() {
         committed_ = true;
         throw ToolError("cannot write " + pathText(path_) + ": its folder " + pathText(folder) +
                         " was moved or removed while it was written");
+    }
+}
+
+void OutputFile::commit() {
+    prepareCommit();
+    if (writesInPlace()) {
+        committed_ = true;
+        return;
     }
     if (renameat(folderFd_, tempName_.c_str(), folderFd_, baseName(targetPath_).c_str()) != 0) fail(errno);
     {
@@ -210,6 +223,7 @@ void OutputFile::commit() {
     // The rename itself made lasting; a folder that cannot be synced is no error.
     fsync(folderFd_);
     close(std::exchange(folderFd_, -1));
+    lock_.reset();
     committed_ = true;
 }
 

@@ -9,18 +9,23 @@
 // removed on every error, when an OutputFile is dropped uncommitted, and on
 // the signals of installOutputCleanup.
 //
-// A tool with several outputs finishes them all before it commits any, so
+// A regular file is locked (OutputLock) from the moment it is opened until it
+// is committed or dropped: a second run on it is refused.
+//
+// A tool with several outputs prepares them all before it commits any, so
 // that a failure to write one leaves every target as it was.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "output_lock.h"
 #include "temporary_files.h"
 
 namespace oxr::tools {
@@ -43,9 +48,12 @@ public:
     // All that can fail short of the rename: flushed, given the target's
     // mode, synced and closed (a file written in place: flushed and closed).
     void finish();
-    // Finishes if not yet finished, then renames; after it the target holds
-    // all that was written. A folder moved or removed since the temporary was
-    // made is an error, and leaves nothing in it.
+    // Finishes if not yet finished, and checks that the folder the temporary
+    // was made in is still the target's: a folder moved or removed since is
+    // an error, and leaves nothing in it.
+    void prepareCommit();
+    // Prepares if not yet prepared, renames and syncs the folder; after it
+    // the target holds all that was written, and the lock is let go.
     void commit();
 
     const std::string& path() const { return path_; }
@@ -68,6 +76,7 @@ private:
     bool finished_ = false;
     bool committed_ = false;
     std::vector<uint8_t> buffer_;
+    std::optional<OutputLock> lock_;
 };
 
 // The whole of `bytes` into `path` through an OutputFile.

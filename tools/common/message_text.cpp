@@ -60,22 +60,33 @@ bool isPrintableAscii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 }  // namespace
 
 std::string pathText(std::string_view path) {
+    // Whole when all of it fits; else as much as fits before the ellipsis,
+    // which takes the last of the kPathTextLimit characters.
     std::string out;
     size_t characters = 0;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const auto c = static_cast<unsigned char>(path[i]);
+    size_t cutAt = std::string::npos;
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
         const size_t width = isPrintableAscii(c) ? 1 : 4;
-        if (characters + width > kPathTextLimit - 1 && i + 1 < path.size()) {
-            out += kEllipsis;
-            return out;
-        }
+        if (cutAt == std::string::npos && characters + width > kPathTextLimit - 1) cutAt = out.size();
         if (width == 1)
-            out += static_cast<char>(c);
+            out += ch;
         else
             appendEscaped(out, c);
         characters += width;
+        if (characters > kPathTextLimit) break;
     }
-    return out;
+    if (characters <= kPathTextLimit) return out;
+    out.resize(cutAt);
+    return out + std::string(kEllipsis);
+}
+
+std::string withPathShown(std::string message, std::string_view path) {
+    if (path.empty()) return message;
+    const std::string shown = pathText(path);
+    for (size_t at = message.find(path); at != std::string::npos; at = message.find(path, at + shown.size()))
+        message.replace(at, path.size(), shown);
+    return message;
 }
 
 std::string printable(std::string_view message) {

@@ -20,9 +20,14 @@ std::string quoted(std::string_view text);
 // How much of a path a message shows.
 inline constexpr size_t kPathTextLimit = 200;
 
-// A path for a message: every byte outside printable ASCII as \xNN, cut to
-// kPathTextLimit characters, the cut marked with a trailing ellipsis.
+// A path for a message: every byte outside printable ASCII as \xNN; whole
+// when that takes at most kPathTextLimit characters, else cut to fewer and
+// ended with an ellipsis, so that it never takes more.
 std::string pathText(std::string_view path);
+
+// `message` with each whole `path` in it shown as pathText shows it: for
+// messages made by code that knows no cutting rule (the host kit's).
+std::string withPathShown(std::string message, std::string_view path);
 
 // A whole message made safe for a terminal: every byte outside printable
 // ASCII as \xNN, but for the ellipsis that marks a cut path.

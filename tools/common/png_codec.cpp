@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "atomic_file.h"
+#include "message_text.h"
 #include "tool_error.h"
 
 namespace oxr::tools {
@@ -39,14 +40,14 @@ DecodedPng readPngFile(const std::string& path) {
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&png, path.c_str()) == 0)
-        throw ToolError("cannot read PNG " + path + ": " + png.message);
+        throw ToolError("cannot read PNG " + pathText(path) + ": " + png.message);
     png.format = PNG_FORMAT_RGBA;
     DecodedPng decoded{static_cast<int32_t>(png.width), static_cast<int32_t>(png.height), {}};
     decoded.rgba.resize(PNG_IMAGE_SIZE(png));
     if (png_image_finish_read(&png, nullptr, decoded.rgba.data(), 0, nullptr) == 0) {
         const std::string why = png.message;
         png_image_free(&png);
-        throw ToolError("cannot read PNG " + path + ": " + why);
+        throw ToolError("cannot read PNG " + pathText(path) + ": " + why);
     }
     return decoded;
 }

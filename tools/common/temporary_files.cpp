@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +22,7 @@ struct TemporarySlot {
     volatile sig_atomic_t inUse;
     int folderFd;
     bool isFolder;
-    char name[16];
+    char name[64];
 };
 
 constexpr int kTemporarySlots = 32;
@@ -63,15 +65,50 @@ struct LinuxDirent {
     char name[1];
 };
 
+constexpr std::string_view kTemporaryStart = ".tmp-";
+
+// The program's own name, letters, digits, "_" and "." only, at most 16 of them.
+std::string toolName() {
+    std::string name;
+    for (const char c : std::string_view(program_invocation_short_name)) {
+        if (name.size() == 16) break;
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.') name += c;
+    }
+    return name.empty() ? "tool" : name;
+}
+
 }  // namespace
 
 std::string temporaryName() {
     uint32_t random = 0;
     if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random)
         random = static_cast<uint32_t>(getpid()) * 2654435761u ^ static_cast<uint32_t>(std::rand());
-    char name[16];
-    std::snprintf(name, sizeof name, ".tmp%08x", random);
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%s-%d-%08x", kTemporaryStart.data(), toolName().c_str(),
+                  static_cast<int>(getpid()), random);
     return name;
+}
+
+pid_t temporaryOwner(std::string_view name) {
+    // From the end: eight hex digits, "-", the process id, "-", the tool's name.
+    constexpr size_t kRandomDigits = 8;
+    if (name.substr(0, kTemporaryStart.size()) != kTemporaryStart || name.size() < kRandomDigits + 1) return 0;
+    for (const char c : name.substr(name.size() - kRandomDigits))
+        if (std::isxdigit(static_cast<unsigned char>(c)) == 0 || std::isupper(static_cast<unsigned char>(c)) != 0)
+            return 0;
+    name.remove_suffix(kRandomDigits);
+    if (name.back() != '-') return 0;
+    name.remove_suffix(1);
+    const size_t dash = name.find_last_of('-');
+    if (dash == std::string_view::npos || dash <= kTemporaryStart.size()) return 0;
+    const std::string_view digits = name.substr(dash + 1);
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0') return 0;
+    long long pid = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return static_cast<pid_t>(pid);
 }
 
 bool removeTemporaryFolder(int folderFd, const char* name) {

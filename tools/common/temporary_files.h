@@ -10,12 +10,18 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace oxr::tools {
 
-// ".tmp" and eight random hex digits: short, so that a temporary beside any
-// valid name is a valid name too, and not to be guessed.
+// ".tmp-", the tool's name, its process id and eight random hex digits, as
+// ".tmp-gaugehost-4242-5e1f09ac": it says what it is and whose, so that a
+// temporary that a killed run (SIGKILL) left is known and removed by the next
+// run; under 64 bytes, and not to be guessed.
 std::string temporaryName();
+
+// The process id in a name that temporaryName made, or 0 for any other name.
+pid_t temporaryOwner(std::string_view name);
 
 // Once, at the start of a tool's main: every signal whose default action ends
 // the process (HUP, INT, QUIT, TERM, USR1, USR2, ALRM, XCPU, VTALRM, PROF)
@@ -43,7 +49,7 @@ private:
     unsigned long long previous_[16];  // room for a sigset_t
 };
 
-// Enters a temporary made as `name` (at most 15 bytes) in the folder that
+// Enters a temporary made as `name` (at most 63 bytes) in the folder that
 // `folderFd` is open on; a folder temporary is removed with what is in it.
 // Returns its slot, or -1 when the table is full. Call with the signals held.
 int enterTemporary(int folderFd, const char* name, bool isFolder);

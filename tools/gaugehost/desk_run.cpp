@@ -1,9 +1,12 @@
 #include "desk_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,7 +14,10 @@
 
 #include "builtin_profile.h"
 #include "common/atomic_file.h"
+#include "common/left_temporaries.h"
 #include "common/message_text.h"
+#include "common/output_commit.h"
+#include "common/output_lock.h"
 #include "common/output_paths.h"
 #include "common/tool_error.h"
 #include "contact_sheet.h"
@@ -67,6 +73,30 @@ private:
     std::string pending_;
 };
 
+// The temporaries that killed runs left in the folders where this run makes
+// its own removed, and said so in one line.
+void removeLeftTemporaries(const std::vector<tools::NamedPath>& outputs, const std::string& framesDir) {
+    std::vector<std::string> folders;
+    char resolved[PATH_MAX];
+    for (const tools::NamedPath& output : outputs) {
+        struct stat status {};
+        const bool exists = stat(output.path.c_str(), &status) == 0;
+        if (exists && !S_ISREG(status.st_mode)) continue;  // written in place: no temporary
+        folders.push_back(tools::folderOf(
+            exists && realpath(output.path.c_str(), resolved) != nullptr ? std::string(resolved) : output.path));
+    }
+    if (!framesDir.empty()) {
+        folders.push_back(framesDir);
+        for (std::string above = framesDir; above != "." && above != "/";) {
+            above = tools::folderOf(above);
+            folders.push_back(above);
+            if (access(above.c_str(), F_OK) == 0) break;
+        }
+    }
+    const std::string told = tools::leftTemporariesText(tools::removeLeftTemporaries(folders));
+    if (!told.empty()) std::fprintf(stderr, "gaugehost: %s\n", told.c_str());
+}
+
 }  // namespace
 
 std::string defaultModulePath() {
@@ -94,15 +124,19 @@ void runDesk(const Options& options, std::FILE* out) {
     tools::checkOutputs(outputs, inputs);
     std::vector<std::string> earlierFrames;
     const std::string framesDir = withoutTrailingSlashes(options.framesDir);
+    std::unique_ptr<tools::OutputLock> framesLock;
     if (!framesDir.empty()) {
         std::vector<tools::NamedPath> named = inputs;
         named.insert(named.end(), outputs.begin(), outputs.end());
+        checkFramesFolder(framesDir, named);
+        // Looked at again under the lock: the earlier frames are the ones no other run is replacing.
+        framesLock = lockFramesFolder(framesDir);
         earlierFrames = checkFramesFolder(framesDir, named);
     }
 
     // Every input next, so that a bad one leaves nothing written.
     if (const std::string fault = oxr::hostkit::checkModuleFile(modulePath); !fault.empty())
-        throw tools::ToolError(fault);
+        throw tools::ToolError(tools::withPathShown(fault, modulePath));
     RgbaImage bezel = loadDibFile(bitmapPath);
     const FlightProfile profile = options.profilePath.empty() ? parseFlightProfile(kBuiltinProfile, kBuiltinProfileName)
                                                               : loadFlightProfile(options.profilePath);
@@ -132,8 +166,10 @@ void runDesk(const Options& options, std::FILE* out) {
         checkPictureSize("a contact sheet", size.width, size.height);
     }
 
-    // The outputs opened: a temporary beside each regular one, the others in
-    // place; the frames into a temporary folder of their own.
+    // What killed runs left beside the outputs removed; then the outputs
+    // opened: a temporary beside each regular one, the others in place; the
+    // frames into a temporary folder of their own.
+    removeLeftTemporaries(outputs, framesDir);
     std::optional<tools::OutputFile> log, png, sheet;
     if (!options.logPath.empty()) log.emplace(options.logPath);
     if (!options.pngPath.empty()) png.emplace(options.pngPath);
@@ -189,31 +225,29 @@ void runDesk(const Options& options, std::FILE* out) {
     for (const std::string& warning : outcome.warnings)
         std::fprintf(stderr, "gaugehost: warning: %s\n", tools::printable(warning).c_str());
 
-    // Every output finished before any is put in place, so that a failure
+    // Every output prepared before any is put in place, so that a failure
     // to write one leaves all as they were.
-    for (auto* file : {&log, &png, &sheet})
-        if (*file) (*file)->finish();
+    std::vector<tools::PendingOutput> pending;
+    for (const auto& [option, file] : {std::pair{"--log", &log}, {"--png", &png}, {"--sheet", &sheet}})
+        if (*file)
+            pending.push_back({std::string(option) + " " + tools::pathText((*file)->path()),
+                               [file] { (*file)->prepareCommit(); }, [file] { (*file)->commit(); }});
+    const int64_t frameCount = frameFiles ? std::stoll(outcome.result("frames")) : 0;
+    size_t removed = 0;
+    if (frameFiles)
+        pending.push_back({"--frames " + tools::pathText(framesDir), [&] { frameFiles->prepareCommit(); },
+                           [&] { removed = frameFiles->commit(frameCount); }});
+    tools::putOutputsInPlace(pending);
+    if (removed > 0)
+        std::fprintf(stderr, "gaugehost: removed %zu frames of an earlier run from %s\n", removed,
+                     tools::pathText(framesDir).c_str());
+
     std::vector<std::string> written;
-    if (log) {
-        log->commit();
-        written.push_back(tools::pathText(options.logPath) + " (" + std::to_string(updates) + " updates)");
-    }
-    if (frameFiles) {
-        const std::string count = outcome.result("frames");
-        const size_t removed = frameFiles->commit(std::stoll(count));
-        if (removed > 0)
-            std::fprintf(stderr, "gaugehost: removed %zu frames of an earlier run from %s\n", removed,
-                         tools::pathText(framesDir).c_str());
-        written.push_back(count + " frames in " + tools::pathText(framesDir));
-    }
-    if (png) {
-        png->commit();
-        written.push_back(tools::pathText(options.pngPath));
-    }
-    if (sheet) {
-        sheet->commit();
+    if (log) written.push_back(tools::pathText(options.logPath) + " (" + std::to_string(updates) + " updates)");
+    if (frameFiles) written.push_back(std::to_string(frameCount) + " frames in " + tools::pathText(framesDir));
+    if (png) written.push_back(tools::pathText(options.pngPath));
+    if (sheet)
         written.push_back(tools::pathText(options.sheetPath) + " (" + outcome.result("sheet frames") + " frames)");
-    }
     if (log) {
         writeOut(out, "gaugehost: " + tools::pathText(profile.source) + ", text in " +
                           tools::printable(outcome.result("font")) + "\n");

@@ -1,5 +1,6 @@
 #include "dib_bitmap.h"
 
+#include "common/message_text.h"
 #include "common/tool_error.h"
 #include "file_io.h"
 
@@ -19,7 +20,9 @@ uint16_t le16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16
 }  // namespace
 
 RgbaImage decodeDib(std::span<const uint8_t> bytes, const std::string& name) {
-    auto fail = [&](const std::string& why) { return tools::ToolError(name + ": not a usable bitmap (" + why + ")"); };
+    auto fail = [&](const std::string& why) {
+        return tools::ToolError(tools::pathText(name) + ": not a usable bitmap (" + why + ")");
+    };
     size_t pixelsAt = 0;  // 0: straight after the palette
     if (bytes.size() >= kFileHeaderBytes && bytes[0] == 'B' && bytes[1] == 'M') {
         pixelsAt = le32(bytes, 10);

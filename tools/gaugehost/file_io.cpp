@@ -5,17 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "common/message_text.h"
-#include "common/output_paths.h"
 #include "common/tool_error.h"
 
 namespace oxr::gaugehost {
 
 std::vector<uint8_t> readWholeFile(const std::string& path, const char* what, size_t limit) {
     auto fail = [&](int error) {
-        return tools::ToolError(std::string("cannot read ") + what + " " + path + ": " + tools::systemReason(error));
+        return tools::ToolError(std::string("cannot read ") + what + " " + tools::pathText(path) + ": " +
+                                tools::systemReason(error));
     };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) throw fail(errno);
@@ -39,19 +38,13 @@ std::vector<uint8_t> readWholeFile(const std::string& path, const char* what, si
         if (got == 0) break;
         if (bytes.size() + static_cast<size_t>(got) > limit) {
             close(fd);
-            throw tools::ToolError(std::string(what) + " " + path + " is larger than the limit of " + sizeText(limit));
+            throw tools::ToolError(std::string(what) + " " + tools::pathText(path) + " is larger than the limit of " +
+                                   sizeText(limit));
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     close(fd);
     return bytes;
-}
-
-void makeDirectories(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (!error && !std::filesystem::is_directory(path, error)) error = std::make_error_code(std::errc::not_a_directory);
-    if (error) throw tools::ToolError("cannot create directory " + path + ": " + error.message());
 }
 
 std::string sizeText(size_t bytes) {

@@ -12,9 +12,6 @@ namespace oxr::gaugehost {
 // it cannot be read or is larger.
 std::vector<uint8_t> readWholeFile(const std::string& path, const char* what, size_t limit);
 
-// Creates the directory and its parents if missing; throws tools::ToolError if it cannot.
-void makeDirectories(const std::string& path);
-
 // "64 MiB", "256 KiB" or "100 bytes", for messages about limits.
 std::string sizeText(size_t bytes);
 

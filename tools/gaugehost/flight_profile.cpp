@@ -200,14 +200,15 @@ public:
     }
 
     FlightProfile finish() {
-        if (columns_.empty()) throw tools::ToolError(profile_.source + ": no header line");
-        if (profile_.times.empty()) throw tools::ToolError(profile_.source + ": no rows after the header");
+        if (columns_.empty()) throw tools::ToolError(tools::pathText(profile_.source) + ": no header line");
+        if (profile_.times.empty())
+            throw tools::ToolError(tools::pathText(profile_.source) + ": no rows after the header");
         return std::move(profile_);
     }
 
 private:
     tools::ToolError fail(const std::string& what) const {
-        return tools::ToolError(profile_.source + ":" + std::to_string(lineNumber_) + ": " + what);
+        return tools::ToolError(tools::pathText(profile_.source) + ":" + std::to_string(lineNumber_) + ": " + what);
     }
 
     // Each row takes two bytes at the least ("0" and its line end), each
@@ -245,7 +246,7 @@ FlightProfile loadFlightProfile(const std::string& path) {
     // In pieces, each line handed on once it is whole: the file is never
     // held whole beside what is read from it.
     auto fail = [&](int error) {
-        return tools::ToolError("cannot read profile " + path + ": " + tools::systemReason(error));
+        return tools::ToolError("cannot read profile " + tools::pathText(path) + ": " + tools::systemReason(error));
     };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) throw fail(errno);
@@ -257,7 +258,8 @@ FlightProfile loadFlightProfile(const std::string& path) {
     if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) throw fail(EISDIR);
     const uint64_t sizeHint = S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
     if (sizeHint > kMaxProfileBytes)
-        throw tools::ToolError("profile " + path + " is larger than the limit of " + sizeText(kMaxProfileBytes));
+        throw tools::ToolError("profile " + tools::pathText(path) + " is larger than the limit of " +
+                               sizeText(kMaxProfileBytes));
     ProfileReader reader(path, sizeHint);
     std::string pending;  // bytes read and not yet handed on
     size_t searched = 0;  // of `pending`, the bytes known to hold no line end
@@ -271,7 +273,8 @@ FlightProfile loadFlightProfile(const std::string& path) {
         const bool end = got == 0;
         total += static_cast<uint64_t>(got);
         if (total > kMaxProfileBytes)
-            throw tools::ToolError("profile " + path + " is larger than the limit of " + sizeText(kMaxProfileBytes));
+            throw tools::ToolError("profile " + tools::pathText(path) + " is larger than the limit of " +
+                                   sizeText(kMaxProfileBytes));
         pending.append(chunk.data(), static_cast<size_t>(got));
         if (!started) {
             if (pending.size() < kByteOrderMark.size() && !end) continue;

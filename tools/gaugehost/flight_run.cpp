@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "abi/element_records.h"
+#include "common/message_text.h"
 #include "common/tool_error.h"
 
 namespace oxr::gaugehost {
@@ -34,8 +35,8 @@ int64_t updateCount(const FlightProfile& profile, double rate) {
 void checkUpdateCount(const FlightProfile& profile, double rate) {
     const int64_t count = updateCount(profile, rate);
     if (count > kMaxUpdates)
-        throw tools::ToolError(profile.source + ":" + std::to_string(profile.lastRowLine) + ": the flight takes " +
-                               std::to_string(count) + " updates at " + std::to_string(rate) +
+        throw tools::ToolError(tools::pathText(profile.source) + ":" + std::to_string(profile.lastRowLine) +
+                               ": the flight takes " + std::to_string(count) + " updates at " + std::to_string(rate) +
                                " per second, more than the limit of " + std::to_string(kMaxUpdates));
 }
 

@@ -1,18 +1,20 @@
 #include "frames_output.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "common/message_text.h"
+#include "common/output_lock.h"
 #include "common/output_paths.h"
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
-#include "file_io.h"
 
 namespace oxr::gaugehost {
 
@@ -25,7 +27,76 @@ bool sameFolder(int fd, const std::string& path) {
            opened.st_ino == named.st_ino;
 }
 
+// The nearest folder above `path` that is there ("." or "/" at the last).
+std::string nearestFolderAbove(const std::string& path) {
+    std::string folder = path;
+    struct stat status {};
+    do {
+        folder = tools::folderOf(folder);
+    } while (stat(folder.c_str(), &status) != 0 && folder != "." && folder != "/");
+    return folder;
+}
+
+// The names from `above`, a folder that nearestFolderAbove gave, down to
+// `path`: "a/b//c/" below "a" is {"b", "c"}.
+std::vector<std::string> namesBelow(const std::string& path, const std::string& above) {
+    std::string rest = path;
+    if (above == "/")
+        rest = path.substr(1);
+    else if (above != "." || path.rfind("./", 0) == 0)
+        rest = path.substr(above.size() + 1);
+    std::vector<std::string> names;
+    for (size_t at = 0; at <= rest.size();) {
+        const size_t slash = std::min(rest.find('/', at), rest.size());
+        const std::string name = rest.substr(at, slash - at);
+        if (!name.empty() && name != ".") names.push_back(name);
+        at = slash + 1;
+    }
+    return names;
+}
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Renames a folder without replacing one of the name that is there (an
+// empty folder would be replaced by a plain rename).
+int renameFolderNoReplace(int fromFd, const char* from, int toFd, const char* to) {
+    const int result = renameat2(fromFd, from, toFd, to, RENAME_NOREPLACE);
+    if (result == 0 || errno != EINVAL) return result;
+    struct stat status {};
+    if (fstatat(toFd, to, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return renameat(fromFd, from, toFd, to);
+}
+
 }  // namespace
+
+std::unique_ptr<tools::OutputLock> lockFramesFolder(const std::string& folder) {
+    const std::string shown = "--frames " + tools::pathText(folder);
+    // In the folder itself when it is there, where the frames' temporary
+    // folder is made too (the folder above may be no one's to write in).
+    std::string above = folder, name = ".";
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) {
+        above = nearestFolderAbove(folder);
+        name.clear();
+        for (const std::string& part : namesBelow(folder, above)) name += (name.empty() ? "" : "/") + part;
+    }
+    const int fd = open(above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw tools::ToolError("cannot write " + shown + ": " + tools::systemReason(errno));
+    try {
+        auto lock = std::make_unique<tools::OutputLock>(fd, name, shown);
+        close(fd);
+        return lock;
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+}
 
 std::string frameFileName(int64_t index) {
     char name[40];
@@ -39,9 +110,7 @@ FramesOutput::FramesOutput(const std::string& folder, std::vector<std::string> e
     parentPath_ = folder;
     if (stat(folder.c_str(), &status) != 0) {
         folderIsNew_ = true;
-        do {
-            parentPath_ = tools::folderOf(parentPath_);
-        } while (stat(parentPath_.c_str(), &status) != 0 && parentPath_ != "." && parentPath_ != "/");
+        parentPath_ = nearestFolderAbove(folder);
     }
     parentFd_ = open(parentPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd_ < 0) fail("cannot write --frames " + tools::pathText(folder), errno);
@@ -69,6 +138,10 @@ void FramesOutput::discard() {
         tools::leaveTemporary(std::exchange(slot_, -1));
         tempName_.clear();
     }
+    // Parents made for a new folder that never came.
+    for (auto made = madeParents_.rbegin(); made != madeParents_.rend(); ++made) rmdir(made->c_str());
+    madeParents_.clear();
+    if (targetFolderFd_ >= 0) close(std::exchange(targetFolderFd_, -1));
     if (parentFd_ >= 0) close(std::exchange(parentFd_, -1));
 }
 
@@ -103,35 +176,94 @@ void FramesOutput::write(int64_t index, std::span<const uint8_t> png) const {
     if (close(fd) != 0 && errno != EINTR) throw failed(errno);
 }
 
-size_t FramesOutput::commit(int64_t count) {
+void FramesOutput::makeParents() {
+    const std::string what = "cannot write --frames " + tools::pathText(folder_);
+    const std::vector<std::string> names = namesBelow(folder_, parentPath_);
+    int at = fcntl(parentFd_, F_DUPFD_CLOEXEC, 3);
+    std::string path = parentPath_;
+    for (size_t i = 0; at >= 0 && i + 1 < names.size(); ++i) {
+        path += "/" + names[i];
+        if (mkdirat(at, names[i].c_str(), 0777) == 0) {
+            madeParents_.push_back(path);
+            fsync(at);
+        } else if (errno != EEXIST) {
+            const int error = errno;
+            close(at);
+            fail(what, error);
+        }
+        const int next = openat(at, names[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int error = errno;
+        close(at);
+        if (next < 0) fail(what, error);
+        at = next;
+    }
+    if (at < 0 || names.empty()) fail(what, at < 0 ? errno : EINVAL);
+    targetFolderFd_ = at;
+    targetName_ = names.back();
+}
+
+void FramesOutput::prepareCommit() {
+    if (prepared_) return;
     const std::string what = "cannot write --frames " + tools::pathText(folder_);
     if (!sameFolder(parentFd_, parentPath_)) {
         discard();
         throw tools::ToolError(what + ": " + tools::pathText(parentPath_) + " was moved or removed during the flight");
     }
     if (folderIsNew_) {
-        // The whole folder renamed into place, under parents made now.
-        const std::string above = tools::folderOf(folder_);
-        if (above != parentPath_) makeDirectories(above);
-        const std::string target = parentPath_ == above ? folder_.substr(folder_.find_last_of('/') + 1) : folder_;
-        const int targetFolder = parentPath_ == above ? parentFd_ : AT_FDCWD;
-        if (renameat(parentFd_, tempName_.c_str(), targetFolder, target.c_str()) != 0) fail(what, errno);
+        struct stat status {};
+        if (lstat(folder_.c_str(), &status) == 0) {
+            discard();
+            throw tools::ToolError(what + ": it appeared during the flight");
+        }
+        makeParents();
+    }
+    // The frames' names in the temporary folder made lasting before any is renamed.
+    if (fsync(tempFd_) != 0) fail(what, errno);
+    prepared_ = true;
+}
+
+size_t FramesOutput::commit(int64_t count) {
+    prepareCommit();
+    const std::string what = "cannot write --frames " + tools::pathText(folder_);
+    if (!sameFolder(parentFd_, parentPath_)) {
+        discard();
+        throw tools::ToolError(what + ": " + tools::pathText(parentPath_) + " was moved or removed during the flight");
+    }
+    if (folderIsNew_) {
+        // The whole folder renamed into place.
+        if (renameFolderNoReplace(parentFd_, tempName_.c_str(), targetFolderFd_, targetName_.c_str()) != 0) {
+            const int error = errno;
+            discard();
+            if (error == EEXIST || error == ENOTEMPTY) throw tools::ToolError(what + ": it appeared during the flight");
+            throw tools::ToolError(what + ": " + tools::systemReason(error));
+        }
+        madeParents_.clear();
+        fsync(targetFolderFd_);
     } else {
-        for (const std::string& frame : earlier_)
-            if (unlink(frame.c_str()) != 0 && errno != ENOENT)
-                fail("cannot remove the earlier frame " + tools::pathText(frame), errno);
         for (int64_t i = 0; i < count; ++i) {
             const std::string name = frameFileName(i);
-            if (renameat(tempFd_, name.c_str(), parentFd_, name.c_str()) != 0) fail(what, errno);
+            if (renameat(tempFd_, name.c_str(), parentFd_, name.c_str()) != 0) {
+                const int error = errno;
+                discard();
+                throw tools::ToolError(what + ": " + tools::systemReason(error) + " (" + std::to_string(i) + " of " +
+                                       std::to_string(count) + " frames in place)");
+            }
         }
-        unlinkat(parentFd_, tempName_.c_str(), AT_REMOVEDIR);
+        // The earlier frames that no new one replaced.
+        for (const std::string& frame : earlier_) {
+            const std::string name = baseName(frame);
+            if (std::atoll(name.c_str() + 6) < count) continue;  // "frame_" and its number
+            if (unlinkat(parentFd_, name.c_str(), 0) != 0 && errno != ENOENT)
+                fail("cannot remove the earlier frame " + tools::pathText(frame), errno);
+        }
+        tools::removeTemporaryFolder(parentFd_, tempName_.c_str());
+        fsync(parentFd_);
     }
     {
         tools::CleanupSignalsHeld held;
         tools::leaveTemporary(std::exchange(slot_, -1));
         tempName_.clear();
     }
-    fsync(parentFd_);
     discard();
     return earlier_.size();
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/message_text.h"
 #include "common/tool_error.h"
 #include "font_lookup.h"
 #include "hostkit/record_walk.h"
@@ -15,7 +16,7 @@ using oxr::hostkit::asImage;
 using oxr::hostkit::asText;
 
 const oxr::hostkit::ModuleFile& PanelHost::onlyPanel(const oxr::hostkit::ModuleFile& module) {
-    if (!module.ok()) throw tools::ToolError(module.error());
+    if (!module.ok()) throw tools::ToolError(tools::withPathShown(module.error(), module.path()));
     if (bound()) throw tools::ToolError("one panel at a time");
     return module;
 }
@@ -48,7 +49,8 @@ void PanelHost::start(uint32_t installWord) {
     query();
     install(installWord);
     raisePending();
-    if (root_ == nullptr) throw tools::ToolError(module_.path() + ": the gauge installed no image element");
+    if (root_ == nullptr)
+        throw tools::ToolError(tools::pathText(module_.path()) + ": the gauge installed no image element");
     initialize();
     place_ = 0;
 }
