@@ -237,9 +237,10 @@ constexpr bool kMemoryMeasured = true;
 // The memory goal for a profile of `bytes`: twice its size and 32 MiB, in KiB.
 long memoryGoalKiB(long bytes) { return (2 * bytes + (32L << 20)) / 1024; }
 
-TEST(FlightWatch, ThreeMillionComplaintsAreOneLine) {
-    // 1000 reads of an unregistered variable at each of 3000 updates, with
-    // every output: all written, one line on stderr, and no memory per call.
+TEST(FlightWatch, ThreeMillionComplaintsAreOneLineEach) {
+    // 1000 reads of an unregistered variable at each of 3000 updates, made
+    // from gaugeUpdate, where no read belongs, with every output: all
+    // written, one line on stderr for each complaint, and no memory per call.
     ScratchDirectory dir;
     const std::string profile = dir.write("p.csv", "time\n0\n299.9\n");
     const int out = open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -254,6 +255,8 @@ TEST(FlightWatch, ThreeMillionComplaintsAreOneLine) {
     const Ended ended = waitForHost(host);
     EXPECT_EQ(ended.exitCode, 0);
     EXPECT_EQ(test::readText(dir.file("err")),
+              "gaugehost: warning: readVariable: called from gaugeUpdate, not from gaugeInstall or updateReadout, "
+              "3000000 times, first at update 0\n"
               "gaugehost: warning: readVariable: token 777 read before registerVariable, 3000000 times, first at "
               "update 0\n");
     EXPECT_EQ(lines(test::readText(dir.file("log.csv"))), 3001);
