@@ -50,7 +50,6 @@ export class PageState {
         this.stored = new StoredFlight(browserStorage());
         this.writing = null;
         this.lastWrite = 0;
-        this.restored = false;
         keepBox.checked = this.stored.keeping;
         keepBox.disabled = this.stored.storage === null;
         keepBox.addEventListener("change", () => {
@@ -104,8 +103,8 @@ export class PageState {
         if (asked !== "") notes.push(asked);
         this.say(notes.join(" "));
         this.changed();
-        this.restored = true;
         this.follow();
+        document.body.dataset.restored = "yes";  // for tests: the page stands as the last visit and the address ask
     }
 
     // Applies the fragment; returns a note when it is refused or when clicks were needed to match it.

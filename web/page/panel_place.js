@@ -157,6 +157,8 @@ export class PanelPlace {
                     `${file.name}: ${file.size} bytes, too big for a bitmap of 4096 pixels a side.`);
             const bitmap = readPanelBitmap(new Uint8Array(await file.arrayBuffer()), file.name);
             this.canvas.setBitmap(bitmap);
+            this.$("bitmap-hint").textContent = `[${this.window().name}] shows ${
+                file.name}: drag the gauge on it, move it with the arrow keys, or type X and Y.`;
             const named = this.window().file;  // may hold a folder: compare the file's own name
             const other = named && named.split(/[\\/]/).pop().toLowerCase() !== file.name.toLowerCase() ?
                 ` The window's file= names ${named}: is this the right bitmap?` :
@@ -228,6 +230,7 @@ export class PanelPlace {
         this.windowNumber = number;
         const window = this.window();
         const named = `[${window.name}] shows file=${window.file}`;
+        if (this.canvas.bitmap) return this.showPlace();  // the hint tells the bitmap opened
         this.$("bitmap-hint").textContent = window.file ?
             `${named}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
             `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
