@@ -12,16 +12,12 @@ import {describe, test} from "node:test";
 import {Token} from "../../web/core/records.js";
 
 import {servedSiteInBrowser} from "./browser_launch.mjs";
-import {kScreens, openOnScreen, wholeInView} from "./page_screens.mjs";
+import {kScreens, openOnScreen, pauseAt, wholeInView} from "./page_screens.mjs";
 import {samplePanelBitmap, samplePanelCfg} from "./panel/sample_panel.mjs";
 
 const served = servedSiteInBrowser(process.env.OXR_WEB_SITE);
 const open = (screen, options) => openOnScreen(served.browser, served.base, screen, options);
 const state = (page) => page.evaluate(() => globalThis.oxrPage.state());
-const pauseAt = (page, t) => page.evaluate((time) => {
-    globalThis.oxrPage.live.seek(time);
-    globalThis.oxrPage.live.pause();
-}, t);
 
 // The sections a pilot scrolls to, at their top and at their foot.
 const kSections = ["section.controls", "section.reading", "section.player", "#chart", "#panel-place", "footer"];

@@ -64,3 +64,9 @@ export async function dropFiles(page, selector, files) {
             element.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }, [selector, named]);
 }
+
+// The flight moved to time t and paused there.
+export const pauseAt = (page, t) => page.evaluate((time) => {
+    globalThis.oxrPage.live.seek(time);
+    globalThis.oxrPage.live.pause();
+}, t);

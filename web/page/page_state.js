@@ -126,6 +126,7 @@ export class PageState {
         if (time !== undefined) {
             live.seek(time);
             live.pause();
+            live.showClicksDue();  // the clicks made there while paused, shown as they were
         }
         // The mode and speed as a pilot sets them: clicks, kept in the flight at its time.
         let clicks = 0;
@@ -146,14 +147,15 @@ export class PageState {
 
     // The fragment and the stored clicks follow the page: soon after a change, once a second while playing.
     follow() {
-        const soon = () => {
-            if (this.writing === null) this.writing = setTimeout(() => this.write(), kWriteDelayMs);
+        const soon = (delay = kWriteDelayMs) => {
+            if (this.writing === null) this.writing = setTimeout(() => this.write(), delay);
         };
         this.live.onUpdate(() => {
             if (!this.live.playing || performance.now() - this.lastWrite > kPlayingWriteEveryMs) soon();
         });
-        this.live.onClick(soon);
-        for (const type of ["click", "change", "input", "keyup"]) document.addEventListener(type, soon);
+        // A press, a choice or a key at once; a slider dragged at most every kWriteDelayMs.
+        for (const type of ["click", "change", "keyup"]) document.addEventListener(type, () => soon(0));
+        document.addEventListener("input", () => soon());
         globalThis.addEventListener("pagehide", () => this.write());
         // A fragment typed in the address bar, or a link to this page followed on it.
         globalThis.addEventListener("hashchange", () => {

@@ -94,10 +94,14 @@ export class StoredFlight {
 
     // The flight's clicks now, {update, eventWord, x, y} each: kept when they changed.
     clicksNow(clicks) {
-        const text = JSON.stringify({ flight: this.flightId, clicks: clicks.map(storedClick) });
+        const text =
+            clicks.length === 0 ? "[]" : JSON.stringify({ flight: this.flightId, clicks: clicks.map(storedClick) });
         if (text === this.clicksText) return null;
         this.clicksText = text;
-        return this.keeping ? this.write(kClicksKey, text) : null;
+        if (!this.keeping) return null;
+        if (text !== "[]") return this.write(kClicksKey, text);
+        this.remove(kClicksKey);
+        return null;
     }
 
     // Keeps the flight and its clicks, as they are now; a note when the browser refuses.
