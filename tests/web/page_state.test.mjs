@@ -165,7 +165,7 @@ for (const screen of kScreens) {
 
                 // Sample flight says that the clicks go, and how many.
                 await page.click("#builtin");
-                await hashSettles(page, /^#time=0\./);
+                await hashSettles(page, /^#time=\d(\.\d+)?&/);
                 assert.equal(
                     await text(page, "profile-message"),
                     "Flying the built-in flight. Your 2 clicks on the last flight went with it.");
