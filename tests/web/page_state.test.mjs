@@ -292,3 +292,24 @@ for (const screen of kScreens) {
             await context.close();
         });
 }
+
+test("a flight the browser has no room to keep is told, and flown all the same", async () => {
+    // The storage filled nearly to its 5 MB by another page of the same site.
+    const { context, page, errors } =
+        await open(kScreens[0], { init: `localStorage.setItem("filler", "a".repeat(5e6));` });
+    const rows = Array.from({ length: 30000 }, (_, i) => `${i / 2},2,9,9,120,130,50`).join("\n");
+    await page.setInputFiles("#profile-file", {
+        name: "long.csv",
+        mimeType: "text/csv",
+        buffer: latin1(`time,engines,flow1,flow2,speed,speed2,fuel1\n${rows}\n`)
+    });
+    await page.waitForFunction(
+        () => /^Flying long\.csv: /.test(document.getElementById("profile-message").textContent));
+    assert.match(
+        await text(page, "profile-message"),
+        / This browser does not keep your flight: it will not be here after a reload \(QuotaExceededError\)\.$/);
+    assert.equal(await text(page, "flight-name"), "long.csv");
+    assert.equal(await page.evaluate(() => localStorage.getItem("oxr-frugalyzer.flight")), null);
+    assert.deepEqual(errors, []);
+    await context.close();
+});

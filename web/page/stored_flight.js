@@ -137,8 +137,8 @@ export class StoredFlight {
         } catch (error) {
             this.remove(key);
             if (key === kFlightKey) this.remove(kClicksKey);
-            return `This browser does not keep ${key === kFlightKey ? "your flight" : "your clicks"} (${
-                error.name}): they will not be here after a reload.`;
+            const what = key === kFlightKey ? "your flight: it" : "your clicks: they";
+            return `This browser does not keep ${what} will not be here after a reload (${error.name}).`;
         }
     }
 
