@@ -171,8 +171,8 @@ for (const screen of kScreens.slice(1)) {
                 const shown = await page.evaluate(() => document.getElementById("gauge").getBoundingClientRect().width);
                 const note = await page.textContent("#scale-note");
                 if (shown < 152 * size - 0.5) {
-                    assert.match(note, /^shown at \d\.\dx, the largest that fits$/, `size ${size} shown ${shown} px`);
-                    assert.equal(note, `shown at ${(shown / 152).toFixed(1)}x, the largest that fits`);
+                    assert.match(note, /^shown at \d\.\d\dx, the largest that fits$/, `size ${size} shown ${shown} px`);
+                    assert.equal(note, `shown at ${(shown / 152).toFixed(2)}x, the largest that fits`);
                 } else {
                     assert.equal(note, "", `size ${size} shown whole`);
                     assert.ok(shown - last >= 100, `size ${size}: ${shown} px, the last ${last} px`);

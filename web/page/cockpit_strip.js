@@ -16,7 +16,7 @@ export function followCockpitStrip({strip, canvas, scale, note}) {
         const shown = canvas.getBoundingClientRect().width;
         const drawn = canvas.width;  // the gauge's pixels at its size
         const text = shown > 0 && drawn === 152 * size && shown < drawn - 0.5 ?
-            `shown at ${((shown / drawn) * size).toFixed(1)}x, the largest that fits` :
+            `shown at ${((shown / drawn) * size).toFixed(2)}x, the largest that fits` :
             "";
         if (note.textContent !== text) note.textContent = text;
     };
