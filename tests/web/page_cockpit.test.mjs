@@ -133,9 +133,7 @@ const targets = (page) => page.evaluate(() => {
 
 for (const screen of kScreens.slice(1)) {
     test(
-        `at ${
-            screen
-                .name} every control is 24 x 24 px or more, every flight-data field shows its whole value, and the sizes differ or the page says so`,
+        `at ${screen.name} every control is 24 x 24 px or more, and every flight-data field shows its whole value`,
         async () => {
             const { context, page, errors } = await open(screen);
             await page.click("#profile-format summary");
@@ -162,6 +160,16 @@ for (const screen of kScreens.slice(1)) {
             }));
             assert.deepEqual(await cut(), [], "a value of ten characters shows whole");
 
+            assert.deepEqual(errors, []);
+            await context.close();
+        });
+}
+
+for (const screen of kScreens) {
+    test(
+        `at ${screen.name} the gauge's sizes differ, or the page says it is shown at the largest that fits`,
+        async () => {
+            const { context, page, errors } = await open(screen);
             // Sizes 1 to 4: each larger than the last, or told as shown at the largest that fits.
             let last = 0;
             for (const size of [1, 2, 3, 4]) {
