@@ -218,7 +218,11 @@ for (const screen of kScreens) {
             const header = await page.textContent("header");
             assert.doesNotMatch(header, /WebAssembly|JavaScript/, "the header speaks a pilot's words");
             await page.waitForFunction(() => document.body.dataset.release === "none");
-            assert.match(await page.textContent("#release-missing"), /OXR\.Frugalyzer-[\d.]+\.zip, made by make dist/);
+            // Where no zip lies beside the page, a pilot's sentence names it, with no developer's command.
+            assert.match(
+                await page.textContent("#release-missing"),
+                /^The gauge for the simulator, OXR\.Frugalyzer-[\d.]+\.zip,\s+does not come with this copy of the page: ask whoever gave you the page for that zip\.$/);
+            assert.doesNotMatch(header, /make|dist\b/, "the header names no developer's command");
             assert.equal(await page.getAttribute("#wasm-link", "href"), "OXR.Frugalyzer.wasm");
             // The sample flight downloads as the page's own built-in flight.
             await page.click("#profile-format summary");

@@ -265,6 +265,21 @@ export class LiveFlight {
         return taken;
     }
 
+    // Delivers the pilot's clicks kept before the next update, as they showed
+    // when made while paused here (a seek lands before them); returns how many.
+    showClicksDue() {
+        const user = new Set(this.recordedClicks());
+        let shown = 0;
+        for (let c = this.run.clicks[this.run.nextClick]; c && user.has(c) && c.update === this.run.next;
+             c = this.run.clicks[this.run.nextClick]) {
+            this.host.click(c.eventWord, c.x, c.y);
+            ++this.run.nextClick;
+            ++shown;
+        }
+        if (shown > 0) this.showChange();
+        return shown;
+    }
+
     // The pilot's clicks kept in the flight, in the order they were made.
     recordedClicks() { return this.worked?.userClicks ?? []; }
     clickArguments() { return this.timeline.clickArguments(); }

@@ -14,9 +14,13 @@ import {Announcer} from "./announcer.js";
 import {bytesOfBase64} from "./base64.js";
 import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
+import {followCockpitStrip} from "./cockpit_strip.js";
 import {Controls} from "./controls.js";
 import {blobOfPieces, download} from "./download.js";
+import {routeDrops} from "./drop_routing.js";
 import {GaugeView} from "./gauge_view.js";
+import {playOnSpace} from "./page_keys.js";
+import {clicksGone, holdStillIfAsked, PageState} from "./page_state.js";
 import {PanelPlace} from "./panel_place.js";
 import {showReleaseLink} from "./release_link.js";
 
@@ -80,6 +84,7 @@ async function start() {
         slider.max = String(live.end());
         slider.step = "any";
         chartDue = true;
+        holdStillIfAsked(live);
         wake();
     };
 
@@ -267,9 +272,10 @@ async function start() {
         announcer.ask();
         seek(Math.min(live.end(), Math.max(live.start(), live.shownTime() + step)));
     });
-    $("builtin").addEventListener("click", () => {
+    $("builtin").addEventListener("click", async () => {
+        const clicks = live.recordedClicks().length;
         fly(builtin, "The built-in flight", "built-in-flight");
-        say("Flying the built-in flight.", true);
+        say(`Flying the built-in flight.${clicksGone(clicks)}${await pageState.flownFile(null)}`, true);
     });
 
     // Profiles from the file picker or dropped on the page. A bad one is
@@ -283,13 +289,17 @@ async function start() {
                                `${others} more files were`} dropped and not opened: one profile at a time.`;
         try {
             const profile = await readProfileFile(file);
+            const clicks = live.recordedClicks().length;
             fly(profile, file.name);
+            const kept = await pageState.flownFile(file);
             say(`Flying ${file.name}: ${profile.times.length} rows, ${clockText(live.end() - live.start())}.${
-                    unopened}`,
+                    unopened}${clicksGone(clicks)}${kept}`,
                 true);
+            return true;
         } catch (error) {
             say((error instanceof ProfileError ? error.message : `${file.name}: cannot be read (${error.message})`) +
                 unopened);
+            return false;
         }
     };
     $("profile-file").addEventListener("change", (event) => {
@@ -302,11 +312,12 @@ async function start() {
         document.body.classList.add("dropping");
     });
     document.addEventListener("dragleave", () => document.body.classList.remove("dropping"));
-    document.addEventListener("drop", (event) => {
-        event.preventDefault();
-        document.body.classList.remove("dropping");
-        const files = event.dataTransfer?.files ?? [];
-        if (files.length !== 0) openProfile(files[0], files.length - 1);
+    routeDrops({
+        panelSection: $("panel-place"),
+        openPanel: (files) => panelPlace.dropped(files),
+        openFlight: openProfile,
+        panelMessage: $("panel-message"),
+        flightMessage: profileMessage,
     });
 
     // A long flight's readings are made in slices, between which the page
@@ -364,6 +375,23 @@ async function start() {
             announcements: announcer.said,
         }),
     };
+
+    // The last visit's flight and clicks, the address's fragment, the strip and the Space key.
+    const pageState = new PageState({
+        live,
+        view,
+        openFlight: openProfile,
+        changed: () => {
+            chartDue = true;
+            wake();
+        },
+        shownTime,
+        note: $("page-note"),
+        keepBox: $("keep-flight"),
+    });
+    await pageState.restore();
+    followCockpitStrip({ strip: $("cockpit"), canvas: $("gauge"), scale: $("scale"), note: $("scale-note") });
+    playOnSpace($("play"));
 
     live.advance(0);
     show();

@@ -378,7 +378,9 @@ export class PanelPlace {
         this.windowNumber = number;
         const window = this.window();
         const bitmaps = bitmapsOf(window).map(({ key, file }) => `${key}=${file}`).join(", ");
-        this.$("bitmap-hint").textContent = bitmaps ?
+        // Once the bitmap is open, the hint tells it (set where it opened).
+        if (!this.canvas.bitmap)
+            this.$("bitmap-hint").textContent = bitmaps ?
             `[${window.name}] shows ${
                 bitmaps}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
             `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;

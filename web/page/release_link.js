@@ -2,8 +2,8 @@
 // names the release zip staged there by `make web` or `make dist`, or holds
 // null; in the release zip itself it says so. It is loaded once the first
 // readout is up, out of the way of the page's start. Without a zip the page
-// says where the zip comes from. When done, the body's data-release names the
-// zip, or is "in-release" or "none".
+// names it and tells the pilot that it does not come with this copy. When
+// done, the body's data-release names the zip, or is "in-release" or "none".
 
 function show(release, version) {
     const $ = (id) => document.getElementById(id);
