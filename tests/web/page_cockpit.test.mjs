@@ -204,11 +204,11 @@ test("the panel hint follows what has been opened", async () => {
         "#panel-bitmap-file",
         { name: "sample_panel.bmp", mimeType: "image/bmp", buffer: Buffer.from(samplePanelBitmap()) });
     await page.waitForFunction(
-        () => /shows sample_panel\.bmp: drag the gauge/.test(document.getElementById("panel-bitmap-hint").textContent));
+        () => /on sample_panel\.bmp, below: drag the gauge/.test(document.getElementById("panel-bitmap-hint").textContent));
     // Saving shows the panel again: the hint still tells the bitmap opened.
     await page.click("#panel-save");
-    await page.waitForFunction(() => /^Saved /.test(document.getElementById("panel-message").textContent));
-    assert.match(await page.textContent("#panel-bitmap-hint"), /shows sample_panel\.bmp: drag the gauge/);
+    await page.waitForFunction(() => /is in your downloads/.test(document.getElementById("panel-message").textContent));
+    assert.match(await page.textContent("#panel-bitmap-hint"), /on sample_panel\.bmp, below: drag the gauge/);
     // Another panel.cfg: its window's bitmap is to be opened again.
     await page.setInputFiles(
         "#panel-cfg-file",

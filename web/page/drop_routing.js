@@ -32,8 +32,10 @@ function bringIntoView(element) {
 }
 
 // panelSection: the panel's section; openPanel(files), openFlight(file, others): each part's own opening;
-// panelMessage, flightMessage: the lines they answer on.
-export function routeDrops({panelSection, openPanel, openFlight, panelMessage, flightMessage}) {
+// openPanelDrop(transfer): the panel's opening of a dropped folder, which must
+// ask for the folder's handle while the drop lasts; panelMessage,
+// flightMessage: the lines they answer on.
+export function routeDrops({panelSection, openPanel, openPanelDrop, openFlight, panelMessage, flightMessage}) {
     const clear = () => {
         for (const element of document.querySelectorAll(".dropping")) element.classList.remove("dropping");
     };
@@ -42,6 +44,15 @@ export function routeDrops({panelSection, openPanel, openFlight, panelMessage, f
         event.preventDefault();
         event.stopPropagation();
         clear();
+        // A folder is an aircraft's panel folder or the simulator's: the
+        // panel's, asked for at once, before the drop ends.
+        const items = [...(event.dataTransfer?.items ?? [])].filter((item) => item.kind === "file");
+        if (items.some((item) => item.webkitGetAsEntry?.()?.isDirectory)) {
+            const opened = openPanelDrop(event.dataTransfer);
+            bringIntoView(panelMessage);
+            await opened;
+            return;
+        }
         const files = [...(event.dataTransfer?.files ?? [])];
         if (files.length === 0) return;
         const inPanel = panelSection.contains(event.target);

@@ -314,7 +314,8 @@ async function start() {
     document.addEventListener("dragleave", () => document.body.classList.remove("dropping"));
     routeDrops({
         panelSection: $("panel-place"),
-        openPanel: (files) => panelPlace.dropped(files),
+        openPanel: (files) => panelPlace.openFiles(files),
+        openPanelDrop: (transfer) => panelPlace.drop(transfer),
         openFlight: openProfile,
         panelMessage: $("panel-message"),
         flightMessage: profileMessage,
