@@ -204,7 +204,8 @@ test("the panel hint follows what has been opened", async () => {
         "#panel-bitmap-file",
         { name: "sample_panel.bmp", mimeType: "image/bmp", buffer: Buffer.from(samplePanelBitmap()) });
     await page.waitForFunction(
-        () => /on sample_panel\.bmp, below: drag the gauge/.test(document.getElementById("panel-bitmap-hint").textContent));
+        () => /on sample_panel\.bmp, below: drag the gauge/.test(
+            document.getElementById("panel-bitmap-hint").textContent));
     // Saving shows the panel again: the hint still tells the bitmap opened.
     await page.click("#panel-save");
     await page.waitForFunction(() => /is in your downloads/.test(document.getElementById("panel-message").textContent));

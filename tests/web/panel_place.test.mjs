@@ -258,7 +258,9 @@ test(
             { x: canvas.x + canvas.width / 2, y: canvas.y + 10 });
         await page.waitForFunction((before) => scrollY > before + 20, scrolled);
         assert.deepEqual([await page.inputValue("#panel-x"), await page.inputValue("#panel-y")], ["0", "0"]);
-        // On the gauge it drags, past the corner: the gauge stops at the bitmap's edge.
+        // On the gauge it drags, past the corner: the gauge stops at the bitmap's edge. The
+        // bitmap back in view first: the swipe scrolled its top under the page's sticky strip.
+        await page.evaluate(() => document.getElementById("panel-canvas").scrollIntoView({ block: "start" }));
         const now = await page.locator("#panel-canvas").boundingBox();
         await swipe({ x: now.x + 10, y: now.y + 6 }, { x: now.x + now.width + 30, y: now.y + now.height + 30 });
         assert.deepEqual(
@@ -318,7 +320,7 @@ test("a save that would pass 1 MB: refused with one line before anything downloa
     page.on("download", () => ++downloads);
     await page.click("#panel-save");
     await waitForText(
-        page, "message", /^panel\.cfg would be 1048\d{3} bytes with the gauge's line, over 1 MB: nothing saved/);
+        page, "message", /^panel\.cfg would be 1048\d{3} bytes with the gauge's line, over the 1 MB the page edits\. /);
     await page.waitForTimeout(500);
     assert.equal(downloads, 0, "nothing downloaded");
     assert.deepEqual(errors, [], "no uncaught error");

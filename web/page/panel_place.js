@@ -381,9 +381,9 @@ export class PanelPlace {
         // Once the bitmap is open, the hint tells it (set where it opened).
         if (!this.canvas.bitmap)
             this.$("bitmap-hint").textContent = bitmaps ?
-            `[${window.name}] shows ${
-                bitmaps}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
-            `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
+                `[${window.name}] shows ${
+                    bitmaps}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
+                `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
         for (const radio of this.root.querySelectorAll("input[name=panel-window]"))
             radio.checked = Number(radio.value) === number;
         this.showPlace();
