@@ -17,6 +17,10 @@ const kSpeedWords = {
     green: "second speed, green"
 };
 
+// Which of the simulator's two speeds the readout divides by, as the
+// readout line shows it and a screen reader says it.
+export const speedWords = (colour) => kSpeedWords[colour] ?? `speed colour ${colour}`;
+
 // The readout as it is said: its text, or what its dashes and stars mean.
 function readoutWords(readout) {
     const text = readout.trim();
@@ -30,7 +34,7 @@ export function lookWords(look, changed) {
     if (!look.shown) return "Readout dark: electrical failure.";
     const mode = modeOfReadout(look.readout);
     const colour = colourName(look.colour);
-    const speed = kSpeedWords[colour] ?? `speed colour ${colour}`;
+    const speed = speedWords(colour);
     const readout = readoutWords(look.readout);
     if (changed === "power") return `Power back. ${kModeWords[mode]}: ${readout}, ${speed}.`;
     if (changed === "speed") return `${speed[0].toUpperCase()}${speed.slice(1)}: ${readout}.`;

@@ -10,7 +10,7 @@ import {LiveFlight} from "../core/live_flight.js";
 import {readProfileFile} from "../core/profile_file.js";
 import {colourName, logFileName} from "../core/update_report.js";
 
-import {Announcer} from "./announcer.js";
+import {Announcer, speedWords} from "./announcer.js";
 import {bytesOfBase64} from "./base64.js";
 import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
@@ -102,7 +102,7 @@ async function start() {
         const readout = live.host.readout();
         const shown = live.host.textShown();
         setText($("readout"), shown ? readout : "(dark: electrical failure)");
-        setText($("speed-source"), shown ? `in ${colourName(live.host.textColour())}` : "");
+        setText($("speed-source"), shown ? `, ${speedWords(colourName(live.host.textColour()))}` : "");
         setText($("flight-name"), flightName);
         setText(
             $("flight-time"),
