@@ -318,7 +318,8 @@ test("a save that would pass 1 MB: refused with one line before anything downloa
     page.on("download", () => ++downloads);
     await page.click("#panel-save");
     await waitForText(
-        page, "message", /^panel\.cfg would be 1048\d{3} bytes with the gauge's line, over 1 MB: nothing saved/);
+        page, "message",
+        /^"Save panel\.cfg with the gauge": panel\.cfg would be 1048\d{3} bytes with the gauge's line, over the 1 MB the page edits\. Add the gauge's line by hand in Notepad, as README\.txt shows\. Nothing was saved\.$/);
     await page.waitForTimeout(500);
     assert.equal(downloads, 0, "nothing downloaded");
     assert.deepEqual(errors, [], "no uncaught error");
