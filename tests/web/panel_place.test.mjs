@@ -12,6 +12,7 @@ import {pathToFileURL} from "node:url";
 
 import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {bmpFile} from "./panel/bmp_file.mjs";
+import {drop, pageAt as pageAtOf, saved, text, waitForText} from "./panel/panel_page.mjs";
 import {kSampleSize, samplePanelBitmap, samplePanelCfg} from "./panel/sample_panel.mjs";
 
 const site = process.env.OXR_WEB_SITE;
@@ -22,40 +23,7 @@ const withLine = (line) => latin1(samplePanelCfg.replace(lastGauge, `${lastGauge
 
 const served = servedSiteInBrowser(site);
 
-async function pageAt(url) {
-    const page = await served.browser.newPage({ viewport: { width: 1100, height: 1000 }, acceptDownloads: true });
-    const errors = [];
-    page.on("pageerror", (error) => errors.push(error.message));
-    page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
-    await page.goto(url);
-    await page.waitForFunction(
-        () => globalThis.oxrPage !== undefined && document.body.dataset.firstReadout !== undefined, null,
-        { timeout: 15000 });
-    return { page, errors };
-}
-
-// Files dropped on the section, as a pilot drops them from a folder.
-async function drop(page, files) {
-    const named = files.map(([name, bytes]) => [name, Buffer.from(bytes).toString("base64")]);
-    await page.evaluate((list) => {
-        const transfer = new DataTransfer();
-        for (const [name, base64] of list)
-            transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
-        const target = document.getElementById("panel-place");
-        for (const type of ["dragover", "drop"])
-            target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, named);
-}
-
-async function saved(page, button = "#panel-save") {
-    const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
-    return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
-}
-
-const text = (page, name) => page.textContent(`#panel-${name}`);
-const waitForText = (page, name, pattern) => page.waitForFunction(
-    ([id, source]) => new RegExp(source).test(document.getElementById(id).textContent),
-    [`panel-${name}`, pattern.source]);
+const pageAt = (url) => pageAtOf(served.browser, url);
 
 test("dropped panel.cfg and bitmap, the gauge dragged and keyed into place, saved with its line alone added", async () => {
     const { page, errors } = await pageAt(served.base);
