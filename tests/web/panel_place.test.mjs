@@ -178,9 +178,9 @@ test("zoomed to fit a phone, the marks' labels keep their size on the screen and
     const { width, labels, height } = await (await page.waitForFunction(() => {
                                           const canvas = document.getElementById("panel-canvas");
                                           const width = canvas.getBoundingClientRect().width;
-                                          const labels = globalThis.oxrPage.panelPlace.canvas.labels;
+                                          const { labels, bitmap } = globalThis.oxrPage.panelPlace.canvas;
                                           return labels.length > 0 &&
-                                              Math.abs((labels[0].h * width) / canvas.width - 15) < 0.01 &&
+                                              Math.abs((labels[0].h * width) / bitmap.width - 15) < 0.01 &&
                                               { width, labels, height: labels[0].h };
                                       })).jsonValue();
     assert.ok(width <= 390 - 32, `the canvas fits the phone: ${width} px`);
