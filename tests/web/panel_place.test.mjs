@@ -288,6 +288,12 @@ test("a save that would pass 1 MB: refused with one line before anything downloa
     await waitForText(
         page, "message",
         /^"Save panel\.cfg with the gauge": panel\.cfg would be 1048\d{3} bytes with the gauge's line, over the 1 MB the page edits\. Add the gauge's line by hand in Notepad, as README\.txt shows\. Nothing was saved\.$/);
+    // A file over 1 MB is refused before it is read, in the core's words, and the one open stays.
+    await drop(page, [["panel.cfg", latin1(`${head}${padding}\r\n// more\r\n`)]]);
+    await waitForText(
+        page, "message",
+        /^panel\.cfg is 1048577 bytes, over 1 MB: not a panel\.cfg the page edits\. Add the gauge's line by hand in Notepad, as README\.txt shows\.$/);
+    assert.equal(await text(page, "line"), "gauge00=OXR.Frugalyzer, 0, 0");
     await page.waitForTimeout(500);
     assert.equal(downloads, 0, "nothing downloaded");
     assert.deepEqual(errors, [], "no uncaught error");

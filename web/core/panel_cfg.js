@@ -188,14 +188,16 @@ function readSection(cfg, group) {
     return read;
 }
 
+// The refusal of a file over 1 MB, which the page also gives before it reads one.
+export const tooBig = (fileName, size) =>
+    new PanelCfgError(`${fileName} is ${size} bytes, over 1 MB: not a panel.cfg the page edits. ${kByHand}`);
+
 // Reads a panel.cfg's bytes. Refuses, with one line naming the file, what
 // is not a panel.cfg: no bytes, UTF-16, zero bytes (not text), over 1 MB, no
 // window.
 export function readPanelCfg(bytes, fileName = "panel.cfg") {
     if (bytes.length === 0) throw new PanelCfgError(`${fileName} is empty: not a panel.cfg. ${kOpenTheOwn}`);
-    if (bytes.length > kMaxPanelCfgBytes)
-        throw new PanelCfgError(
-            `${fileName} is ${bytes.length} bytes, over 1 MB: not a panel.cfg the page edits. ${kByHand}`);
+    if (bytes.length > kMaxPanelCfgBytes) throw tooBig(fileName, bytes.length);
     if (isUtf16(bytes))
         throw new PanelCfgError(
             `${fileName} is UTF-16 text, which the simulator does not read: open it in Notepad, ` +

@@ -15,6 +15,7 @@ import {
     PanelCfgError,
     plannedPlace,
     shownLine,
+    tooBig,
     windowsNaming
 } from "../core/panel_cfg.js";
 
@@ -205,8 +206,7 @@ export class PanelPlace {
 
     async openCfg(file, folder, opened = "") {
         try {
-            if (file.size > kMaxPanelCfgBytes)
-                throw new PanelCfgError(`${file.name} is ${file.size} bytes, over 1 MB: not a panel.cfg.`);
+            if (file.size > kMaxPanelCfgBytes) throw tooBig(file.name, file.size);  // never read whole
             const cfg = await this.reader.readCfg(new Uint8Array(await file.arrayBuffer()), file.name);
             await nextTask();  // the answer of 60,000 entries taken in, the lists made in a task of their own
             this.cfg = cfg;

@@ -27,7 +27,9 @@ export const panelWork = {
     // (placeGauge refuses a file that would pass 1 MB before it makes any bytes.)
     place: (bytes, name, windowNumber, x, y) => {
         const placed = placeGauge(readPanelCfg(bytes, name), windowNumber, x, y);
-        return { bytes: placed.bytes, removed: placed.removed, cfg: forPage(readPanelCfg(placed.bytes, name)) };
+        // The copies taken out by their section's name and line, not the whole section.
+        const removed = placed.removed.map(({ window, line }) => ({ window: { name: window.name }, line }));
+        return { bytes: placed.bytes, removed, cfg: forPage(readPanelCfg(placed.bytes, name)) };
     },
     remove: (bytes, name, line) => {
         const cfg = readPanelCfg(bytes, name);
