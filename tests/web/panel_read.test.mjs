@@ -129,6 +129,21 @@ test("UTF-16 refused with how to fix it; file_1024= alone names the window's bit
         page, "message", /^RADIO_1024\.BMP: 300 x 80 pixels, the background of \[Window01\], named by file_1024=\.$/);
     assert.equal(await page.isChecked("input[name=panel-window][value='1']"), true, "the window that names it");
     assert.match(await text(page, "bitmap-hint"), /^\[Window01\] on RADIO_1024\.BMP, below/);
+    assert.equal(await page.isVisible("#panel-bitmap-keys"), false, "one bitmap: nothing to choose");
+
+    // A window of three bitmaps offers each by its key.
+    await drop(page, [["main_1024.bmp", radio], ["main_640.bmp", radio.subarray()]]);
+    await waitForText(page, "message", /^main_640\.bmp: 300 x 80 pixels, the background of \[Window00\]\.$/);
+    assert.deepEqual(
+        await page.$$eval("#panel-bitmap-keys button", (buttons) => buttons.map((b) => b.textContent)),
+        ["Show file=main_640.bmp", "Show file_1024=main_1024.bmp", "Show FILE_1280=main_1280.bmp"]);
+    await page.click("#panel-bitmap-keys button:nth-child(2)");
+    await waitForText(
+        page, "message", /^main_1024\.bmp: 300 x 80 pixels, the background of \[Window00\], named by file_1024=\.$/);
+    await page.click("#panel-bitmap-keys button:nth-child(3)");
+    await waitForText(
+        page, "message",
+        /^main_1280\.bmp, named by FILE_1280= of \[Window00\], is not open: open it or drop it here\.$/);
     assert.deepEqual(errors, []);
     await page.close();
 });

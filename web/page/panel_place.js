@@ -198,8 +198,11 @@ export class PanelPlace {
         // The window whose file…= key names a bitmap just given, the chosen one first.
         const naming =
             bitmaps.flatMap((file) => windowsNaming(this.cfg, file.name).map((named) => ({...named, file })));
-        const named = naming.find(({ window }) => window === this.chosen) ?? naming[0];
-        if (!named) return this.showBitmapFile(bitmaps[0], null);
+        const own = naming.find(({ window }) => window === this.chosen) ?? naming[0];
+        if (!own) return this.showBitmapFile(bitmaps[0], null);
+        // Of the window's bitmaps given, the one its first key names (file= before file_1024=).
+        const order = (named) => own.window.bitmaps.findIndex(({ key }) => key === named.key);
+        const named = naming.filter(({ window }) => window === own.window).sort((a, b) => order(a) - order(b))[0];
         if (named.window !== this.chosen) this.chooseWindow(named.window);
         return this.showBitmapFile(named.file, named.key);
     }
@@ -219,8 +222,9 @@ export class PanelPlace {
             this.position = here && here.gauge.x !== null && here.gauge.y !== null ?
                 { x: here.gauge.x, y: here.gauge.y } :
                 { x: 0, y: 0 };
+            this.$("editor").hidden = false;  // shown first: the plain area fits the box it then has
             this.canvas.setBitmap(null);
-            this.$("editor").hidden = false;
+            this.$("fit").checked = this.canvas.fit;
             const where = folder ? `${folder.path()}\\${file.name}` : file.name;
             const read =
                 `${opened}${where}: ${plural(cfg.windows.length, "window")}, ${plural(cfg.lines.length, "line")}.`;
@@ -244,8 +248,7 @@ export class PanelPlace {
     async showBitmap(lead = "") {
         const window = this.window();
         for (const { key, file: path } of window.bitmaps) {
-            const file = this.dropped.get(baseName(path).toLowerCase()) ??
-                (this.folder ? await fileAtPath(this.folder, path).catch(() => null) : null);
+            const file = await this.bitmapAt(path);
             if (file) {
                 await this.showBitmapFile(file, key, lead);
                 return "";
@@ -254,6 +257,20 @@ export class PanelPlace {
         if (!this.folder || window.bitmaps.length === 0) return "";
         const wanted = window.bitmaps.map(({ file }) => file).join(" or ");
         return `${wanted}, the bitmap of [${window.name}], is not in ${this.folder.path()}: open it, or type X and Y.`;
+    }
+
+    // A bitmap a file…= key names: dropped or picked, else in the panel folder.
+    async bitmapAt(path) {
+        return this.dropped.get(baseName(path).toLowerCase()) ??
+            (this.folder ? await fileAtPath(this.folder, path).catch(() => null) : null);
+    }
+
+    // One of the window's bitmaps, by the key the pilot chose.
+    async showBitmapOf({ key, file: path }) {
+        const file = await this.bitmapAt(path);
+        if (file) return this.showBitmapFile(file, key);
+        const where = this.folder ? ` is not in ${this.folder.path()}` : " is not open";
+        this.say(`${path}, named by ${key}= of [${this.window().name}],${where}: open it or drop it here.`);
     }
 
     // key: the file…= key that names it, null for a bitmap no key names.
@@ -376,13 +393,24 @@ export class PanelPlace {
     // window: one of cfg.windows, the section the simulator reads.
     chooseWindow(window, withBitmap = false) {
         const changed = window !== this.chosen;
-        if (changed) this.canvas.setBitmap(null);
+        if (changed) {
+            this.canvas.setBitmap(null);
+            this.$("fit").checked = this.canvas.fit;
+        }
         this.chosen = window;
         const bitmaps = window.bitmaps.map(({ key, file }) => `${key}=${file}`).join(", ");
         this.$("bitmap-hint").textContent = bitmaps ?
             `[${window.name}] shows ${
                 bitmaps}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
             `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
+        // A window of several bitmaps (file=, file_1024=, …): each offered, by the key that names it.
+        const keys = this.$("bitmap-keys");
+        keys.hidden = window.bitmaps.length < 2;
+        keys.replaceChildren(...(keys.hidden ? [] : window.bitmaps.map((bitmap) => {
+            const button = element("button", { type: "button", textContent: `Show ${bitmap.key}=${bitmap.file}` });
+            button.addEventListener("click", () => this.showBitmapOf(bitmap));
+            return button;
+        })));
         for (const radio of this.root.querySelectorAll("input[name=panel-window]"))
             radio.checked = Number(radio.value) === window.number;
         this.showPlace();
