@@ -237,6 +237,8 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
                 page, "message",
                 new RegExp(`^${name.replace(".", "\\.")}: 200 x 100 pixels, the background of \\[Window0\\d\\]\\. `));
             assert.match(await text(page, "message"), note);
+            assert.equal(
+                await page.$eval("#panel-message", (line) => line.classList.contains("good")), false, "a caution");
             assert.equal(await shownPixel(page, 190, 90), "30,60,240", `${name}: its pixels on the canvas`);
         }
         await page.locator("#panel-place").screenshot({

@@ -287,11 +287,11 @@ export class PanelPlace {
             const named = window.bitmaps.map(({ file: path }) => path).join(" or ");
             const other = key === null && named ? ` The window's file= names ${named}: is this the right bitmap?` : "";
             const by = key && key !== "file" ? `, named by ${key}=` : "";
-            const notes = (bitmap.notes ?? []).map((note) => ` ${note}`).join("");
+            const notes = bitmap.notes.map((note) => ` ${note}`).join("");
             this.say(
                 `${lead}${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${window.name}]${
                     by}.${other}${notes}`,
-                other === "");
+                other === "" && notes === "");  // a note is a caution, not a good line
             this.$("fit").checked = this.canvas.fit;
             this.$("bitmap-hint").textContent =
                 `[${window.name}] on ${file.name}, below: drag the gauge on it, or type X and Y.`;
