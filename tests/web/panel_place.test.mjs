@@ -12,6 +12,7 @@ import {pathToFileURL} from "node:url";
 
 import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {bmpFile} from "./panel/bmp_file.mjs";
+import {drop, pageAt as pageAtOf, saved, text, waitForText} from "./panel/panel_page.mjs";
 import {kSampleSize, samplePanelBitmap, samplePanelCfg} from "./panel/sample_panel.mjs";
 
 const site = process.env.OXR_WEB_SITE;
@@ -22,40 +23,7 @@ const withLine = (line) => latin1(samplePanelCfg.replace(lastGauge, `${lastGauge
 
 const served = servedSiteInBrowser(site);
 
-async function pageAt(url) {
-    const page = await served.browser.newPage({ viewport: { width: 1100, height: 1000 }, acceptDownloads: true });
-    const errors = [];
-    page.on("pageerror", (error) => errors.push(error.message));
-    page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
-    await page.goto(url);
-    await page.waitForFunction(
-        () => globalThis.oxrPage !== undefined && document.body.dataset.firstReadout !== undefined, null,
-        { timeout: 15000 });
-    return { page, errors };
-}
-
-// Files dropped on the section, as a pilot drops them from a folder.
-async function drop(page, files) {
-    const named = files.map(([name, bytes]) => [name, Buffer.from(bytes).toString("base64")]);
-    await page.evaluate((list) => {
-        const transfer = new DataTransfer();
-        for (const [name, base64] of list)
-            transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
-        const target = document.getElementById("panel-place");
-        for (const type of ["dragover", "drop"])
-            target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, named);
-}
-
-async function saved(page, button = "#panel-save") {
-    const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
-    return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
-}
-
-const text = (page, name) => page.textContent(`#panel-${name}`);
-const waitForText = (page, name, pattern) => page.waitForFunction(
-    ([id, source]) => new RegExp(source).test(document.getElementById(id).textContent),
-    [`panel-${name}`, pattern.source]);
+const pageAt = (url) => pageAtOf(served.browser, url);
 
 test("dropped panel.cfg and bitmap, the gauge dragged and keyed into place, saved with its line alone added", async () => {
     const { page, errors } = await pageAt(served.base);
@@ -210,9 +178,9 @@ test("zoomed to fit a phone, the marks' labels keep their size on the screen and
     const { width, labels, height } = await (await page.waitForFunction(() => {
                                           const canvas = document.getElementById("panel-canvas");
                                           const width = canvas.getBoundingClientRect().width;
-                                          const labels = globalThis.oxrPage.panelPlace.canvas.labels;
+                                          const { labels, bitmap } = globalThis.oxrPage.panelPlace.canvas;
                                           return labels.length > 0 &&
-                                              Math.abs((labels[0].h * width) / canvas.width - 15) < 0.01 &&
+                                              Math.abs((labels[0].h * width) / bitmap.width - 15) < 0.01 &&
                                               { width, labels, height: labels[0].h };
                                       })).jsonValue();
     assert.ok(width <= 390 - 32, `the canvas fits the phone: ${width} px`);
@@ -320,7 +288,14 @@ test("a save that would pass 1 MB: refused with one line before anything downloa
     page.on("download", () => ++downloads);
     await page.click("#panel-save");
     await waitForText(
-        page, "message", /^panel\.cfg would be 1048\d{3} bytes with the gauge's line, over the 1 MB the page edits\. /);
+        page, "message",
+        /^"Save panel\.cfg with the gauge": panel\.cfg would be 1048\d{3} bytes with the gauge's line, over the 1 MB the page edits\. Add the gauge's line by hand in Notepad, as README\.txt shows\. Nothing was saved\.$/);
+    // A file over 1 MB is refused before it is read, in the core's words, and the one open stays.
+    await drop(page, [["panel.cfg", latin1(`${head}${padding}\r\n// more\r\n`)]]);
+    await waitForText(
+        page, "message",
+        /^panel\.cfg is 1048577 bytes, over 1 MB: not a panel\.cfg the page edits\. Add the gauge's line by hand in Notepad, as README\.txt shows\.$/);
+    assert.equal(await text(page, "line"), "gauge00=OXR.Frugalyzer, 0, 0");
     await page.waitForTimeout(500);
     assert.equal(downloads, 0, "nothing downloaded");
     assert.deepEqual(errors, [], "no uncaught error");

@@ -37,7 +37,8 @@
 // moved, the entry moved ({ window, gauge }) or null for a new one; removed,
 // [{ window, line }], the other copies of the gauge taken out (their section
 // and line number, from 1), so that the panel holds it once; line, the
-// gauge's line as saved. Every edit is refused (PanelCfgError, one line)
+// gauge's line as saved. plannedPlace(cfg, windowNumber, x, y) gives the same
+// without the bytes. Every edit is refused (PanelCfgError, one line)
 // before any bytes are made when the file would pass 1 MB.
 //
 // windowsNaming(cfg, fileName) gives [{ window, key }]: the windows whose
@@ -187,14 +188,16 @@ function readSection(cfg, group) {
     return read;
 }
 
+// The refusal of a file over 1 MB, which the page also gives before it reads one.
+export const tooBig = (fileName, size) =>
+    new PanelCfgError(`${fileName} is ${size} bytes, over 1 MB: not a panel.cfg the page edits. ${kByHand}`);
+
 // Reads a panel.cfg's bytes. Refuses, with one line naming the file, what
 // is not a panel.cfg: no bytes, UTF-16, zero bytes (not text), over 1 MB, no
 // window.
 export function readPanelCfg(bytes, fileName = "panel.cfg") {
     if (bytes.length === 0) throw new PanelCfgError(`${fileName} is empty: not a panel.cfg. ${kOpenTheOwn}`);
-    if (bytes.length > kMaxPanelCfgBytes)
-        throw new PanelCfgError(
-            `${fileName} is ${bytes.length} bytes, over 1 MB: not a panel.cfg the page edits. ${kByHand}`);
+    if (bytes.length > kMaxPanelCfgBytes) throw tooBig(fileName, bytes.length);
     if (isUtf16(bytes))
         throw new PanelCfgError(
             `${fileName} is UTF-16 text, which the simulator does not read: open it in Notepad, ` +
@@ -412,27 +415,29 @@ export function moveGauge(cfg, entry, windowNumber, x, y) {
 // The gauge at x, y of a window, once in the panel: its entry in that
 // window's section moved there (the first, when it has more), else its first
 // entry anywhere moved there, else a new entry; every other entry of the
-// gauge taken out.
-export function placeGauge(cfg, windowNumber, x, y) {
+// gauge taken out. plannedPlace gives what placeGauge will do without making
+// the bytes, so that the page shows the line as it will be saved while the
+// gauge is dragged: { moved, removed, line, edit }.
+export function plannedPlace(cfg, windowNumber, x, y) {
     const window = windowNumbered(cfg, windowNumber);
     if (cfg.present.length === 0) {
         const line = entryText(nextNumber(window), x, y);
-        return {
-            bytes: edited(cfg, { added: { after: insertionLine(window), text: line } }),
-            moved: null,
-            removed: [],
-            line
-        };
+        return { moved: null, removed: [], line, edit: { added: { after: insertionLine(window), text: line } } };
     }
     const moved = cfg.present.find((found) => found.window === window) ?? cfg.present[0];
     const others = cfg.present.filter((found) => found !== moved);
-    const plan = movePlan(cfg, moved.gauge, window, x, y, new Set(others.map((found) => found.gauge.line)));
+    const edit = movePlan(cfg, moved.gauge, window, x, y, new Set(others.map((found) => found.gauge.line)));
     return {
-        bytes: edited(cfg, plan),
         moved,
         removed: others.map((found) => ({ window: found.window, line: found.gauge.lineNumber })),
-        line: windows1252(plan.line),
+        line: windows1252(edit.line),
+        edit,
     };
+}
+
+export function placeGauge(cfg, windowNumber, x, y) {
+    const { moved, removed, line, edit } = plannedPlace(cfg, windowNumber, x, y);
+    return { bytes: edited(cfg, edit), moved, removed, line };
 }
 
 // The file name a file…= value ends in: past any folder, in lower case.

@@ -3,8 +3,10 @@
 // than its box), the gauges the window has already, marked and named at
 // their positions, and the live gauge drawn on top at its place. The mouse,
 // a finger on the gauge or the arrow keys move it; a finger elsewhere
-// scrolls the page, and a tap brings the gauge's middle there. The canvas
-// holds the bitmap's own pixels, so a pointer's place is a bitmap pixel.
+// scrolls the page, and a tap brings the gauge's middle there. Everything is
+// placed in the bitmap's own pixels; the canvas shown holds as many pixels
+// as the screen shows of it (at most the bitmap's), so that the browser
+// never copies a 4096 x 4096 canvas for a frame that shows a tenth of it.
 
 // Where no bitmap is open: a plain area to drag the gauge on.
 const kPlainArea = {
@@ -131,19 +133,36 @@ export class PanelCanvas {
         }
         this.bitmap = bitmap;
         this.background = canvas;
-        this.layer.width = this.canvas.width = area.width;
-        this.layer.height = this.canvas.height = area.height;
+        this.layer.width = area.width;
+        this.layer.height = area.height;
         this.layerKey = null;  // setting a canvas's size clears it: made and drawn whole again
         const room = this.stage.clientWidth;
         this.setFit(room > 0 && area.width > room);
-        this.requestDraw();
     }
 
     setFit(fit) {
         this.fit = fit;
-        this.canvas.style.width = fit ? `${this.stage.clientWidth}px` : `${this.canvas.width}px`;
+        const { width, height } = this.area();
+        this.canvas.style.width = fit ? `${this.stage.clientWidth}px` : `${width}px`;
+        this.canvas.style.aspectRatio = `${width} / ${height}`;
         this.canvas.style.height = "auto";
+        this.fitPixels();
         this.requestDraw();
+    }
+
+    // The shown canvas's pixels: as many as the screen gives it, at most the
+    // bitmap's, in the bitmap's proportions. Returns the bitmap's scale on it.
+    fitPixels() {
+        const area = this.area();
+        const shown = this.canvas.getBoundingClientRect().width;
+        const width = shown > 0 ? Math.min(area.width, Math.max(1, Math.round(shown * devicePixelRatio))) : area.width;
+        const height = Math.max(1, Math.round((width * area.height) / area.width));
+        if (this.canvas.width !== width || this.canvas.height !== height) {
+            this.canvas.width = width;
+            this.canvas.height = height;
+            this.drawn = null;  // cleared: drawn whole again
+        }
+        return width / area.width;
     }
 
     // What to draw: the window's entries, the gauge's place, and its own
@@ -157,14 +176,15 @@ export class PanelCanvas {
     // phone, the marks and labels keep their size on the screen.
     pixelsPerCssPixel() {
         const shown = this.canvas.getBoundingClientRect().width;
-        return shown > 0 ? this.canvas.width / shown : 1;
+        return shown > 0 ? this.area().width / shown : 1;
     }
 
     pixelAt(event) {
         const box = this.canvas.getBoundingClientRect();
+        const area = this.area();
         return {
-            x: ((event.clientX - box.left) * this.canvas.width) / box.width,
-            y: ((event.clientY - box.top) * this.canvas.height) / box.height,
+            x: ((event.clientX - box.left) * area.width) / box.width,
+            y: ((event.clientY - box.top) * area.height) / box.height,
         };
     }
 
@@ -225,10 +245,12 @@ export class PanelCanvas {
     }
 
     draw() {
-        if (!this.scene) return;  // no panel.cfg open: nothing shown
+        if (!this.scene) return;         // no panel.cfg open: nothing shown
+        const scale = this.fitPixels();  // the shown canvas's pixels to a bitmap pixel
         const ctx = this.canvas.getContext("2d");
-        ctx.imageSmoothingEnabled = false;
-        const u = this.pixelsPerCssPixel();  // a CSS pixel, in bitmap pixels
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.imageSmoothingEnabled = scale < 1;  // drawn smaller, as the browser would zoom it
+        const u = this.pixelsPerCssPixel();     // a CSS pixel, in bitmap pixels
         const { window, position, ownEntry } = this.scene;
         const key = [window, ownEntry, u.toFixed(4), this.bitmap];
         const size = this.gaugeSize();
@@ -266,9 +288,15 @@ export class PanelCanvas {
             const top = Math.max(0, y);
             const width = Math.min(this.layer.width, x + w) - left;
             const height = Math.min(this.layer.height, y + h) - top;
-            if (width > 0 && height > 0) ctx.drawImage(this.layer, left, top, width, height, left, top, width, height);
+            if (width <= 0 || height <= 0) continue;
+            // In whole pixels of the shown canvas, from the bitmap's pixels under them.
+            const [dx, dy] = [Math.floor(left * scale), Math.floor(top * scale)];
+            const dw = Math.ceil((left + width) * scale) - dx;
+            const dh = Math.ceil((top + height) * scale) - dy;
+            ctx.drawImage(this.layer, dx / scale, dy / scale, dw / scale, dh / scale, dx, dy, dw, dh);
         }
         this.drawn = rect;
+        ctx.setTransform(scale, 0, 0, scale, 0, 0);  // the gauge and its frame in bitmap pixels
         const surface = this.live.host.surface;
         if (surface.width > 0) {
             if (this.gauge.width !== surface.width || this.gauge.height !== surface.height) {

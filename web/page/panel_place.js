@@ -9,28 +9,21 @@
 
 import {PanelBitmapError} from "../core/panel_bitmap.js";
 import {
-    entryText,
     insertionLine,
     kGaugeName,
     kMaxPanelCfgBytes,
-    nextNumber,
     PanelCfgError,
-    shownLine
+    plannedPlace,
+    shownLine,
+    tooBig,
+    windowsNaming
 } from "../core/panel_cfg.js";
 
 import {download} from "./download.js";
 import {element} from "./element.js";
 import {PanelAircraft} from "./panel_aircraft.js";
 import {PanelCanvas} from "./panel_canvas.js";
-import {
-    baseName,
-    fileAtPath,
-    folderOfEntry,
-    folderOfFileList,
-    folderOfHandle,
-    kindOfFolder,
-    sameName
-} from "./panel_folder.js";
+import {baseName, fileAtPath, folderOfEntry, folderOfFileList, folderOfHandle, kindOfFolder} from "./panel_folder.js";
 import {carriedModule, kModuleFile, writeInstall} from "./panel_install.js";
 import {PanelReader} from "./panel_reader.js";
 
@@ -49,10 +42,6 @@ const isBitmapFile = async (file) => {
     const start = new Uint8Array(await file.slice(0, 2).arrayBuffer());
     return /\.bmp$/i.test(file.name) || (start.length === 2 && start[0] === 0x42 && start[1] === 0x4d);
 };
-
-// The bitmaps a window names: every file…= key where the core lists them,
-// else its file=.
-const bitmapsOf = (window) => window.bitmaps ?? (window.file ? [{ key: "file", file: window.file }] : []);
 
 // A warning when the gauge stands outside the window's bitmap: the panel
 // allows it, and draws what stands inside.
@@ -82,10 +71,11 @@ export class PanelPlace {
         this.reader = new PanelReader();
         this.cfg = null;           // the working copy, with any removals
         this.opened = null;        // the bytes as opened, or as last saved
-        this.removing = false;     // Save saves the working copy without the gauge
+        this.removing = 0;         // copies taken out by Remove: Save saves the working copy without them
         this.folder = null;        // the panel folder the panel.cfg came from, if any
         this.dropped = new Map();  // bitmaps dropped or picked, by their names in lower case
-        this.windowNumber = null;
+        this.chosen = null;        // the window (its section, as the simulator reads it) to show the gauge
+        this.planned = null;       // what Save will do, as the core plans it (plannedPlace)
         this.position = { x: 0, y: 0 };
         this.showing = 0;  // the bitmap asked for last; an older answer is dropped
         this.canvas = new PanelCanvas(this.$("canvas"), live, (x, y) => this.moveTo(x, y));
@@ -205,32 +195,36 @@ export class PanelPlace {
                 `${bitmaps[0].name}: open the panel.cfg first, then the bitmap of the window that is ` +
                 "to show the gauge.");
         for (const file of bitmaps) this.dropped.set(file.name.toLowerCase(), file);
-        // The window that names a bitmap just given, the chosen one first.
-        const names = (window) => bitmapsOf(window).some(({ file }) => this.dropped.has(baseName(file).toLowerCase()));
-        const named = [this.window(), ...this.cfg.windows].find(
-            (window) => bitmapsOf(window).some(({ file }) => bitmaps.some((b) => sameName(baseName(file), b.name))));
-        if (named && named !== this.window()) return this.chooseWindow(named.number, true);
-        if (names(this.window())) return this.showBitmap();
-        return this.showBitmapFile(bitmaps[0], null);
+        // The window whose file…= key names a bitmap just given, the chosen one first.
+        const naming =
+            bitmaps.flatMap((file) => windowsNaming(this.cfg, file.name).map((named) => ({...named, file })));
+        const own = naming.find(({ window }) => window === this.chosen) ?? naming[0];
+        if (!own) return this.showBitmapFile(bitmaps[0], null);
+        // Of the window's bitmaps given, the one its first key names (file= before file_1024=).
+        const order = (named) => own.window.bitmaps.findIndex(({ key }) => key === named.key);
+        const named = naming.filter(({ window }) => window === own.window).sort((a, b) => order(a) - order(b))[0];
+        if (named.window !== this.chosen) this.chooseWindow(named.window);
+        return this.showBitmapFile(named.file, named.key);
     }
 
     async openCfg(file, folder, opened = "") {
         try {
-            if (file.size > kMaxPanelCfgBytes)
-                throw new PanelCfgError(`${file.name} is ${file.size} bytes, over 1 MB: not a panel.cfg.`);
+            if (file.size > kMaxPanelCfgBytes) throw tooBig(file.name, file.size);  // never read whole
             const cfg = await this.reader.readCfg(new Uint8Array(await file.arrayBuffer()), file.name);
             await nextTask();  // the answer of 60,000 entries taken in, the lists made in a task of their own
             this.cfg = cfg;
             this.opened = cfg.bytes;
-            this.removing = false;
+            this.removing = 0;
             this.folder = folder;
             const here = cfg.present[0];
-            this.windowNumber = here ? here.window.number : cfg.windows[0].number;
+            // The gauge's window: where a section the simulator skips holds it, the one read in its place.
+            this.chosen = here ? (here.window.readInstead ?? here.window) : cfg.windows[0];
             this.position = here && here.gauge.x !== null && here.gauge.y !== null ?
                 { x: here.gauge.x, y: here.gauge.y } :
                 { x: 0, y: 0 };
+            this.$("editor").hidden = false;  // shown first: the plain area fits the box it then has
             this.canvas.setBitmap(null);
-            this.$("editor").hidden = false;
+            this.$("fit").checked = this.canvas.fit;
             const where = folder ? `${folder.path()}\\${file.name}` : file.name;
             const read =
                 `${opened}${where}: ${plural(cfg.windows.length, "window")}, ${plural(cfg.lines.length, "line")}.`;
@@ -246,24 +240,37 @@ export class PanelPlace {
         }
     }
 
-    window() { return this.cfg.windows.find((window) => window.number === this.windowNumber); }
+    window() { return this.chosen; }
 
     // The chosen window's bitmap, from the files given or the panel folder,
     // by the first of its file…= keys that is there. Returns what is missing.
     // lead: what the message says before the bitmap's line.
     async showBitmap(lead = "") {
         const window = this.window();
-        for (const { key, file: path } of bitmapsOf(window)) {
-            const file = this.dropped.get(baseName(path).toLowerCase()) ??
-                (this.folder ? await fileAtPath(this.folder, path).catch(() => null) : null);
+        for (const { key, file: path } of window.bitmaps) {
+            const file = await this.bitmapAt(path);
             if (file) {
                 await this.showBitmapFile(file, key, lead);
                 return "";
             }
         }
-        if (!this.folder || bitmapsOf(window).length === 0) return "";
-        const wanted = bitmapsOf(window).map(({ file }) => file).join(" or ");
+        if (!this.folder || window.bitmaps.length === 0) return "";
+        const wanted = window.bitmaps.map(({ file }) => file).join(" or ");
         return `${wanted}, the bitmap of [${window.name}], is not in ${this.folder.path()}: open it, or type X and Y.`;
+    }
+
+    // A bitmap a file…= key names: dropped or picked, else in the panel folder.
+    async bitmapAt(path) {
+        return this.dropped.get(baseName(path).toLowerCase()) ??
+            (this.folder ? await fileAtPath(this.folder, path).catch(() => null) : null);
+    }
+
+    // One of the window's bitmaps, by the key the pilot chose.
+    async showBitmapOf({ key, file: path }) {
+        const file = await this.bitmapAt(path);
+        if (file) return this.showBitmapFile(file, key);
+        const where = this.folder ? ` is not in ${this.folder.path()}` : " is not open";
+        this.say(`${path}, named by ${key}= of [${this.window().name}],${where}: open it or drop it here.`);
     }
 
     // key: the file…= key that names it, null for a bitmap no key names.
@@ -277,14 +284,14 @@ export class PanelPlace {
             const bitmap = await this.reader.readBitmap(new Uint8Array(await file.arrayBuffer()), file.name);
             if (asked !== this.showing || window !== this.window()) return;
             await this.canvas.setBitmap(bitmap);
-            const named = bitmapsOf(window).map(({ file: path }) => path).join(" or ");
+            const named = window.bitmaps.map(({ file: path }) => path).join(" or ");
             const other = key === null && named ? ` The window's file= names ${named}: is this the right bitmap?` : "";
             const by = key && key !== "file" ? `, named by ${key}=` : "";
-            const notes = (bitmap.notes ?? []).map((note) => ` ${note}`).join("");
+            const notes = bitmap.notes.map((note) => ` ${note}`).join("");
             this.say(
                 `${lead}${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${window.name}]${
                     by}.${other}${notes}`,
-                other === "");
+                other === "" && notes === "");  // a note is a caution, not a good line
             this.$("fit").checked = this.canvas.fit;
             this.$("bitmap-hint").textContent =
                 `[${window.name}] on ${file.name}, below: drag the gauge on it, or type X and Y.`;
@@ -305,48 +312,58 @@ export class PanelPlace {
         const list = this.$("windows");
         list.replaceChildren(list.querySelector("legend"));
         const chosen = this.window();
+        const read = (window) => window.readInstead ?? window;
         const listed = cfg.windows.length <= kListedWindows ?
             cfg.windows :
-            [...new Set([chosen, ...cfg.present.map(({ window }) => window), ...cfg.windows.slice(0, kListedWindows)])];
-        for (const window of listed) list.append(this.windowItem(window));
+            [...new Set(
+                [chosen, ...cfg.present.map(({ window }) => read(window)), ...cfg.windows.slice(0, kListedWindows)])];
+        // The sections the simulator skips, by the window it reads in their place.
+        const skipped = new Map();
+        for (const section of cfg.sections)
+            if (section.readInstead)
+                skipped.set(section.readInstead, [...(skipped.get(section.readInstead) ?? []), section]);
+        for (const window of listed) list.append(this.windowItem(window, skipped.get(window) ?? []));
         const more = cfg.windows.length - listed.length;
         this.$("more-windows").hidden = more <= 0;
         if (more > 0) this.$("more-count").textContent = `and ${plural(more, "more window")}:`;
-        this.$("warnings")
-            .replaceChildren(
-                ...(cfg.warnings ?? []).slice(0, 20).map(({ line,
-                                                            text }) => element("li", {}, `line ${line}: ${text}`)));
+        this.$("warnings").replaceChildren(...cfg.warnings.slice(0, 20).map(({ text }) => element("li", {}, text)));
         const present = this.$("present");
         present.replaceChildren(...cfg.present.map(({ window, gauge }) => {
             const remove = element("button", { type: "button", textContent: "Remove" });
             remove.addEventListener("click", () => this.remove(gauge));
+            const where = window.readInstead ?
+                `[${window.name}] on line ${window.lineNumber}, a section the simulator skips (it reads [${
+                    window.readInstead.name}] on line ${window.readInstead.lineNumber})` :
+                `[${window.name}]`;
             return element(
                 "p", {},
-                `${kGaugeName} is in this panel already: [${window.name}], line ${gauge.lineNumber}, ${
+                `${kGaugeName} is in this panel already: ${where}, line ${gauge.lineNumber}, ${
                     shownLine(cfg, gauge.line)}. `,
                 remove);
         }));
         if (cfg.present.length > 1)
             present.append(element(
                 "p", { className: "message" },
-                `${kGaugeName} may stand once in a panel: keep one, and Remove the others.`));
-        this.chooseWindow(this.windowNumber);
+                `${kGaugeName} may stand once in a panel: the save keeps the copy it places and takes out the ` +
+                    "others (the plan below names them); or Remove the one you do not want."));
+        this.chooseWindow(this.chosen);
     }
 
-    windowItem(window) {
-        const radio = element("input", {
-            type: "radio",
-            name: "panel-window",
-            value: String(window.number),
-            checked: window.number === this.windowNumber
-        });
-        radio.addEventListener("change", () => this.chooseWindow(window.number, true));
-        const bitmaps = bitmapsOf(window);
+    // skipped: the window's later sections, which the simulator skips.
+    windowItem(window, skipped) {
+        const radio = element(
+            "input",
+            { type: "radio", name: "panel-window", value: String(window.number), checked: window === this.chosen });
+        radio.addEventListener("change", () => this.chooseWindow(window, true));
         const about = [
             window.title ? `"${window.title}"` : "no title",
-            bitmaps.length > 0 ? bitmaps.map(({ key, file }) => `${key}=${file}`).join(", ") : "no bitmap",
+            window.bitmaps.length > 0 ? window.bitmaps.map(({ key, file }) => `${key}=${file}`).join(", ") :
+                                        "no bitmap",
             plural(window.gauges.length, "gauge"),
         ];
+        if (skipped.length > 0)
+            about.push(`read from line ${window.lineNumber} (the simulator skips [${
+                skipped.map((section) => `${section.name}] on line ${section.lineNumber}`).join(", [")})`);
         const faults = numberFaults(window);
         const item = element(
             "div", { className: "panel-window" }, element("label", {}, radio, ` [${window.name}] ${about.join(", ")}`));
@@ -366,33 +383,45 @@ export class PanelPlace {
 
     typedWindow() {
         const number = Number(this.$("window-number").value.trim());
-        if (!this.cfg.windows.some((window) => window.number === number))
+        const window = this.cfg.windows.find((candidate) => candidate.number === number);
+        if (!window)
             return this.say(`${this.cfg.fileName} has no window numbered ${this.$("window-number").value.trim()}.`);
-        this.chooseWindow(number, true);
+        this.chooseWindow(window, true);
         this.showCfg();
     }
 
-    chooseWindow(number, withBitmap = false) {
-        const changed = number !== this.windowNumber;
-        if (changed) this.canvas.setBitmap(null);
-        this.windowNumber = number;
-        const window = this.window();
-        const bitmaps = bitmapsOf(window).map(({ key, file }) => `${key}=${file}`).join(", ");
+    // window: one of cfg.windows, the section the simulator reads.
+    chooseWindow(window, withBitmap = false) {
+        const changed = window !== this.chosen;
+        if (changed) {
+            this.canvas.setBitmap(null);
+            this.$("fit").checked = this.canvas.fit;
+        }
+        this.chosen = window;
+        const bitmaps = window.bitmaps.map(({ key, file }) => `${key}=${file}`).join(", ");
         // Once the bitmap is open, the hint tells it (set where it opened).
         if (!this.canvas.bitmap)
             this.$("bitmap-hint").textContent = bitmaps ?
                 `[${window.name}] shows ${
                     bitmaps}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
                 `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
+        // A window of several bitmaps (file=, file_1024=, …): each offered, by the key that names it.
+        const keys = this.$("bitmap-keys");
+        keys.hidden = window.bitmaps.length < 2;
+        keys.replaceChildren(...(keys.hidden ? [] : window.bitmaps.map((bitmap) => {
+            const button = element("button", { type: "button", textContent: `Show ${bitmap.key}=${bitmap.file}` });
+            button.addEventListener("click", () => this.showBitmapOf(bitmap));
+            return button;
+        })));
         for (const radio of this.root.querySelectorAll("input[name=panel-window]"))
-            radio.checked = Number(radio.value) === number;
+            radio.checked = Number(radio.value) === window.number;
         this.showPlace();
         if (changed && withBitmap) return this.showBitmap().then((missing) => missing && this.say(missing));
     }
 
     moveTo(x, y) {
         this.position = { x, y };
-        this.removing = false;  // placed again: Save saves it here
+        this.removing = 0;  // placed again: Save saves it here
         this.$("x").value = String(x);
         this.$("y").value = String(y);
         this.showPlace();
@@ -407,38 +436,40 @@ export class PanelPlace {
             return;
         }
         this.position = { x: Number(fields[0].value.trim()), y: Number(fields[1].value.trim()) };
-        this.removing = false;
+        this.removing = 0;
         this.showPlace();
-    }
-
-    // The entry a save moves: the gauge's own line when the panel has it.
-    moving() {
-        const present = this.cfg.present;
-        return present.find((found) => found.window.number === this.windowNumber) ?? present[0] ?? null;
     }
 
     // Where a save goes: the panel folder where the page may write it.
     writesFolder() { return this.folder?.writable === true; }
 
+    // What a save after Remove leaves out: the gauge, or the copies taken out
+    // where another copy stays.
+    removedWords() {
+        if (this.cfg.present.length === 0) return "without the gauge";
+        return `without the ${this.removing === 1 ? "copy" : "copies"} taken out`;
+    }
+
     // The one Save button's words: what it saves, and where.
     saveLabel() {
         const aircraft = this.aircraft.chosenName();
         if (aircraft !== null) {
-            if (this.removing) return `Take the gauge out of ${aircraft}'s panel`;
+            if (this.removing)
+                return this.cfg.present.length === 0 ? `Take the gauge out of ${aircraft}'s panel` :
+                                                       `Save ${aircraft}'s panel ${this.removedWords()}`;
             return this.cfg.present.length > 0 ? `Save the gauge's new place in ${aircraft}` :
                                                  `Install the gauge in ${aircraft}`;
         }
         const where = this.writesFolder() ? "Save into the panel folder" : "Save panel.cfg";
-        return `${where} ${this.removing ? "without" : "with"} the gauge`;
+        return `${where} ${this.removing ? this.removedWords() : "with the gauge"}`;
     }
 
-    // The line, the warning and what Save will do, as the gauge stands now.
+    // The line, the warning and what Save will do, as the gauge stands now:
+    // the core's own plan of the save.
     showPlace() {
-        const { x, y } = this.position;
         const window = this.window();
-        const moving = this.moving();
-        const inPlace = moving && moving.window === window;
-        const line = entryText(inPlace ? moving.gauge.number : nextNumber(window), x, y);
+        this.planned = plannedPlace(this.cfg, window.number, this.position.x, this.position.y);
+        const { moved, line } = this.planned;
         for (const axis of ["x", "y"]) {
             if (document.activeElement !== this.$(axis)) this.$(axis).value = String(this.position[axis]);
             this.$(axis).setAttribute("aria-invalid", "false");
@@ -449,31 +480,39 @@ export class PanelPlace {
         this.$("line").textContent = this.removing ? "(no line: the gauge taken out)" : line;
         this.$("warning").textContent =
             this.removing ? "" : outsideWarning(this.position, this.canvas.gaugeSize(), this.canvas.bitmap);
-        this.$("plan").textContent = this.plan(label, window, moving, line);
-        this.canvas.show(window, this.cfg, this.position, inPlace ? moving.gauge : null);
+        this.$("plan").textContent = this.plan(label, window);
+        this.canvas.show(window, this.cfg, this.position, moved && moved.window === window ? moved.gauge : null);
     }
 
     // What the Save button will do, by its name.
-    plan(label, window, moving, line) {
+    plan(label, window) {
         const where = this.writesFolder() ? ` in ${this.folder.path()}, keeping the old one as a .bak` : "";
         if (this.removing) return `"${label}" saves ${this.cfg.fileName}${where} with the lines taken out.`;
-        if (!moving)
+        const { moved, removed, line } = this.planned;
+        const others = removed.length === 0 ?
+            "" :
+            `, and takes out the other ${removed.length === 1 ? "copy" : "copies"}: ${
+                removed.map(({ window: section, line: at }) => `[${section.name}] line ${at}`).join(", ")}`;
+        if (!moved)
             return `"${label}" adds ${line} to [${window.name}] after line ${insertionLine(window) + 1}${where}.`;
-        const from = moving.gauge.lineNumber;
-        if (moving.window === window)
-            return `"${label}" moves the gauge's line ${from} of [${window.name}] here: ${line}${where}.`;
-        return `"${label}" moves the gauge from [${moving.window.name}] line ${from} to [${window.name}]: ${line}${
-            where}.`;
+        const from = moved.gauge.lineNumber;
+        if (moved.window === window)
+            return `"${label}" moves the gauge's line ${from} of [${window.name}] here: ${line}${others}${where}.`;
+        const skipped = moved.window.readInstead ? ", a section the simulator skips," : "";
+        return `"${label}" moves the gauge from [${moved.window.name}] line ${from}${skipped} to [${window.name}]: ${
+            line}${others}${where}.`;
     }
 
     async remove(gauge) {
         const line = shownLine(this.cfg, gauge.line).trim();
+        const number = this.chosen.number;
         try {
             this.cfg = await this.reader.remove(this.cfg.bytes, this.cfg.fileName, gauge.line);
         } catch (error) {
             return this.say(error.message);
         }
-        this.removing = true;
+        this.chosen = this.cfg.windows.find((window) => window.number === number);
+        ++this.removing;
         this.showCfg();
         this.say(
             `Took out line ${gauge.lineNumber}, ${line}. "${this.saveLabel()}" keeps it out; ` +
@@ -489,19 +528,19 @@ export class PanelPlace {
         const name = this.cfg.fileName;
         const label = this.saveLabel();
         const line = this.$("line").textContent;
+        const window = this.window();
         let next;
         try {
             next = this.removing ?
                 { bytes: this.cfg.bytes, cfg: this.cfg, removed: [] } :
-                await this.reader.place(this.cfg.bytes, name, this.windowNumber, this.position.x, this.position.y);
+                await this.reader.place(this.cfg.bytes, name, window.number, this.position.x, this.position.y);
         } catch (error) {
             return this.say(
-                error instanceof PanelCfgError ? error.message : `${name}: cannot be saved (${error.message})`);
+                error instanceof PanelCfgError ? `"${label}": ${error.message} Nothing was saved.` :
+                                                 `${name}: cannot be saved (${error.message}).`);
         }
-        const what = this.removing ? "without the gauge" : `with ${line} in [${this.window().name}]`;
-        // The extra copies the core took out, by their window (its name, number or record) and line.
-        const named = (window) => typeof window === "number" ? `Window${two(window)}` : window?.name ?? window;
-        const removed = (next.removed ?? []).map(({ window, line: at }) => `[${named(window)}] line ${at}`);
+        const what = this.removing ? this.removedWords() : `with ${line} in [${window.name}]`;
+        const removed = next.removed.map(({ window: section, line: at }) => `[${section.name}] line ${at}`);
         const extra = removed.length > 0 ?
             ` Took out the extra ${plural(removed.length, "copy", "copies")}: ${removed.join(", ")}.` :
             "";
@@ -535,8 +574,9 @@ export class PanelPlace {
                 `keeping that as panel.cfg.bak.${extra}${gau}`;
         }
         this.cfg = next.cfg;
+        this.chosen = next.cfg.windows.find((candidate) => candidate.number === window.number);
         this.opened = next.bytes;
-        this.removing = false;
+        this.removing = 0;
         this.showCfg();
         this.say(told, true);
         await this.aircraft.saved();

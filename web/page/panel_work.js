@@ -4,30 +4,32 @@
 // 4096 x 4096 pixels. Each answers with plain data a message can carry.
 
 import {PanelBitmapError, readPanelBitmap} from "../core/panel_bitmap.js";
-import {kMaxPanelCfgBytes, PanelCfgError, placeGauge, readPanelCfg, removeGauge} from "../core/panel_cfg.js";
+import {PanelCfgError, placeGauge, readPanelCfg, removeGauge} from "../core/panel_cfg.js";
 
 const kinds = [["cfg", PanelCfgError], ["bitmap", PanelBitmapError]];
 
 // A read panel.cfg as the page uses it: its lines by their byte places only
 // and its entries without their lines' text (the page shows a line from the
-// bytes), so that 60,000 of them cross to the page quickly.
+// bytes), so that 60,000 of them cross to the page quickly. This gauge's own
+// entries keep theirs: the page plans their move (plannedPlace) as it is dragged.
 function forPage(cfg) {
     cfg.lines = cfg.lines.map(({ start, end, next }) => ({ start, end, next }));
-    for (const window of cfg.windows)
-        for (const gauge of window.gauges) delete gauge.text;
+    const own = new Set(cfg.present.map(({ gauge }) => gauge));
+    for (const window of cfg.sections)
+        for (const gauge of window.gauges)
+            if (!own.has(gauge)) delete gauge.text;
     return cfg;
 }
 
 export const panelWork = {
     cfg: (bytes, name) => forPage(readPanelCfg(bytes, name)),
     // The placed bytes read again, so that the page goes on from the saved file.
+    // (placeGauge refuses a file that would pass 1 MB before it makes any bytes.)
     place: (bytes, name, windowNumber, x, y) => {
         const placed = placeGauge(readPanelCfg(bytes, name), windowNumber, x, y);
-        if (placed.bytes.length > kMaxPanelCfgBytes)
-            throw new PanelCfgError(
-                `${name} would be ${placed.bytes.length} bytes with the gauge's line, over 1 MB: ` +
-                "nothing saved; take out a few comment lines, or add the line by hand.");
-        return { bytes: placed.bytes, removed: placed.removed, cfg: forPage(readPanelCfg(placed.bytes, name)) };
+        // The copies taken out by their section's name and line, not the whole section.
+        const removed = placed.removed.map(({ window, line }) => ({ window: { name: window.name }, line }));
+        return { bytes: placed.bytes, removed, cfg: forPage(readPanelCfg(placed.bytes, name)) };
     },
     remove: (bytes, name, line) => {
         const cfg = readPanelCfg(bytes, name);

@@ -2,11 +2,18 @@
 // over every fixture, every window and every copy of the gauge, a place, a
 // move and a remove leave every other line, and its line end, as it was (but
 // for the line end a new last line takes from the one before it), and the
-// panel holds the gauge once after a place.
+// panel holds the gauge once after a place, its line the one planned.
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {moveGauge, placeGauge, readPanelCfg, removeGauge} from "../../../web/core/panel_cfg.js";
+import {
+    moveGauge,
+    placeGauge,
+    plannedPlace,
+    readPanelCfg,
+    removeGauge,
+    shownLine
+} from "../../../web/core/panel_cfg.js";
 import {panelFixtures} from "../panel/panel_cfg_fixtures.mjs";
 import {samplePanelCfg} from "../panel/sample_panel.mjs";
 
@@ -53,6 +60,11 @@ test("a place, a move or a remove changes the gauge's own lines alone", () => {
                 assert.equal(after.present.length, 1, `${what}: the gauge once`);
                 const [{ window: where, gauge }] = after.present;
                 assert.deepEqual([where.number, gauge.x, gauge.y], [window.number, x, y], what);
+                const planned = plannedPlace(cfg, window.number, x, y);
+                assert.deepEqual(
+                    [planned.moved, planned.removed, planned.line], [result.moved, result.removed, result.line],
+                    `${what}: planned as placed`);
+                assert.equal(shownLine(after, gauge.line), result.line, `${what}: the line planned is the line saved`);
                 const takenOut =
                     [...result.removed.map(({ line }) => line - 1), ...(result.moved ? [result.moved.gauge.line] : [])];
                 onlyTheseLinesDiffer(cfg.bytes, takenOut, result.bytes, [gauge.line], what);

@@ -1,0 +1,42 @@
+// The page's "Add it to your panel" as the browser tests drive it: the page
+// opened with its errors collected, files dropped on the section as a pilot
+// drops them from a folder, the Save button's download, a message awaited.
+import fs from "node:fs";
+
+export async function pageAt(browser, url, viewport = {
+    width: 1100,
+    height: 1000
+}) {
+    const page = await browser.newPage({ viewport, acceptDownloads: true });
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
+    await page.goto(url);
+    await page.waitForFunction(
+        () => globalThis.oxrPage !== undefined && document.body.dataset.firstReadout !== undefined, null,
+        { timeout: 15000 });
+    return { page, errors };
+}
+
+// files: [[name, bytes]].
+export async function drop(page, files) {
+    const named = files.map(([name, bytes]) => [name, Buffer.from(bytes).toString("base64")]);
+    await page.evaluate((list) => {
+        const transfer = new DataTransfer();
+        for (const [name, base64] of list)
+            transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+        const target = document.getElementById("panel-place");
+        for (const type of ["dragover", "drop"])
+            target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, named);
+}
+
+export async function saved(page, button = "#panel-save") {
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
+    return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+export const text = (page, name) => page.textContent(`#panel-${name}`);
+export const waitForText = (page, name, pattern) => page.waitForFunction(
+    ([id, source]) => new RegExp(source).test(document.getElementById(id).textContent),
+    [`panel-${name}`, pattern.source]);
