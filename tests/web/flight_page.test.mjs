@@ -335,6 +335,8 @@ for (const viewport of viewports) {
                 await page.textContent("#profile-message"),
                 "Flying first.csv: 2 rows, 0:00:10. 2 more files were dropped and not opened: one profile at a time.");
             await pause(page);
+            // The field follows the new flight once its first update is drawn.
+            await page.waitForFunction(() => document.getElementById("control-137").value === "3");
             const long = "9".repeat(30) + "x".repeat(30);
             await page.fill("#control-137", long);
             await page.press("#control-137", "Enter");
