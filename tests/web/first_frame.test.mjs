@@ -81,3 +81,18 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
             await page.close();
         });
 }
+
+// The script lies beside the page: a copy of the page without it shows its
+// first frame still, and says why nothing moves.
+test("a page whose page.js does not load says that the gauge cannot start", async () => {
+    const page = await served.browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await page.route("**/page.js", (route) => route.abort());
+    await page.goto(served.base);
+    await page.waitForFunction(() => document.getElementById("page-note").textContent !== "");
+    assert.equal(
+        await page.textContent("#page-note"),
+        "The gauge cannot start: page.js, which lies beside this page, did not load.");
+    assert.equal(await page.textContent("#readout"), "0.00 GPH");
+    assert.equal(await page.evaluate(() => globalThis.oxrPage), undefined);
+    await page.close();
+});

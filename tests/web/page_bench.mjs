@@ -141,14 +141,15 @@ try {
     await blank.close();
 
     const wasm = fs.statSync(path.join(build, "OXR.Frugalyzer.wasm")).size;
-    const pageBytes = fs.statSync(path.join(site, "index.html")).size;
+    const bytes = (name) => fs.statSync(path.join(site, name)).size.toLocaleString("en");
     const p = median(painted);
     const e = median(emptyPainted);
     console.log("The page (headless chromium, the site served from 127.0.0.1):");
     console.log(`  OXR.Frugalyzer.wasm: ${
-        wasm.toLocaleString(
-            "en")} bytes; index.html (the page, its style and its one script, with the module, bezel, font, flight and first frame as base64): ${
-        pageBytes.toLocaleString("en")} bytes`);
+        wasm.toLocaleString("en")} bytes; index.html (the page, its style and its first frame): ${
+        bytes(
+            "index.html")} bytes; page.js (its one script, with the module, bezel, font and flight as base64, loaded after the first frame): ${
+        bytes("page.js")} bytes`);
     console.log(`  the first readout on screen, two frames after the frame that shows it: ${
         p.toFixed(1)} ms (median of ${kRounds}; ${range(painted)})`);
     console.log(`  an empty page's first frame, timed the same way: ${e.toFixed(1)} ms (median of ${kRounds}; ${

@@ -1,13 +1,14 @@
 // Writes the static site of the page. The page's modules are bundled by
-// esbuild into one classic script, which runs the same over HTTP and from a
-// file URL (where browsers load no module file), and which index.html holds
-// with the style sheet, so that the page starts with one request. What
-// cannot be fetched from a file URL is bundled in as base64, from a module
-// that exists only here, assets.js: the gauge module, the bezel bitmap, the
-// font and the built-in flight. The flight is also written as a sample
-// profile to download. The page is opened once in headless chromium to draw
-// its first frame, which the built page shows before its script runs
-// (first_frame.mjs).
+// esbuild into one classic script, page.js, which runs the same over HTTP
+// and from a file URL (where browsers load no module file). index.html holds
+// the style sheet and the page's first frame, and loads page.js once that
+// frame is on screen, so that the script's bytes are neither parsed nor run
+// before the first paint. What cannot be fetched from a file URL is bundled
+// in as base64, from a module that exists only here, assets.js: the gauge
+// module, the bezel bitmap, the font and the built-in flight. The flight is
+// also written as a sample profile to download. The page is opened once in
+// headless chromium to draw its first frame, which the built page shows
+// before its script runs (first_frame.mjs).
 //   node build-site.mjs --out DIR --wasm FILE --bitmap FILE --font FILE
 //        --font-licence FILE --font-licence-text FILE --profile FILE --version V
 import * as esbuild from "esbuild";
@@ -103,39 +104,43 @@ async function bundle(o) {
     return result.outputFiles[0].contents;
 }
 
-// The page in one file: its style sheet and its script written into it, so
-// that it starts with a single request. The script goes last in the body,
-// where the elements it looks for are already parsed.
+// The page: its style sheet written into it, and a starter in place of the
+// script's tag. The starter goes last in the body, where the elements the
+// script looks for are already parsed.
 const kStyleLink = "<link rel=\"stylesheet\" href=\"style.css\">";
-const kScriptTag = "<script src=\"page.js\" defer></script>";
+const kScriptFile = "page.js";
+const kScriptTag = `<script src="${kScriptFile}" defer></script>`;
 
-// The script is held as text and run once the browser has shown the page
-// with the first frame it was built with (the next frame has begun): neither
-// its compiling nor its start holds that paint back.
+// page.js is loaded once the browser has shown the page with the first frame
+// it was built with (the next frame has begun): neither its bytes nor its
+// start hold that paint back. A classic script loads from a file URL too.
 const kStarter = `<script>requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => {
   const script = document.createElement("script");
-  script.text = document.getElementById("page-script").text;
+  script.src = "${kScriptFile}";
+  script.onerror = () => {
+    document.getElementById("page-note").textContent = "The gauge cannot start: ${
+    kScriptFile}, which lies beside this page, did not load.";
+  };
   document.body.append(script);
 })));</script>`;
 
-function pageWithin(html, css, script) {
+function pageWithin(html, css) {
     if (!html.includes(kStyleLink) || !html.includes(kScriptTag) || !html.includes("</body>")) {
         throw new Error(`index.html must hold ${kStyleLink}, ${kScriptTag} and </body>`);
     }
     // Text that would end or confuse an inline element: none is expected; refuse it rather than guess.
-    if (/<\/style|<!--/i.test(css) || /<\/script|<!--|<script/i.test(script))
-        throw new Error("the style sheet or the script holds text that cannot stand inline");
+    if (/<\/style|<!--/i.test(css)) throw new Error("the style sheet holds text that cannot stand inline");
     return html.replace(kStyleLink, () => `<style>\n${css}</style>`)
         .replace(kScriptTag, "")
-        .replace(
-            "</body>", () => `<script id="page-script" type="text/plain">\n${script}</script>\n${kStarter}\n</body>`);
+        .replace("</body>", () => `${kStarter}\n</body>`);
 }
 
 // The page's first frame, drawn by the page itself from a folder of its own.
-async function firstFrameOfPage(html) {
+async function firstFrameOfPage(html, script) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-first-frame-"));
     try {
         fs.writeFileSync(path.join(folder, "index.html"), html);
+        fs.writeFileSync(path.join(folder, kScriptFile), script);
         return await firstFrameOf(path.join(folder, "index.html"));
     } finally {
         fs.rmSync(folder, { recursive: true, force: true });
@@ -148,8 +153,9 @@ async function main() {
     fs.rmSync(out, { recursive: true, force: true });
     const live = pageWithin(
         fs.readFileSync(path.join(webDirectory, "index.html"), "utf8"),
-        fs.readFileSync(path.join(webDirectory, "style.css"), "utf8"), Buffer.from(await bundle(o)).toString("utf8"));
-    const page = pageWithFirstFrame(live, await firstFrameOfPage(live));
+        fs.readFileSync(path.join(webDirectory, "style.css"), "utf8"));
+    const script = await bundle(o);
+    const page = pageWithFirstFrame(live, await firstFrameOfPage(live, script));
     writeFile(
         path.join(out, "release.js"),
         "// Set by `make web` when the release zip lies beside the page.\nglobalThis.oxrRelease = null;\n");
@@ -159,6 +165,7 @@ async function main() {
     fs.copyFileSync(o["font-licence"], path.join(out, "fonts", "LiberationMono-LICENSE.txt"));
     fs.copyFileSync(o["font-licence-text"], path.join(out, "fonts", "GPL-2.txt"));
     fs.copyFileSync(o.wasm, path.join(out, "OXR.Frugalyzer.wasm"));
+    writeFile(path.join(out, kScriptFile), script);
     // Last, so that its time says the site is complete.
     writeFile(path.join(out, "index.html"), page);
 }
