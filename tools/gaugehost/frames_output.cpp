@@ -55,11 +55,6 @@ std::vector<std::string> namesBelow(const std::string& path, const std::string& 
     return names;
 }
 
-std::string baseName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Renames a folder without replacing one of the name that is there (an
 // empty folder would be replaced by a plain rename).
 int renameFolderNoReplace(int fromFd, const char* from, int toFd, const char* to) {
@@ -251,7 +246,7 @@ size_t FramesOutput::commit(int64_t count) {
         }
         // The earlier frames that no new one replaced.
         for (const std::string& frame : earlier_) {
-            const std::string name = baseName(frame);
+            const std::string name = tools::baseName(frame);
             if (std::atoll(name.c_str() + 6) < count) continue;  // "frame_" and its number
             if (unlinkat(parentFd_, name.c_str(), 0) != 0 && errno != ENOENT)
                 fail("cannot remove the earlier frame " + tools::pathText(frame), errno);
