@@ -197,13 +197,16 @@ void FramesOutput::makeParents() {
     targetName_ = names.back();
 }
 
+void FramesOutput::checkParentKept(const std::string& what) {
+    if (sameFolder(parentFd_, parentPath_)) return;
+    discard();
+    throw tools::ToolError(what + ": " + tools::pathText(parentPath_) + " was moved or removed during the flight");
+}
+
 void FramesOutput::prepareCommit() {
     if (prepared_) return;
     const std::string what = "cannot write --frames " + tools::pathText(folder_);
-    if (!sameFolder(parentFd_, parentPath_)) {
-        discard();
-        throw tools::ToolError(what + ": " + tools::pathText(parentPath_) + " was moved or removed during the flight");
-    }
+    checkParentKept(what);
     if (folderIsNew_) {
         struct stat status {};
         if (lstat(folder_.c_str(), &status) == 0) {
@@ -220,10 +223,7 @@ void FramesOutput::prepareCommit() {
 size_t FramesOutput::commit(int64_t count) {
     prepareCommit();
     const std::string what = "cannot write --frames " + tools::pathText(folder_);
-    if (!sameFolder(parentFd_, parentPath_)) {
-        discard();
-        throw tools::ToolError(what + ": " + tools::pathText(parentPath_) + " was moved or removed during the flight");
-    }
+    checkParentKept(what);
     if (folderIsNew_) {
         // The whole folder renamed into place.
         if (renameFolderNoReplace(parentFd_, tempName_.c_str(), targetFolderFd_, targetName_.c_str()) != 0) {
