@@ -23,11 +23,6 @@ namespace {
 
 constexpr size_t kBufferBytes = 1 << 16;
 
-std::string baseName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Why a rename over the existing regular file `path` would be refused, or

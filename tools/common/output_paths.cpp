@@ -32,9 +32,7 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
         return FileIdentity{status.st_dev, status.st_ino, "", !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)};
     struct stat folder {};
     if (stat(folderOf(path).c_str(), &folder) != 0) return std::nullopt;
-    const auto slash = path.find_last_of('/');
-    return FileIdentity{folder.st_dev, folder.st_ino, slash == std::string::npos ? path : path.substr(slash + 1),
-                        false};
+    return FileIdentity{folder.st_dev, folder.st_ino, baseName(path), false};
 }
 
 std::string named(const NamedPath& p) { return p.option + " " + pathText(p.path); }
@@ -57,6 +55,11 @@ std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool namesSameFile(const std::string& a, const std::string& b) {

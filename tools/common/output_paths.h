@@ -32,4 +32,7 @@ std::string folderFault(const std::string& folder);
 // The folder part of a path, "." when there is none.
 std::string folderOf(const std::string& path);
 
+// The last name of a path, all of it when it has no "/".
+std::string baseName(const std::string& path);
+
 }  // namespace oxr::tools

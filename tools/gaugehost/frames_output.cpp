@@ -55,11 +55,6 @@ std::vector<std::string> namesBelow(const std::string& path, const std::string& 
     return names;
 }
 
-std::string baseName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Renames a folder without replacing one of the name that is there (an
 // empty folder would be replaced by a plain rename).
 int renameFolderNoReplace(int fromFd, const char* from, int toFd, const char* to) {
@@ -202,13 +197,16 @@ void FramesOutput::makeParents() {
     targetName_ = names.back();
 }
 
+void FramesOutput::checkParentKept(const std::string& what) {
+    if (sameFolder(parentFd_, parentPath_)) return;
+    discard();
+    throw tools::ToolError(what + ": " + tools::pathText(parentPath_) + " was moved or removed during the flight");
+}
+
 void FramesOutput::prepareCommit() {
     if (prepared_) return;
     const std::string what = "cannot write --frames " + tools::pathText(folder_);
-    if (!sameFolder(parentFd_, parentPath_)) {
-        discard();
-        throw tools::ToolError(what + ": " + tools::pathText(parentPath_) + " was moved or removed during the flight");
-    }
+    checkParentKept(what);
     if (folderIsNew_) {
         struct stat status {};
         if (lstat(folder_.c_str(), &status) == 0) {
@@ -225,10 +223,7 @@ void FramesOutput::prepareCommit() {
 size_t FramesOutput::commit(int64_t count) {
     prepareCommit();
     const std::string what = "cannot write --frames " + tools::pathText(folder_);
-    if (!sameFolder(parentFd_, parentPath_)) {
-        discard();
-        throw tools::ToolError(what + ": " + tools::pathText(parentPath_) + " was moved or removed during the flight");
-    }
+    checkParentKept(what);
     if (folderIsNew_) {
         // The whole folder renamed into place.
         if (renameFolderNoReplace(parentFd_, tempName_.c_str(), targetFolderFd_, targetName_.c_str()) != 0) {
@@ -251,7 +246,7 @@ size_t FramesOutput::commit(int64_t count) {
         }
         // The earlier frames that no new one replaced.
         for (const std::string& frame : earlier_) {
-            const std::string name = baseName(frame);
+            const std::string name = tools::baseName(frame);
             if (std::atoll(name.c_str() + 6) < count) continue;  // "frame_" and its number
             if (unlinkat(parentFd_, name.c_str(), 0) != 0 && errno != ENOENT)
                 fail("cannot remove the earlier frame " + tools::pathText(frame), errno);

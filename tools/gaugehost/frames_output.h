@@ -53,6 +53,9 @@ private:
     void discard();
     [[noreturn]] void fail(const std::string& what, int errorNumber);
     void makeParents();
+    // The folder the frames were written beside is still the one named
+    // parentPath_; else all is discarded and the error is `what`'s.
+    void checkParentKept(const std::string& what);
 
     std::string folder_;
     std::vector<std::string> earlier_;

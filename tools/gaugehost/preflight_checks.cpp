@@ -39,11 +39,6 @@ const char* kindOf(mode_t mode) {
     return "no regular file";
 }
 
-std::string baseName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 std::vector<std::string> checkFramesFolder(const std::string& folder, const std::vector<tools::NamedPath>& named) {
@@ -66,7 +61,7 @@ std::vector<std::string> checkFramesFolder(const std::string& folder, const std:
     }
     check(tools::folderFault(folder));
     for (const tools::NamedPath& p : named)
-        if (isFrameName(baseName(p.path)) && tools::namesSameFile(tools::folderOf(p.path), folder))
+        if (isFrameName(tools::baseName(p.path)) && tools::namesSameFile(tools::folderOf(p.path), folder))
             throw tools::UsageError(p.option + " " + tools::pathText(p.path) + ": a name the frames in " +
                                     tools::pathText(folder) + " take");
     // Earlier frames are regular files only; and no file the command line
