@@ -129,7 +129,8 @@ async function start() {
 
     live.onUpdate((report) => {
         ++updatesShown;
-        if (report !== null) chartDue = true;
+        // The chart shows the flight as far as it is worked out: once it all is, a flown update leaves it as it was.
+        if (report !== null && !live.workedAhead()) chartDue = true;
         wake();  // drawn in the frame under way while playing, in one of its own while not
         if (firstReadout === null && report !== null) {
             firstReadout = report.readout;

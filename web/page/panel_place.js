@@ -94,19 +94,13 @@ export class PanelPlace {
         for (const axis of ["x", "y"]) this.$(axis).addEventListener("input", () => this.typed());
         this.$("window-number").addEventListener("change", () => this.typedWindow());
         this.$("save").addEventListener("click", () => this.save());
-        // Files dropped here are this section's, not the flight player's.
+        // Files dragged over here are this section's; their drop is the page's routing (drop_routing.js).
         root.addEventListener("dragover", (event) => {
             event.preventDefault();
             event.stopPropagation();
             root.classList.add("dropping");
         });
         root.addEventListener("dragleave", () => root.classList.remove("dropping"));
-        root.addEventListener("drop", (event) => {
-            event.preventDefault();
-            event.stopPropagation();
-            root.classList.remove("dropping");
-            this.drop(event.dataTransfer);
-        });
     }
 
     say(text, good = false) {
