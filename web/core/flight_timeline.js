@@ -139,11 +139,7 @@ export class FlightTimeline {
     }
 
     // The log of updates 0 to `last`, in the desk host's form.
-    logText(last) {
-        const rows = [kLogHeader];
-        for (let i = 0; i <= Math.min(last, this.frontier - 1); ++i) rows.push(logRow(this.report(i)));
-        return rows.join("");
-    }
+    logText(last) { return this.logPiece(0, last); }
 
     // The same log in pieces: its header, then rows `from` to `to`, both included, a piece at a time.
     logPiece(from, to) {

@@ -401,8 +401,10 @@ export function removeGauge(cfg, entry) { return edited(cfg, { removed: new Set(
 // X and Y change; to another window its line is taken out and added there,
 // numbered for that window, the rest of it kept.
 function movePlan(cfg, entry, window, x, y, removed = new Set()) {
-    if (window.gauges.includes(entry))
-        return { removed, replaced: new Map([[entry.line, movedText(entry, x, y)]]), line: movedText(entry, x, y) };
+    if (window.gauges.includes(entry)) {
+        const line = movedText(entry, x, y);
+        return { removed, replaced: new Map([[entry.line, line]]), line };
+    }
     const line = movedToText(entry, nextNumber(window), x, y);
     return { removed: new Set([...removed, entry.line]), added: { after: insertionLine(window), text: line }, line };
 }
