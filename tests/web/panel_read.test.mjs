@@ -16,7 +16,7 @@ import {placeGauge, readPanelCfg} from "../../web/core/panel_cfg.js";
 import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {bmpOfForm} from "./panel/bmp_forms.mjs";
 import {crlf, panelFixtures} from "./panel/panel_cfg_fixtures.mjs";
-import {drop, pageAt as pageAtOf, saved as savedFile, text, waitForText} from "./panel/panel_page.mjs";
+import {drop, pageAt as pageAtOf, placeAt, saved as savedFile, text, waitForText} from "./panel/panel_page.mjs";
 
 const build = process.env.OXR_WEB_BUILD;
 const served = servedSiteInBrowser(process.env.OXR_WEB_SITE);
@@ -40,11 +40,6 @@ async function pageWith(cfg, windows) {
 const listed = (page) =>
     page.$$eval("#panel-windows .panel-window > label", (labels) => labels.map((l) => l.textContent.trim()));
 const warnings = (page) => page.$$eval("#panel-warnings li", (items) => items.map((item) => item.textContent));
-
-async function placeAt(page, x, y) {
-    await page.fill("#panel-x", String(x));
-    await page.fill("#panel-y", String(y));
-}
 
 // The save is the core's placeGauge for the window the page chose, at X, Y.
 async function savedAsTheCoreSaves(page, cfgText, windowNumber, x, y) {

@@ -28,6 +28,12 @@ export async function saved(page, button = "#panel-save") {
     return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
 }
 
+// The gauge's place typed in the X and Y fields.
+export async function placeAt(page, x, y) {
+    await page.fill("#panel-x", String(x));
+    await page.fill("#panel-y", String(y));
+}
+
 export const text = (page, name) => page.textContent(`#panel-${name}`);
 export const waitForText = (page, name, pattern) => page.waitForFunction(
     ([id, source]) => new RegExp(source).test(document.getElementById(id).textContent),
