@@ -10,8 +10,8 @@ import {readPanelBitmap} from "../../web/core/panel_bitmap.js";
 import {placeGauge, readPanelCfg} from "../../web/core/panel_cfg.js";
 
 import {bmpOfForm} from "./panel/bmp_forms.mjs";
+import {bytes} from "./panel/panel_cfg_fixtures.mjs";
 
-const bytes = (text) => Uint8Array.from(Buffer.from(text, "latin1"));
 const quickest = (work) => {
     let best = Infinity;
     for (let run = 0; run < 3; ++run) {

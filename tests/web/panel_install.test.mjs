@@ -9,6 +9,7 @@ import assert from "node:assert/strict";
 import {test} from "node:test";
 
 import {servedSiteInBrowser} from "./browser_launch.mjs";
+import {placeAt, text} from "./panel/panel_page.mjs";
 import {samplePanelBitmap, samplePanelCfg} from "./panel/sample_panel.mjs";
 
 const served = servedSiteInBrowser(process.env.OXR_WEB_SITE);
@@ -102,7 +103,6 @@ const openSimulator = (page, { failing = false, refused = false } = {}) => page.
     await globalThis.oxrPage.panelPlace.openHandle(failing || refused ? folder(sim) : sim);
 }, [failing, refused]);
 
-const text = (page, name) => page.textContent(`#panel-${name}`);
 const waitForText = (page, name, pattern) =>
     page.waitForFunction(
             ([id, source]) => new RegExp(source).test(document.getElementById(id).textContent),
@@ -110,10 +110,6 @@ const waitForText = (page, name, pattern) =>
         .catch(async (error) => {
             throw new Error(`#panel-${name} says "${await text(page, name)}", not ${pattern}: ${error.message}`);
         });
-const place = async (page, x, y) => {
-    await page.fill("#panel-x", String(x));
-    await page.fill("#panel-y", String(y));
-};
 const latin1 = (bytes) => Buffer.from(bytes).toString("latin1");
 
 // The simulator's folder opened as options say, Cessna chosen and the gauge placed at 176, 164;
@@ -124,7 +120,7 @@ async function cessnaPlaced(options) {
     await openSimulator(page, options);
     await page.check("input[name=panel-aircraft][value=Cessna]");
     await waitForText(page, "message", /Sample_Panel\.BMP: 512 x 232 pixels/);
-    await place(page, 176, 164);
+    await placeAt(page, 176, 164);
     return { page, errors, before };
 }
 
@@ -148,7 +144,7 @@ test("install, a second run, a move, the removal and the module deleted", async 
     await waitForText(
         page, "message",
         /^Cessna: FS98\\Aircraft\\Cessna\\panel\\panel\.cfg: 2 windows, 18 lines\. Sample_Panel\.BMP: 512 x 232 pixels, the background of \[Window00\]\.$/);
-    await place(page, 176, 164);
+    await placeAt(page, 176, 164);
     assert.equal(await text(page, "save"), "Install the gauge in Cessna");
     await page.click("#panel-save");
     await waitForText(
@@ -176,7 +172,7 @@ test("install, a second run, a move, the removal and the module deleted", async 
     assert.equal(await page.isHidden("#panel-delete-module"), true);
     await page.check("input[name=panel-aircraft][value=Cessna]");
     await waitForText(page, "present", /is in this panel already: \[Window00\], line 15/);
-    await place(page, 40, 100);
+    await placeAt(page, 40, 100);
     assert.equal(await text(page, "save"), "Save the gauge's new place in Cessna");
     await page.click("#panel-save");
     await waitForText(
@@ -212,7 +208,7 @@ test("another module's bytes in Gauges kept as a backup; a panel.cfg.bak there a
     await waitForText(
         page, "message",
         /^Learjet: FS98\\Aircraft\\Learjet\\Panel\\PANEL\.CFG: 1 window, 3 lines\. lear\.bmp, the bitmap of \[Window00\], is not in/);
-    await place(page, 300, 20);
+    await placeAt(page, 300, 20);
     await page.click("#panel-save");
     await waitForText(
         page, "message",

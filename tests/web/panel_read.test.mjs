@@ -16,7 +16,7 @@ import {placeGauge, readPanelCfg} from "../../web/core/panel_cfg.js";
 import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {bmpOfForm} from "./panel/bmp_forms.mjs";
 import {crlf, panelFixtures} from "./panel/panel_cfg_fixtures.mjs";
-import {drop, pageAt as pageAtOf, saved as savedFile, text, waitForText} from "./panel/panel_page.mjs";
+import {drop, pageAt as pageAtOf, placeAt, saved as savedFile, text, waitForText} from "./panel/panel_page.mjs";
 
 const build = process.env.OXR_WEB_BUILD;
 const served = servedSiteInBrowser(process.env.OXR_WEB_SITE);
@@ -25,22 +25,21 @@ const copies = (bytes) => latin1text(bytes).split(/oxr\.frugalyzer/i).length - 1
 const latin1text = (bytes) => Buffer.from(bytes).toString("latin1");
 
 const pageAt = (viewport) => pageAtOf(served.browser, served.base, viewport);
+// A panel.cfg dropped on the page and read, its windows counted in the message.
+async function dropCfg(page, cfg, windows) {
+    await drop(page, [["panel.cfg", latin1(cfg)]]);
+    await waitForText(page, "message", new RegExp(`^panel\\.cfg: ${windows} windows`));
+}
 // A page with a panel.cfg dropped and read.
 async function pageWith(cfg, windows) {
     const opened = await pageAt();
-    await drop(opened.page, [["panel.cfg", latin1(cfg)]]);
-    await waitForText(opened.page, "message", new RegExp(`^panel\\.cfg: ${windows} windows`));
+    await dropCfg(opened.page, cfg, windows);
     return opened;
 }
 // The windows listed, each by its label's text.
 const listed = (page) =>
     page.$$eval("#panel-windows .panel-window > label", (labels) => labels.map((l) => l.textContent.trim()));
 const warnings = (page) => page.$$eval("#panel-warnings li", (items) => items.map((item) => item.textContent));
-
-async function placeAt(page, x, y) {
-    await page.fill("#panel-x", String(x));
-    await page.fill("#panel-y", String(y));
-}
 
 // The save is the core's placeGauge for the window the page chose, at X, Y.
 async function savedAsTheCoreSaves(page, cfgText, windowNumber, x, y) {
@@ -78,10 +77,8 @@ test("a byte-order mark: the first section counts, the gauge is moved and never 
 test(
     "a window's section twice: listed once, the warning names both lines, the edit goes where the page says",
     async () => {
-        const { page, errors } = await pageAt();
         const cfg = panelFixtures.duplicateWindow;
-        await drop(page, [["panel.cfg", latin1(cfg)]]);
-        await waitForText(page, "message", /^panel\.cfg: 2 windows/);
+        const { page, errors } = await pageWith(cfg, 2);
         assert.deepEqual(await listed(page), [
             "[Window00] \"Main\", file=main.bmp, 1 gauge, read from line 5 (the simulator skips [window00] on line 13)",
             "[Window01] \"Radios\", file=radio.bmp, 0 gauges",
@@ -117,8 +114,7 @@ test("UTF-16 refused with how to fix it; file_1024= alone names the window's bit
     assert.equal(await page.isVisible("#panel-editor"), false, "nothing opened");
 
     const cfg = panelFixtures.bitmapKeys;
-    await drop(page, [["panel.cfg", latin1(cfg)]]);
-    await waitForText(page, "message", /^panel\.cfg: 2 windows/);
+    await dropCfg(page, cfg, 2);
     assert.deepEqual(await listed(page), [
         "[Window00] no title, file=main_640.bmp, file_1024=main_1024.bmp, FILE_1280=main_1280.bmp, 1 gauge",
         "[Window01] no title, file_1024=radio_1024.bmp, 0 gauges",
@@ -168,8 +164,7 @@ test("the gauge in three windows placed in a fourth: the plan and the message na
         /^OXR\.Frugalyzer is in this panel already: \[Window02\], line 5, gauge01=OXR\.Frugalyzer, 5, 6\. Remove$/);
 
     // Of three copies one removed: the one Save button says what it leaves out, and the message names it.
-    await drop(page, [["panel.cfg", latin1(cfg)]]);
-    await waitForText(page, "message", /^panel\.cfg: 4 windows/);
+    await dropCfg(page, cfg, 4);
     await page.click("#panel-present p:nth-child(2) button");
     await waitForText(page, "save", /^Save panel\.cfg without the copy taken out$/);
     assert.match(
@@ -229,8 +224,7 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
             "[Window00]", "file=rle8.bmp", "gauge00=Cessna.Clock, 5, 5", "[Window01]", "file=four.bmp", "[Window02]",
             "file=os2.bmp", "gauge00=OXR.Frugalyzer, 300, 40, 152, 59 ; fuel computer", "[Window03]",
             "gauge00=OXR.Frugalyzer, 8, 8");
-        await drop(page, [["panel.cfg", latin1(cfg)]]);
-        await waitForText(page, "message", /^panel\.cfg: 4 windows/);
+        await dropCfg(page, cfg, 4);
         for (const [name, form, note] of forms) {
             await drop(page, [[name, bmpOfForm(form, { width: 200, height: 100, palette, indexAt })]]);
             await waitForText(

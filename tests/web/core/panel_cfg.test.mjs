@@ -13,10 +13,8 @@ import {
     readPanelCfg,
     removeGauge,
 } from "../../../web/core/panel_cfg.js";
+import {bytes, crlf} from "../panel/panel_cfg_fixtures.mjs";
 
-const bytes = (text) => Uint8Array.from(Buffer.from(text, "latin1"));
-// Lines, or arrays of them, each ended by CR LF.
-const crlf = (...lines) => lines.flat().map((line) => `${line}\r\n`).join("");
 const shown = (data) => Buffer.from(data).toString("latin1");
 
 // A cockpit of the period: CRLF, comments of both kinds, window titles, a

@@ -14,9 +14,8 @@ import {
     shownLine,
     windowsNaming,
 } from "../../../web/core/panel_cfg.js";
-import {crlf, panelFixtures} from "../panel/panel_cfg_fixtures.mjs";
+import {bytes, crlf, panelFixtures} from "../panel/panel_cfg_fixtures.mjs";
 
-const bytes = (text) => Uint8Array.from(Buffer.from(text, "latin1"));
 const shown = (data) => Buffer.from(data).toString("latin1");
 const read = (text) => readPanelCfg(bytes(text));
 const placed = (text, window, x, y) => shown(placeGauge(read(text), window, x, y).bytes);

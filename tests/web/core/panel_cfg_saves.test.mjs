@@ -14,10 +14,8 @@ import {
     removeGauge,
     shownLine
 } from "../../../web/core/panel_cfg.js";
-import {panelFixtures} from "../panel/panel_cfg_fixtures.mjs";
+import {bytes, panelFixtures} from "../panel/panel_cfg_fixtures.mjs";
 import {samplePanelCfg} from "../panel/sample_panel.mjs";
-
-const bytes = (text) => Uint8Array.from(Buffer.from(text, "latin1"));
 
 // The lines of a file as [text, line end] pairs.
 function linesOf(data) {

@@ -3,6 +3,8 @@
 // The reading tests look at each; the save test places, moves and removes the
 // gauge in each of them.
 export const crlf = (...lines) => lines.flat().map((line) => `${line}\r\n`).join("");
+// A fixture's text as the file's bytes.
+export const bytes = (text) => Uint8Array.from(Buffer.from(text, "latin1"));
 
 export const panelFixtures = {
     // Notepad's "UTF-8" save: the mark before the first section.

@@ -3,6 +3,8 @@
 // drops them from a folder, the Save button's download, a message awaited.
 import fs from "node:fs";
 
+import {dropFiles} from "../page_screens.mjs";
+
 export async function pageAt(browser, url, viewport = {
     width: 1100,
     height: 1000
@@ -18,22 +20,18 @@ export async function pageAt(browser, url, viewport = {
     return { page, errors };
 }
 
-// files: [[name, bytes]].
-export async function drop(page, files) {
-    const named = files.map(([name, bytes]) => [name, Buffer.from(bytes).toString("base64")]);
-    await page.evaluate((list) => {
-        const transfer = new DataTransfer();
-        for (const [name, base64] of list)
-            transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
-        const target = document.getElementById("panel-place");
-        for (const type of ["dragover", "drop"])
-            target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, named);
-}
+// files: [[name, bytes]], dropped on the panel section.
+export const drop = (page, files) => dropFiles(page, "#panel-place", files);
 
 export async function saved(page, button = "#panel-save") {
     const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
     return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+// The gauge's place typed in the X and Y fields.
+export async function placeAt(page, x, y) {
+    await page.fill("#panel-x", String(x));
+    await page.fill("#panel-y", String(y));
 }
 
 export const text = (page, name) => page.textContent(`#panel-${name}`);
