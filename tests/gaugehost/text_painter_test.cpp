@@ -97,3 +97,83 @@ TEST(FontLookup, SizeFillsTheBoxWithTheCharacterCount) {
 
 }  // namespace
 }  // namespace oxr::gaugehost
+
+namespace oxr::gaugehost {
+namespace {
+
+constexpr Rgba kGround{10, 20, 30, 255}, kInk{255, 0, 0, 255};
+
+// A line drawn across the edges of a small image and of clip boxes: each
+// pixel of the small image is the pixel of the whole line in a large one
+// where it lies in the clip, and the ground elsewhere.
+TEST(GlyphRasteriser, ClippedTextIsThePartOfTheWholeLineInTheClip) {
+    const char* const kText = "$98.7 PM";
+    constexpr int32_t kPenX = 100, kBaseline = 60;
+    struct Font {
+        const char* face;
+        GlyphShading shading;
+        int32_t pixels;
+    };
+    for (const Font& f :
+         {Font{"Courier New", GlyphShading::TwoLevel, 22}, Font{"sans-serif", GlyphShading::Antialiased, 17}}) {
+        GlyphRasteriser font(findFont(f.face, 400, 0), f.shading);
+        font.setPixelSize(f.pixels);
+        RgbaImage whole(300, 120, kGround);
+        font.draw(whole, kText, kPenX, kBaseline, kInk, {0, 0, whole.width, whole.height});
+        const int32_t width = font.textWidth(kText), ascent = font.ascent();
+        struct Case {
+            const char* what;
+            int32_t left, top;  // the small image's place in the large one
+            PixelBox clip;      // in the small image
+        };
+        const Case cases[] = {
+            {"the line's left end", kPenX - 10, kBaseline - ascent, {0, 0, 40, 30}},
+            {"its right end", kPenX + width - 25, kBaseline - ascent, {0, 0, 40, 30}},
+            {"its top", kPenX + 20, kBaseline - ascent - 15, {0, 0, 40, 30}},
+            {"its bottom", kPenX + 20, kBaseline - 35, {0, 0, 40, 30}},
+            {"a clip inside the image", kPenX + 5, kBaseline - ascent, {7, 3, 17, 11}},
+            {"a clip past every edge", kPenX + 5, kBaseline - ascent, {-50, -50, 1000, 1000}},
+            {"an empty clip", kPenX + 5, kBaseline - ascent, {5, 5, 0, 10}},
+        };
+        for (const Case& c : cases) {
+            RgbaImage part(40, 30, kGround);
+            font.draw(part, kText, kPenX - c.left, kBaseline - c.top, kInk, c.clip);
+            int32_t inked = 0, wrong = 0;
+            for (int32_t y = 0; y < part.height; ++y) {
+                for (int32_t x = 0; x < part.width; ++x) {
+                    const Rgba expected = c.clip.contains(x, y) ? whole.at(c.left + x, c.top + y) : kGround;
+                    wrong += !(part.at(x, y) == expected);
+                    inked += !(part.at(x, y) == kGround);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << f.face << ", " << c.what;
+            EXPECT_EQ(inked > 0, c.clip.width > 0) << f.face << ", " << c.what;
+        }
+    }
+}
+
+// The glyphs kept at one size are forgotten at the next: the text drawn
+// after a change of size is the text of a rasteriser made at that size.
+TEST(GlyphRasteriser, ANewSizeDrawsAsARasteriserMadeAtIt) {
+    const FontFile file = findFont("Courier New", 400, 0);
+    const auto drawn = [](const GlyphRasteriser& font) {
+        RgbaImage image(200, 40, kGround);
+        font.draw(image, "0123456789", 2, 30, kInk, {0, 0, image.width, image.height});
+        return image.pixels;
+    };
+    GlyphRasteriser resized(file, GlyphShading::TwoLevel), fresh(file, GlyphShading::TwoLevel);
+    resized.setPixelSize(12);
+    const auto small = drawn(resized);
+    const int32_t smallWidth = resized.textWidth("0123456789");
+    resized.setPixelSize(22);
+    fresh.setPixelSize(22);
+    EXPECT_EQ(resized.textWidth("0123456789"), fresh.textWidth("0123456789"));
+    EXPECT_NE(resized.textWidth("0123456789"), smallWidth);
+    EXPECT_TRUE(drawn(resized) == drawn(fresh));
+    EXPECT_FALSE(drawn(resized) == small);
+    resized.setPixelSize(12);
+    EXPECT_TRUE(drawn(resized) == small);
+}
+
+}  // namespace
+}  // namespace oxr::gaugehost

@@ -24,6 +24,8 @@ GlyphRasteriser::~GlyphRasteriser() {
 }
 
 void GlyphRasteriser::setPixelSize(int32_t pixels) {
+    if (pixels != pixelSize_)
+        for (Glyph& glyph : glyphs_) glyph = Glyph{};
     pixelSize_ = pixels;
     FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels));
 }
@@ -35,9 +37,50 @@ bool GlyphRasteriser::loadGlyph(char c, bool render) const {
     return FT_Load_Char(face_, static_cast<unsigned char>(c), flags) == 0;
 }
 
-int32_t GlyphRasteriser::advance(char c) const {
-    return loadGlyph(c, false) ? static_cast<int32_t>((face_->glyph->advance.x + 32) >> 6) : 0;
+const GlyphRasteriser::Glyph& GlyphRasteriser::measured(char c) const {
+    Glyph& glyph = glyphs_[static_cast<unsigned char>(c)];
+    if (!glyph.measured) {
+        glyph.advance = loadGlyph(c, false) ? static_cast<int32_t>((face_->glyph->advance.x + 32) >> 6) : 0;
+        glyph.measured = true;
+    }
+    return glyph;
 }
+
+const GlyphRasteriser::Glyph& GlyphRasteriser::rendered(char c) const {
+    Glyph& glyph = glyphs_[static_cast<unsigned char>(c)];
+    if (glyph.rendered) return glyph;
+    glyph.rendered = true;
+    glyph.drawable = loadGlyph(c, true);
+    if (!glyph.drawable) return glyph;
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.penAdvance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int32_t>(bitmap.width);
+    glyph.rows = static_cast<int32_t>(bitmap.rows);
+    glyph.coverage.assign(static_cast<size_t>(glyph.width) * glyph.rows, 0);
+    for (int32_t row = 0; row < glyph.rows; ++row) {
+        const uint8_t* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+        uint8_t* kept = glyph.coverage.data() + static_cast<size_t>(row) * glyph.width;
+        for (int32_t column = 0; column < glyph.width; ++column)
+            kept[column] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                               ? ((line[column >> 3] & (0x80u >> (column & 7))) != 0 ? 255 : 0)
+                               : line[column];
+        for (int32_t column = 0; column < glyph.width;) {
+            if (kept[column] == 0) {
+                ++column;
+                continue;
+            }
+            const int32_t first = column;
+            while (column < glyph.width && kept[column] != 0) ++column;
+            glyph.runs.push_back({row, first, column});
+        }
+    }
+    return glyph;
+}
+
+int32_t GlyphRasteriser::advance(char c) const { return measured(c).advance; }
 
 int32_t GlyphRasteriser::textWidth(std::string_view text) const {
     int32_t width = 0;
@@ -53,34 +96,35 @@ int32_t GlyphRasteriser::lineHeight() const {
 
 void GlyphRasteriser::draw(RgbaImage& image, std::string_view text, int64_t x, int64_t baseline, Rgba colour,
                            const PixelBox& clip) const {
+    // The pixels that may change: in the clip and in the image.
+    const int64_t clipLeft = std::max<int64_t>(clip.x, 0), clipRight = std::min<int64_t>(clip.right(), image.width);
+    const int64_t clipTop = std::max<int64_t>(clip.y, 0), clipBottom = std::min<int64_t>(clip.bottom(), image.height);
     for (char c : text) {
-        if (!loadGlyph(c, true)) continue;
-        const FT_GlyphSlot glyph = face_->glyph;
-        const FT_Bitmap& bitmap = glyph->bitmap;
-        const int64_t left = x + glyph->bitmap_left, top = baseline - glyph->bitmap_top;
-        for (uint32_t row = 0; row < bitmap.rows; ++row) {
-            const uint8_t* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-            for (uint32_t column = 0; column < bitmap.width; ++column) {
-                const int64_t px = left + column, py = top + row;
-                if (!clip.contains(px, py) || !image.contains(px, py)) continue;
-                uint32_t coverage = 0;
-                if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-                    coverage = (line[column >> 3] & (0x80u >> (column & 7))) != 0 ? 255 : 0;
-                else
-                    coverage = line[column];
-                if (coverage == 0) continue;
-                Rgba& p = image.at(static_cast<int32_t>(px), static_cast<int32_t>(py));
-                if (shading_ == GlyphShading::TwoLevel) {
-                    p = colour;
-                } else {
-                    auto mix = [&](uint8_t over, uint8_t under) {
-                        return static_cast<uint8_t>((over * coverage + under * (255u - coverage) + 127u) / 255u);
-                    };
-                    p = {mix(colour.r, p.r), mix(colour.g, p.g), mix(colour.b, p.b), std::max(p.a, mix(255, p.a))};
-                }
+        const Glyph& glyph = rendered(c);
+        if (!glyph.drawable) continue;
+        const int64_t left = x + glyph.left, top = baseline - glyph.top;
+        for (const Glyph::Run& run : glyph.runs) {
+            const int64_t y = top + run.row;
+            if (y < clipTop || y >= clipBottom) continue;
+            const int64_t first = std::max<int64_t>(left + run.first, clipLeft);
+            const int64_t end = std::min<int64_t>(left + run.end, clipRight);
+            if (first >= end) continue;
+            Rgba* pixel = &image.at(static_cast<int32_t>(first), static_cast<int32_t>(y));
+            if (shading_ == GlyphShading::TwoLevel) {
+                std::fill_n(pixel, end - first, colour);
+                continue;
+            }
+            const uint8_t* kept = glyph.coverage.data() + static_cast<size_t>(run.row) * glyph.width + (first - left);
+            for (int64_t px = first; px < end; ++px, ++pixel, ++kept) {
+                const uint32_t coverage = *kept;
+                auto mix = [&](uint8_t over, uint8_t under) {
+                    return static_cast<uint8_t>((over * coverage + under * (255u - coverage) + 127u) / 255u);
+                };
+                Rgba& p = *pixel;
+                p = {mix(colour.r, p.r), mix(colour.g, p.g), mix(colour.b, p.b), std::max(p.a, mix(255, p.a))};
             }
         }
-        x += static_cast<int32_t>((glyph->advance.x + 32) >> 6);
+        x += glyph.penAdvance;
     }
 }
 

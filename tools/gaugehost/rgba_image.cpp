@@ -11,8 +11,12 @@ void fillBox(RgbaImage& image, const PixelBox& box, Rgba colour) {
     // Each bound lies between 0 and the image's side once clamped.
     const int32_t x0 = std::max(box.x, 0), x1 = static_cast<int32_t>(std::min<int64_t>(box.right(), image.width));
     const int32_t y0 = std::max(box.y, 0), y1 = static_cast<int32_t>(std::min<int64_t>(box.bottom(), image.height));
-    for (int32_t y = y0; y < y1; ++y)
-        for (int32_t x = x0; x < x1; ++x) image.at(x, y) = colour;
+    if (x0 >= x1 || y0 >= y1) return;
+    // The first row pixel by pixel, the others copied from it: a copy moves
+    // whole blocks at a time.
+    Rgba* const first = &image.at(x0, y0);
+    std::fill_n(first, x1 - x0, colour);
+    for (int32_t y = y0 + 1; y < y1; ++y) std::copy_n(first, x1 - x0, &image.at(x0, y));
 }
 
 void blit(RgbaImage& target, const RgbaImage& source, int32_t x, int32_t y, bool blackIsTransparent) {
