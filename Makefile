@@ -96,6 +96,7 @@ bench: build build-wasm
 	@$(SECTION) bench-20-readout-times "make bench: updateReadout timed by Google Benchmark" \
 		./build/linux/readout_bench --benchmark_color=false
 	@$(SECTION) bench-30-helper "make bench: the helper process of the desk host" ./build/linux/flight_helper_bench
+	@$(SECTION) bench-35-desk-text "make bench: desk host text, changing vs steady readout" ./build/linux/desk_text_bench
 	@$(SECTION) bench-40-desk-memory "make bench: the peak memory of the desk host" ./bench/desk-host-memory build/linux
 	@$(SECTION) bench-50-page "make bench: the start-up of the page" node tests/web/page_bench.mjs build/wasm
 	@$(SECTION) bench-60-flight "make bench: the live flight" node tests/web/flight_bench.mjs build/wasm
