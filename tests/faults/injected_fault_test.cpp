@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "faults/fault_run.h"
+#include "support/short_diff.h"
 
 namespace oxr::faults {
 namespace {
@@ -216,8 +217,8 @@ TEST_P(InjectedFault, EveryCallThatFailsLeavesTheOldFilesOrTheNew) {
                     EXPECT_TRUE(stat(failedOn.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
                         << "a failed sync of a file passed over: " << failedOn;
                 }
-                EXPECT_EQ(faulted.out, clean.out);
-                EXPECT_EQ(faulted.err, clean.err);
+                EXPECT_TRUE(test::sameText(faulted.out, clean.out));
+                EXPECT_TRUE(test::sameText(faulted.err, clean.err));
                 EXPECT_TRUE(sameTree(kept, after)) << "as without the fault";
                 continue;
             }
