@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -185,7 +186,7 @@ TEST(DurableOutput, AFolderChangedDuringTheFlightReplacesNothing) {
             status = std::system(command.c_str());
             ended = true;
         });
-        while (!record.paused() && !ended) std::this_thread::yield();
+        while (!record.paused() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const bool held = record.paused();
         if (held) c.change(dir);
         record.resume();
