@@ -14,6 +14,7 @@
 
 #include "bezel_test_support.h"
 #include "bezelgen/dib_writer.h"
+#include "support/short_diff.h"
 
 namespace oxr::bezelgen {
 namespace {
@@ -34,7 +35,7 @@ TEST(BezelgenProgram, WritesTheResourceFileAndReviewPng) {
 
     std::vector<uint8_t> expected(kDibSize);
     writeDib(test::picture(), expected.data());
-    EXPECT_EQ(readFile(resourcePath), expected);
+    EXPECT_TRUE(test::sameBytes(readFile(resourcePath), expected));
 
     const std::vector<uint8_t> bmp = readFile(bmpPath);
     ASSERT_EQ(bmp.size(), static_cast<size_t>(kBmpFileSize));

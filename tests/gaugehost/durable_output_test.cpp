@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "faults/fault_run.h"
+#include "support/short_diff.h"
 #include "test_support.h"
 
 namespace oxr::gaugehost {
@@ -59,32 +62,35 @@ std::vector<std::string> tracedCalls(const std::string& trace) {
 
 // Checks that every file and folder renamed into place was synced before its
 // rename, and the folder it was renamed into synced after it; returns the
-// names renamed into place.
+// names renamed into place. Files are told apart by the paths strace -y
+// shows for their descriptors, not by number: a number closed is taken
+// again, by the run or by gcov's counters as a process ends.
 std::set<std::string> checkSyncsAroundRenames(const std::string& trace) {
-    // openat(D, "NAME", ...) = FD; fsync(FD) = 0; renameat(D, "NAME", D2, "TARGET") = 0; fsync(D2) = 0.
-    const std::regex opened(R"re(^(\d+) +openat\(\w+, "([^"]+)", ([^)]*)\) = (\d+))re");
-    const std::regex synced(R"re(^(\d+) +fsync\((\d+)\) += 0)re");
-    const std::regex renamed(R"re(^(\d+) +renameat2?\((\w+), "([^"]+)", (\w+), "([^"]+)"[^)]*\) = 0)re");
-    std::map<std::string, std::string> descriptorOf;  // a file or folder made by the run -> "pid fd"
-    std::map<std::string, bool> isSynced;             // "pid fd" -> synced since it was opened
-    std::set<std::string> folderUnsynced;             // "pid fd" of folders renamed into and not synced since
+    // openat(D<dir>, "NAME", ...) = FD<path>; fsync(FD<path>) = 0;
+    // renameat(D<dir>, "NAME", D2<dir2>, "TARGET") = 0; fsync(D2<dir2>) = 0.
+    const std::regex opened(R"re(^\d+ +openat\([^,]+, "([^"]+)", ([^)]*)\) = \d+<([^>]+)>)re");
+    const std::regex synced(R"re(^\d+ +fsync\(\d+<([^>]+)>\) += 0)re");
+    const std::regex renamed(R"re(^\d+ +renameat2?\(\w+<([^>]+)>, "([^"]+)", \w+<([^>]+)>, "([^"]+)"[^)]*\) = 0)re");
+    std::set<std::string> made;            // the files and folders the run made, by path
+    std::map<std::string, bool> isSynced;  // path -> synced since it was last opened
+    std::set<std::string> folderUnsynced;  // folders renamed into and not synced since
     std::set<std::string> targets;
     for (const std::string& call : tracedCalls(trace)) {
         std::smatch m;
         if (std::regex_search(call, m, opened)) {
-            const std::string descriptor = m.str(1) + " " + m.str(4);
-            const bool made = m.str(3).find("O_CREAT") != std::string::npos ||
-                              (m.str(2).rfind(".tmp-", 0) == 0 && m.str(3).find("O_DIRECTORY") != std::string::npos);
-            if (made) descriptorOf[m[2]] = descriptor;
-            isSynced[descriptor] = false;
+            const bool making = m.str(2).find("O_CREAT") != std::string::npos ||
+                                (m.str(1).rfind(".tmp-", 0) == 0 && m.str(2).find("O_DIRECTORY") != std::string::npos);
+            if (making) made.insert(m.str(3));
+            isSynced[m.str(3)] = false;
         } else if (std::regex_search(call, m, synced)) {
-            isSynced[m.str(1) + " " + m.str(2)] = true;
-            folderUnsynced.erase(m.str(1) + " " + m.str(2));
+            isSynced[m.str(1)] = true;
+            folderUnsynced.erase(m.str(1));
         } else if (std::regex_search(call, m, renamed)) {
-            EXPECT_EQ(descriptorOf.count(m[3]), 1u) << "renamed, never made: " << call;
-            EXPECT_TRUE(isSynced[descriptorOf[m[3]]]) << "renamed before it was synced: " << call;
-            folderUnsynced.insert(m.str(1) + " " + m.str(4));
-            targets.insert(m[5]);
+            const std::string from = m.str(1) + "/" + m.str(2);
+            EXPECT_EQ(made.count(from), 1u) << "renamed, never made: " << call;
+            EXPECT_TRUE(isSynced[from]) << "renamed before it was synced: " << call;
+            folderUnsynced.insert(m.str(3));
+            targets.insert(m.str(4));
         }
     }
     EXPECT_TRUE(folderUnsynced.empty()) << "a folder not synced after a rename into it: " << *folderUnsynced.begin();
@@ -113,12 +119,11 @@ TEST(DurableOutput, EverythingIsSyncedAroundItsRename) {
         // The leak check of a sanitizer build cannot run under ptrace: left out.
         const std::string command =
             "cd '" + dir.path() +
-            "' && ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,fsync,rename,renameat,renameat2 -o '" + trace +
-            "' '" + test::kGaugehostPath + "' " + kModuleOption + "--profile p.csv " + c.outputs + " >'" +
+            "' && ASAN_OPTIONS=detect_leaks=0 strace -f -y -e trace=openat,fsync,rename,renameat,renameat2 -o '" +
+            trace + "' '" + test::kGaugehostPath + "' " + kModuleOption + "--profile p.csv " + c.outputs + " >'" +
             dir.file("out") + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << test::readText(dir.file("out"));
-        EXPECT_EQ(checkSyncsAroundRenames(test::readText(trace)), c.renamed) << c.outputs << "\n"
-                                                                             << test::readText(trace).substr(0, 2000);
+        EXPECT_EQ(checkSyncsAroundRenames(test::readText(trace)), c.renamed) << c.outputs;
     }
 }
 
@@ -128,7 +133,6 @@ TEST(DurableOutput, EverythingIsSyncedAroundItsRename) {
 TEST(DurableOutput, AFolderChangedDuringTheFlightReplacesNothing) {
     struct Case {
         std::string outputs;  // "%D" the scratch folder
-        std::string watched;  // the folder where the first temporary shows the flight under way
         std::function<void(const ScratchDirectory&)> change;
         std::string message;
         std::vector<std::string> moved = {};  // what the moved folder holds after, if one was moved
@@ -141,23 +145,20 @@ TEST(DurableOutput, AFolderChangedDuringTheFlightReplacesNothing) {
     };
     const Case cases[] = {
         {"--log %D/s/l.csv --frames %D/s/fr",
-         "s",
          moveAndRemake("s"),
          "cannot write %D/s/l.csv: its folder %D/s was moved or removed while it was written",
          {"fr", "fr/frame_0000.png", "l.csv"}},
         {"--frames %D/s/fr",
-         "s/fr",
          moveAndRemake("s/fr"),
          "cannot write --frames %D/s/fr: %D/s/fr was moved or removed during the flight",
          {"fr", "fr/frame_0000.png", "l.csv"}},
         // The PNG's folder checked before the log is replaced.
         {"--log %D/l.csv --png %D/s/x.png",
-         "s",
          moveAndRemake("s"),
          "cannot write %D/s/x.png: its folder %D/s was moved or removed while it was written",
          {"fr", "fr/frame_0000.png", "l.csv"}},
         // A new frames folder that another made meanwhile is theirs: not written into, no log replaced.
-        {"--log %D/l.csv --frames %D/new", ".",
+        {"--log %D/l.csv --frames %D/new",
          [](const ScratchDirectory& d) { std::filesystem::create_directory(d.file("new")); },
          "cannot write --frames %D/new: it appeared during the flight"},
     };
@@ -167,34 +168,38 @@ TEST(DurableOutput, AFolderChangedDuringTheFlightReplacesNothing) {
             for (size_t at; (at = text.find("%D")) != std::string::npos;) text.replace(at, 2, dir.path());
             return text;
         };
-        dir.write("p.csv", "time,speed\n0,100\n36000,100\n");
+        dir.write("p.csv", "time,speed\n0,100\n60,100\n");
         dir.write("l.csv", "old");
         std::filesystem::create_directories(dir.file("s/fr"));
         dir.write("s/fr/frame_0000.png", "earlier");
         dir.write("s/l.csv", "old");
-        const std::string command = "'" + test::kGaugehostPath + "' " + kModuleOption + "--profile " +
-                                    dir.file("p.csv") + " " + inDir(c.outputs) + " --every 600 >'" + dir.file("out") +
-                                    "' 2>'" + dir.file("err") + "'";
+        // The run held at its first sync in the scratch folder, a frame's or
+        // the log's, when every output's temporary is there and none is in place.
+        const std::string folder = std::filesystem::canonical(dir.path()).string();
+        faults::RecordFile record(dir.file("record"));
+        const std::string command = faults::shimWords(folder, record, "fsync:1:pause") + "'" + test::kGaugehostPath +
+                                    "' " + kModuleOption + "--profile " + dir.file("p.csv") + " " + inDir(c.outputs) +
+                                    " --every 10 >'" + dir.file("out") + "' 2>'" + dir.file("err") + "'";
         int status = -1;
-        std::thread run([&] { status = std::system(command.c_str()); });
-        // Once a temporary is there, the folder is changed.
-        const auto hasTemporary = [&] {
-            std::error_code error;
-            for (const auto& entry : std::filesystem::directory_iterator(dir.file(c.watched), error))
-                if (entry.path().filename().string().rfind(".tmp-", 0) == 0) return true;
-            return false;
-        };
-        for (int i = 0; i < 400 && !hasTemporary(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(hasTemporary()) << c.outputs;
-        c.change(dir);
+        std::atomic<bool> ended = false;
+        std::thread run([&] {
+            status = std::system(command.c_str());
+            ended = true;
+        });
+        while (!record.paused() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool held = record.paused();
+        if (held) c.change(dir);
+        record.resume();
         run.join();
+        ASSERT_TRUE(held) << c.outputs << " ended without a sync: " << test::readText(dir.file("err"));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.outputs;
-        EXPECT_EQ(test::readText(dir.file("err")), "gaugehost: " + inDir(c.message) + "\n") << c.outputs;
+        EXPECT_TRUE(test::sameText(test::readText(dir.file("err")), "gaugehost: " + inDir(c.message) + "\n"))
+            << c.outputs;
         // Nothing replaced, nothing of the run left anywhere.
-        EXPECT_EQ(test::readText(dir.file("l.csv")), "old") << c.outputs;
+        EXPECT_TRUE(test::sameText(test::readText(dir.file("l.csv")), "old")) << c.outputs;
         const std::string base = dir.file(c.moved.empty() ? "s" : "moved");
-        EXPECT_EQ(test::readText(base + "/l.csv"), "old") << c.outputs;
-        EXPECT_EQ(test::readText(base + "/fr/frame_0000.png"), "earlier") << c.outputs;
+        EXPECT_TRUE(test::sameText(test::readText(base + "/l.csv"), "old")) << c.outputs;
+        EXPECT_TRUE(test::sameText(test::readText(base + "/fr/frame_0000.png"), "earlier")) << c.outputs;
         std::string left;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
             if (entry.path().filename().string()[0] == '.') left += entry.path().string() + " ";

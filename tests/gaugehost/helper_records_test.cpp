@@ -106,5 +106,26 @@ TEST(HelperProgress, ABlockOutOfRangeOrOrderIsAFault) {
                  "a done record from inside the module");
 }
 
+// A block that reads the same phase on both sides of its updates is still
+// checked against the last copy that passed: a phase below that one went back.
+TEST(HelperProgress, APhaseBelowTheLastGoodCopysIsAFault) {
+    const auto at = [](HelperPhase phase, int64_t updates, uint64_t calls) {
+        return ProgressCopy{static_cast<int32_t>(phase), updates, static_cast<int32_t>(phase), calls};
+    };
+    const struct {
+        const char* name;
+        ProgressCopy before, now;
+    } cases[] = {
+        {"stopping, then flying", at(HelperPhase::Stopping, 37, 160), at(HelperPhase::Flying, 37, 160)},
+        {"finishing, then stopping", at(HelperPhase::Finishing, 37, 164), at(HelperPhase::Stopping, 37, 164)},
+        {"flying, then starting", at(HelperPhase::Flying, 17, 70), at(HelperPhase::Starting, 17, 70)},
+        {"starting, then loading", at(HelperPhase::Starting, 0, 1), at(HelperPhase::Loading, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(progressFault(c.now, c.before, 37), "a phase gone back") << c.name;
+        EXPECT_EQ(progressFault(c.before, c.before, 37), nullptr) << c.name << ": the same copy again";
+    }
+}
+
 }  // namespace
 }  // namespace oxr::gaugehost

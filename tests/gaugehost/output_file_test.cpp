@@ -14,6 +14,7 @@
 #include "common/output_paths.h"
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
+#include "support/short_diff.h"
 #include "test_support.h"
 
 namespace oxr::gaugehost {
@@ -29,7 +30,7 @@ TEST(OutputFile, ReplacesOnlyWhenCommitted) {
         tools::OutputFile dropped(target);
         dropped.write("half");
         // While it is written: the target as it was, one temporary and the lock beside it.
-        EXPECT_EQ(test::readText(target), "old");
+        EXPECT_TRUE(test::sameText(test::readText(target), "old"));
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             if (tools::temporaryOwner(entry.path().filename().string()) == getpid())
@@ -39,13 +40,13 @@ TEST(OutputFile, ReplacesOnlyWhenCommitted) {
         EXPECT_EQ(names, (std::set<std::string>{"out.csv", "temporary", tools::lockFileName("out.csv")}));
     }
     EXPECT_EQ(dir.listing(), "out.csv\n");
-    EXPECT_EQ(test::readText(target), "old");
+    EXPECT_TRUE(test::sameText(test::readText(target), "old"));
 
     tools::OutputFile file(target);
     file.write("new ");
     file.write(std::string(100000, 'x'));  // more than its buffer
     file.commit();
-    EXPECT_EQ(test::readText(target), "new " + std::string(100000, 'x'));
+    EXPECT_TRUE(test::sameText(test::readText(target), "new " + std::string(100000, 'x')));
     struct stat status {};
     ASSERT_EQ(stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -101,7 +102,7 @@ TEST(OutputFile, WritesThroughLinksAndIntoSpecialFilesInPlace) {
     ASSERT_EQ(symlink("real.csv", dir.file("link.csv").c_str()), 0);
     tools::writeFileAtomically(dir.file("link.csv"), std::vector<uint8_t>{'n', 'e', 'w'});
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.csv")));
-    EXPECT_EQ(test::readText(dir.file("real.csv")), "new");
+    EXPECT_TRUE(test::sameText(test::readText(dir.file("real.csv")), "new"));
 
     // A null device of the test's own (mknod needs root; elsewhere this part is left out).
     if (mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {

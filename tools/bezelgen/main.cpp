@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bezel_art.h"
 #include "common/atomic_file.h"
 #include "common/message_text.h"
 #include "common/option_reader.h"
+#include "common/output_commit.h"
 #include "common/output_paths.h"
 #include "common/png_codec.h"
 #include "common/tool_error.h"
@@ -110,13 +112,16 @@ void writeOutputs(const Request& request) {
         png.emplace(request.pngPath);
         png->write(tools::encodePng({kWidth * kReviewScale, kHeight * kReviewScale, tools::PngChannels::Rgb, samples}));
     }
-    // Every one finished (written out, synced) before any is renamed into place.
-    resource.finish();
-    if (bmpFile) bmpFile->finish();
-    if (png) png->finish();
-    resource.commit();
-    if (bmpFile) bmpFile->commit();
-    if (png) png->commit();
+    // Every one prepared (written out, synced, its folder checked) before
+    // any is renamed into place; a rename that fails after another tells
+    // which were replaced.
+    std::vector<tools::PendingOutput> pending{
+        {tools::pathText(request.resourcePath), [&] { resource.prepareCommit(); }, [&] { resource.commit(); }}};
+    for (const auto& [option, file] : {std::pair{"--bmp-file", &bmpFile}, {"--png", &png}})
+        if (*file)
+            pending.push_back({std::string(option) + " " + tools::pathText((*file)->path()),
+                               [file] { (*file)->prepareCommit(); }, [file] { (*file)->commit(); }});
+    tools::putOutputsInPlace(pending);
 }
 
 }  // namespace
