@@ -1,6 +1,7 @@
 #include "desk_plan.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "builtin_profile.h"
@@ -54,13 +55,24 @@ void checkModule(const Options& options, const DeskPlan& plan) {
     throw tools::ToolError(message + " (looked for beside gaugehost; name the module with --module FILE)");
 }
 
-// The smallest round --every (three digits) at which the flight draws at most `frames` frames.
+// The smallest --every of three significant digits at which the flight
+// draws at most `frames` frames: bisected, then rounded up and stepped down
+// while it still holds.
 double everyForFrames(const Options& options, int64_t updates, int64_t frames) {
-    for (double every = options.every;; every *= 1.01) {
-        const double scale = std::pow(10.0, std::floor(std::log10(every)) - 2);
-        const double round = std::ceil(every / scale) * scale;
-        if (frameCount(options.rate, round, updates) <= frames) return round;
+    // A value as the message writes it and as the command line then reads it back.
+    const auto written = [](double every) { return std::strtod(numberText(every).c_str(), nullptr); };
+    const auto holds = [&](double every) { return frameCount(options.rate, written(every), updates) <= frames; };
+    double low = options.every, high = options.every;
+    while (!holds(high)) high *= 2;
+    for (int step = 0; step < 64; ++step) {
+        const double middle = (low + high) / 2;
+        (holds(middle) ? high : low) = middle;
     }
+    const double unit = std::pow(10.0, std::floor(std::log10(high)) - 2);
+    double round = std::ceil(high / unit) * unit;
+    while (!holds(round)) round += unit;
+    while (holds(round - unit) && round - unit > 0) round -= unit;
+    return written(round);
 }
 
 // The sheet within the pixel limit; else the largest count of frames that
@@ -100,7 +112,7 @@ void checkDrawing(const Options& options, DeskPlan& plan) {
     plan.frames = plan.wantFrames ? frameCount(options.rate, options.every, plan.updates) : 0;
     if (!options.framesDir.empty() && plan.frames > kMaxFrameFiles)
         throw tools::ToolError("--frames: " + plural(plan.frames, "frame", "frames") + " at --every " +
-                               numberText(options.every) + ", more than the limit of " +
+                               exactNumberText(options.every) + ", more than the limit of " +
                                std::to_string(kMaxFrameFiles));
     if (!options.framesDir.empty() || !options.pngPath.empty())
         checkPictureSize("frames", int64_t{plan.bezel.width} * options.scale,
@@ -109,7 +121,7 @@ void checkDrawing(const Options& options, DeskPlan& plan) {
     if (options.sheetPath.empty()) return;
     if (plan.frames > kMaxSheetFrames)
         throw tools::ToolError("--sheet: " + plural(plan.frames, "frame", "frames") + " at --every " +
-                               numberText(options.every) + ", more than the limit of " +
+                               exactNumberText(options.every) + ", more than the limit of " +
                                std::to_string(kMaxSheetFrames) + " on a sheet");
     checkSheet(options, plan);
 }

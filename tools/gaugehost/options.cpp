@@ -132,6 +132,8 @@ Options parseOptions(int argc, const char* const* argv) {
     tools::OptionReader arguments(argc, argv);
     while (arguments.next()) {
         const std::string& option = arguments.argument();
+        if (arguments.isOperand() && option.size() > 1 && option[0] == '-')
+            throw tools::UsageError(tools::excerpt(option) + ": an argument after -- (gaugehost takes options only)");
         if (arguments.isOperand())
             throw tools::UsageError(tools::excerpt(option) + ": not an option (options start with --); " +
                                     std::string(likelyOptionFor(option)));
