@@ -91,6 +91,68 @@ bool sameTerminal() {
            fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
 }
 
+// What the flight draws for the outputs after its last update.
+struct DrawnFrames {
+    std::vector<SheetFrame> sheet;
+    int64_t written = 0;  // frame files
+};
+
+// In the helper, after the last update: the warnings, the final frame, the
+// sheet, every output flushed for the host to commit, and the results.
+void finishInHelper(HelperReporter& reporter, const Options& options, const DeskPlan& plan, DeskOutputs& outputs,
+                    const PanelHost& host, const DrawnFrames& drawn) {
+    reporter.phase(HelperPhase::Finishing);
+    for (const std::string& complaint : host.complaints()) reporter.warning(complaint);
+    for (const std::string& warning : takeFontWarnings()) reporter.warning(warning);
+    if (outputs.png) outputs.png->write(encodePng(enlarge(host.surface(), options.scale)));
+    if (outputs.sheet)
+        outputs.sheet->write(encodePng(composeContactSheet(drawn.sheet, options.scale, plan.title, *plan.captionFont)));
+    for (auto* file : {&outputs.log, &outputs.png, &outputs.sheet})
+        if (*file) (*file)->flush();
+    reporter.result("frames", std::to_string(drawn.written));
+    reporter.result("sheet frames", std::to_string(drawn.sheet.size()));
+    reporter.result("font", host.textFontDescription());
+}
+
+// In the helper: the module loaded and flown, each update's line or log row
+// and its frame written as it comes.
+void flyInHelper(HelperReporter& reporter, const Options& options, DeskPlan& plan, DeskOutputs& outputs,
+                 std::FILE* out) {
+    reporter.phase(HelperPhase::Loading);
+    const WatchedModuleFile module(plan.modulePath);
+    PanelHost host(module.file());
+    host.addBitmapResource(kBezelResourceId, std::move(plan.bezel));
+    reporter.phase(HelperPhase::Starting);
+    WholeLines lines(out);
+    const bool logged = !options.logPath.empty();
+    const auto logLine = [&](const std::string& text) {
+        if (outputs.log)
+            outputs.log->write(text);
+        else
+            lines.add(text);
+    };
+    if (logged) logLine(kLogHeader);
+    DrawnFrames drawn;
+    FlightSchedule schedule{options.rate, options.clicks, plan.wantFrames ? options.every : 0.0,
+                            [&] { reporter.phase(HelperPhase::Flying); },
+                            [&] { reporter.phase(HelperPhase::Stopping); }};
+    flyProfile(host, plan.profile, schedule, [&](const UpdateReport& report, bool frameDue, int64_t update) {
+        reporter.updated(update);
+        if (logged)
+            logLine(logRow(report));
+        else
+            lines.add(displayLine(report));
+        if (frameDue && plan.wantFrames) {
+            if (outputs.frames)
+                outputs.frames->write(drawn.written++, encodePng(enlarge(host.surface(), options.scale)));
+            if (plan.captionFont) drawn.sheet.push_back({report.time, host.surface()});
+        }
+    });
+    lines.flush();
+    finishInHelper(reporter, options, plan, outputs, host, drawn);
+    finishStandardOutput(out);
+}
+
 }  // namespace
 
 void finishStandardOutput(std::FILE* out) {
@@ -115,53 +177,7 @@ HelperOutcome flyDesk(const Options& options, DeskPlan& plan, DeskOutputs& outpu
                           [&](int64_t done) { progress.advance(done); },
                           plan.updates,
                           {{"frames", plan.frames}, {"sheet frames", plan.frames}, {"font", kTextResult}}};
-    const auto flight = [&](HelperReporter& reporter) {
-        reporter.phase(HelperPhase::Loading);
-        const WatchedModuleFile module(plan.modulePath);
-        PanelHost host(module.file());
-        host.addBitmapResource(kBezelResourceId, std::move(plan.bezel));
-        reporter.phase(HelperPhase::Starting);
-        WholeLines lines(out);
-        const auto logLine = [&](const std::string& text) {
-            if (outputs.log)
-                outputs.log->write(text);
-            else
-                lines.add(text);
-        };
-        const bool logged = !options.logPath.empty();
-        if (logged) logLine(kLogHeader);
-        std::vector<SheetFrame> sheetFrames;
-        int64_t framesWritten = 0;
-        FlightSchedule schedule{options.rate, options.clicks, plan.wantFrames ? options.every : 0.0,
-                                [&] { reporter.phase(HelperPhase::Flying); },
-                                [&] { reporter.phase(HelperPhase::Stopping); }};
-        flyProfile(host, profile, schedule, [&](const UpdateReport& report, bool frameDue, int64_t update) {
-            reporter.updated(update);
-            if (logged)
-                logLine(logRow(report));
-            else
-                lines.add(displayLine(report));
-            if (frameDue && plan.wantFrames) {
-                if (outputs.frames)
-                    outputs.frames->write(framesWritten++, encodePng(enlarge(host.surface(), options.scale)));
-                if (plan.captionFont) sheetFrames.push_back({report.time, host.surface()});
-            }
-        });
-        lines.flush();
-        reporter.phase(HelperPhase::Finishing);
-        for (const std::string& complaint : host.complaints()) reporter.warning(complaint);
-        for (const std::string& warning : takeFontWarnings()) reporter.warning(warning);
-        if (outputs.png) outputs.png->write(encodePng(enlarge(host.surface(), options.scale)));
-        if (outputs.sheet)
-            outputs.sheet->write(
-                encodePng(composeContactSheet(sheetFrames, options.scale, plan.title, *plan.captionFont)));
-        for (auto* file : {&outputs.log, &outputs.png, &outputs.sheet})
-            if (*file) (*file)->flush();
-        reporter.result("frames", std::to_string(framesWritten));
-        reporter.result("sheet frames", std::to_string(sheetFrames.size()));
-        reporter.result("font", host.textFontDescription());
-        finishStandardOutput(out);
-    };
+    const auto flight = [&](HelperReporter& reporter) { flyInHelper(reporter, options, plan, outputs, out); };
     try {
         return runFlightHelper(context, flight);
     } catch (const tools::ToolError&) {
