@@ -158,8 +158,10 @@ TEST(CommandLine, HelpListsRangesColumnsExitCodesAndTheDocs) {
     for (const char* part :
          {"0.1 to 1000 per second; default: 18", "1 to 16, whole; default: 1", "0.001 to 1e9 seconds; default: 10",
           "Profile columns: time, engines, flow1 to flow4", "(see --help-profile)", "Exit status:\n  0  ",
-          "\n  1  bad input", "\n  2  a bad command line", "--opt", "-- ends the options"})
-        if (std::string(part) != "--opt") EXPECT_NE(help.find(part), std::string::npos) << part;
+          "\n  1  bad input", "\n  2  a bad command line", "--rate=18; -- ends the options"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
     EXPECT_EQ(help.substr(help.size() - std::string("docs/gaugehost.md\n").size()), "docs/gaugehost.md\n");
     const ShellRun profile = runShell(dir, "$GH --help-profile");
     EXPECT_EQ(profile.exitCode, 0);

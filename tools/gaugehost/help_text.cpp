@@ -24,6 +24,29 @@ std::string padded(std::string text, size_t width) {
     return text;
 }
 
+constexpr size_t kDescriptionColumn = 25;
+constexpr size_t kLineWidth = 79;
+
+// `lead`, then `words` filled to kLineWidth, later lines indented by `indent`.
+std::string wrapped(std::string lead, std::string_view words, size_t indent) {
+    std::string text;
+    std::string line = std::move(lead);
+    bool empty = true;  // no word on the line yet
+    while (!words.empty()) {
+        const size_t end = words.find(' ');
+        const std::string_view word = words.substr(0, end);
+        words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
+        if (!empty && line.size() + 1 + word.size() > kLineWidth) {
+            text += line + "\n";
+            line = std::string(indent, ' ');
+            empty = true;
+        }
+        line += (empty ? "" : " ") + std::string(word);
+        empty = false;
+    }
+    return text + line + "\n";
+}
+
 std::string nameAndValue(const OptionEntry& option) {
     return std::string(option.name) + (option.value.empty() ? "" : " " + std::string(option.value));
 }
@@ -54,21 +77,19 @@ std::string roff(std::string_view text) {
 }  // namespace
 
 std::string usageText() {
-    std::string text = "usage: gaugehost [options]\n" + std::string(kSummary) + "\n" + std::string(kForms) + "\n\n";
+    std::string text = "usage: gaugehost [options]\n" + wrapped("", kSummary, 0) + wrapped("", kForms, 0) + "\n";
     for (const OptionEntry& option : optionTable()) {
-        text += "  " + padded(nameAndValue(option), 22) + " " + std::string(option.what) + "\n";
+        text +=
+            wrapped("  " + padded(nameAndValue(option), kDescriptionColumn - 3) + " ", option.what, kDescriptionColumn);
         if (const std::string more = rangeAndFallback(option); !more.empty())
-            text += std::string(25, ' ') + more + "\n";
+            text += wrapped(std::string(kDescriptionColumn, ' '), more, kDescriptionColumn);
     }
-    text += "\nProfile columns:";
-    const char* separator = " ";
-    for (const ColumnEntry& column : profileColumnTable()) {
-        text += separator + std::string(column.name);
-        separator = ", ";
-    }
-    text += " (see --help-profile)\n\nExit status:\n";
+    std::string columns;
+    for (const ColumnEntry& column : profileColumnTable())
+        columns += (columns.empty() ? "" : ", ") + std::string(column.name);
+    text += "\n" + wrapped("Profile columns: ", columns + " (see --help-profile)", 2) + "\nExit status:\n";
     for (const ExitEntry& exit : exitTable())
-        text += "  " + std::to_string(exit.status) + "  " + std::string(exit.meaning) + "\n";
+        text += wrapped("  " + std::to_string(exit.status) + "  ", exit.meaning, 5);
     return text + "\nMore in man gaugehost and in " + std::string(kDocsPath) + "\n";
 }
 
