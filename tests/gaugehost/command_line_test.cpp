@@ -2,7 +2,10 @@
 // messages that say what to do (word for word), the standard streams as
 // profile and log, the exact frame limits and the progress bar on a
 // terminal. Every run is in a scratch folder of the test's own.
+#include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -279,8 +282,12 @@ std::string finalScreen(const std::string& bytes) {
     return screen;
 }
 
-// Runs gaugehost with stdout and stderr on one pseudo-terminal; every byte it wrote there.
-std::string onTerminal(const std::vector<std::string>& arguments, int* exitCode) {
+// Runs gaugehost with stdout and stderr on one pseudo-terminal; every byte
+// it wrote there. With `logFifo`, a FIFO that the run's --log names, the log
+// is read only once the bar is on the terminal: the run waits on its log
+// meanwhile, so the bar is seen however fast the machine.
+std::string onTerminal(const std::vector<std::string>& arguments, int* exitCode, const std::string& logFifo = "") {
+    int log = logFifo.empty() ? -1 : open(logFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child == 0) {
@@ -292,12 +299,20 @@ std::string onTerminal(const std::vector<std::string>& arguments, int* exitCode)
     }
     std::string bytes;
     char chunk[4096];
-    for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) != 0;) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) break;  // EIO: the child's side closed
-        bytes.append(chunk, static_cast<size_t>(got));
+    while (terminal >= 0 || log >= 0) {
+        const bool barSeen = bytes.find('%') != std::string::npos;
+        pollfd watched[2] = {{terminal, POLLIN, 0}, {barSeen || logFifo.empty() ? log : -1, POLLIN, 0}};
+        if (poll(watched, 2, -1) < 0) continue;  // EINTR
+        if (watched[0].revents != 0) {
+            const ssize_t got = read(terminal, chunk, sizeof chunk);
+            if (got > 0) bytes.append(chunk, static_cast<size_t>(got));
+            if (got <= 0 && !(got < 0 && errno == EINTR)) close(terminal), terminal = -1;  // EIO: all closed
+        }
+        if (watched[1].revents != 0) {
+            const ssize_t got = read(log, chunk, sizeof chunk);
+            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) close(log), log = -1;
+        }
     }
-    close(terminal);
     int status = 0;
     waitpid(child, &status, 0);
     *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -308,13 +323,14 @@ TEST(CommandLine, TheProgressBarIsGoneBeforeAnyOtherLine) {
     ScratchDirectory dir;
     int exitCode = -1;
     // With a log: the bar on the terminal while the flight runs, then only the summary.
-    const std::string logged = onTerminal(
-        {"--module", test::kModulePath, "--bitmap", test::kBezelPath, "--rate", "1000", "--log", dir.file("l.csv")},
-        &exitCode);
+    ASSERT_EQ(mkfifo(dir.file("log").c_str(), 0600), 0);
+    const std::string logged =
+        onTerminal({"--module", test::kModulePath, "--bitmap", test::kBezelPath, "--log", dir.file("log")}, &exitCode,
+                   dir.file("log"));
     EXPECT_EQ(exitCode, 0) << logged;
     EXPECT_NE(logged.find("%"), std::string::npos) << "no bar was drawn";
     EXPECT_EQ(finalScreen(logged), "gaugehost: built-in profile, text in Liberation Mono Regular 22 px\n  wrote " +
-                                       dir.file("l.csv") + " (340001 updates)\n");
+                                       dir.file("log") + " (6121 updates)\n");
     // A module that draws complaints: each warning starts on a clean line.
     const std::string warned = onTerminal({"--module", MISBEHAVING_GAUGE_UNREGISTERED_READS, "--bitmap",
                                            test::kBezelPath, "--rate", "100", "--log", dir.file("w.csv")},
