@@ -14,7 +14,7 @@ enum class ValueKind { None, File, Folder, Number, Click };
 struct OptionEntry {
     std::string_view name;      // "--rate"
     std::string_view value;     // "N"; empty for an option that takes none
-    ValueKind kind;             //
+    ValueKind kind;             // what the shell completes it with
     std::string_view what;      // what it does, one line
     std::string_view range;     // its values and unit, or empty
     std::string_view fallback;  // what holds without it, or empty
