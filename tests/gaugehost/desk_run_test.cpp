@@ -109,7 +109,7 @@ TEST(DeskRun, BadInputIsOneLineAndWritesNothing) {
         int exitCode;
     };
     const Case cases[] = {
-        {kModule + " --profile " + d + "/short.csv", d + "/short.csv:3: 1 fields where the header has 2", 1},
+        {kModule + " --profile " + d + "/short.csv", d + "/short.csv:3: 1 field where the header has 2", 1},
         {kModule + " --profile " + d + "/word.csv", d + "/word.csv:2: speed is not a number: \"fast\"", 1},
         {kModule + " --profile " + d + "/backwards.csv", d + "/backwards.csv:3: time goes backwards: 4 after 5", 1},
         {kModule + " --profile " + d + "/none.csv", "cannot read profile " + d + "/none.csv: No such file or directory",
@@ -124,6 +124,7 @@ TEST(DeskRun, BadInputIsOneLineAndWritesNothing) {
         {kModule + " --rate fast", "--rate: not a number: \"fast\"", 2},
         {kModule + " --click 3:middle", "--click: the button is left or right, not \"middle\"", 2},
         {kModule + " --frobnicate", "unknown option --frobnicate (see --help)", 2},
+        {kModule + " --rat 18", "unknown option --rat (did you mean --rate?)", 2},
     };
     const std::string before = dir.listing();
     for (const Case& c : cases) {

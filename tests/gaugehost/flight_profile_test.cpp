@@ -21,21 +21,24 @@ std::string errorOf(const std::string& text) {
     return "no error";
 }
 
+const std::string kColumns =
+    "time, engines, flow1 to flow4, speed, speed2, fuel1 to fuel3, var<token>, elec_fail and click";
+
 TEST(FlightProfile, BadInputNamesFileAndLine) {
     struct Case {
         const char* text;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
-        {"time,speed\n0,1\n2\n", "p.csv:3: 1 fields where the header has 2"},
+        {"time,speed\n0,1\n2\n", "p.csv:3: 1 field where the header has 2"},
         {"time,speed\n0,1\n1,2,3\n", "p.csv:3: 3 fields where the header has 2"},
         {"# flight\ntime,speed\n\n0,fast\n", "p.csv:4: speed is not a number: \"fast\""},
         {"time,speed\n0,\n", "p.csv:2: speed is not a number: \"\""},
         {"time,speed\n0,nan\n", "p.csv:2: speed is not a number: \"nan\""},
         {"time,speed\n5,1\n4,1\n", "p.csv:3: time goes backwards: 4 after 5"},
         {"speed,time\n1,0\n", "p.csv:1: the header must start with time, not \"speed\""},
-        {"time,altitude\n", "p.csv:1: unknown column \"altitude\""},
-        {"time,varx\n", "p.csv:1: unknown column \"varx\""},
+        {"time,altitude\n", "p.csv:1: unknown column \"altitude\"; the columns are " + kColumns},
+        {"time,varx\n", "p.csv:1: unknown column \"varx\"; the columns are " + kColumns},
         {"time,flow1,var137\n", "p.csv:1: column var137 names token 137 again"},
         {"time,speed,speed\n", "p.csv:1: column speed appears twice"},
         {"time,elec_fail\n0,0.5\n", "p.csv:2: elec_fail must be 0 or 1, not 0.5"},
@@ -60,14 +63,60 @@ TEST(FlightProfile, BadInputNamesFileAndLine) {
         // Quoted fields are escaped and cut.
         {"time,speed\n0,\x1B[31m\n", "p.csv:2: speed is not a number: \"\\x1B[31m\""},
         {"time,click\n0,\xC3\xA9\n", "p.csv:2: click must be left, right or empty, not \"\\xC3\\xA9\""},
-        {"time,\"speed\"\n", "p.csv:1: unknown column \"\\x22speed\\x22\""},
+        {"time,\"speed\"\n",
+         "p.csv:1: a quoted field, \"\\x22speed\\x22\": quotes are not read, write the field without them"},
         {"time,speed\n0,1234567890123456789012345678901234567890123456789012345678901234567890x\n",
          "p.csv:2: speed is not a number: \"123456789012345678901234567890123456789012345678901234567890\"..."},
         // Lines end with LF, CR LF or CR; a byte-order mark is no part of the header.
-        {"time,speed\r0,1\r2\r", "p.csv:3: 1 fields where the header has 2"},
+        {"time,speed\r0,1\r2\r", "p.csv:3: 1 field where the header has 2"},
         {"\xEF\xBB\xBFspeed\n", "p.csv:1: the header must start with time, not \"speed\""},
     };
     for (const Case& c : cases) EXPECT_EQ(errorOf(c.text), c.message) << c.text;
+}
+
+// What a profile from a spreadsheet or an editor gets wrong, each told with
+// what to do, word for word.
+TEST(FlightProfile, MessagesSayWhatToDo) {
+    struct Case {
+        const char* what;
+        std::string text, message;
+    };
+    const Case cases[] = {
+        {"semicolons", "time;speed\n0;1\n", "p.csv:1: fields are separated by commas, not semicolons: \"time;speed\""},
+        {"tabs", "time\tspeed\n0\t1\n", "p.csv:1: fields are separated by commas, not tabs: \"time\\x09speed\""},
+        {"a semicolon row", "time,speed\n0;1\n",
+         "p.csv:2: 1 field where the header has 2; fields are separated by commas"},
+        {"a quoted header", "\"time\",\"speed\"\n0,1\n",
+         "p.csv:1: a quoted field, \"\\x22time\\x22\": quotes are not read, write the field without them"},
+        {"a quoted number", "time,speed\n0,\"1\"\n",
+         "p.csv:2: a quoted field, \"\\x221\\x22\": quotes are not read, write the field without them"},
+        {"UTF-16 from Notepad", std::string("\xFF\xFEt\0i\0m\0e\0,\0s\0\n\0", 16),
+         "p.csv:1: the file is UTF-16: save it as UTF-8 or ANSI"},
+        {"UTF-16 without its mark", std::string("t\0i\0m\0e\0\n\0", 10),
+         "p.csv:1: the file is UTF-16: save it as UTF-8 or ANSI"},
+        {"a slip in a name", "time,sped\n",
+         "p.csv:1: unknown column \"sped\" (did you mean speed?); the columns are " + kColumns},
+        {"two slips", "time,fule1\n",
+         "p.csv:1: unknown column \"fule1\" (did you mean fuel1?); the columns are " + kColumns},
+        {"capitals", "time,FLOW1\n", "p.csv:1: unknown column \"FLOW1\": column names are lower case (flow1)"},
+        {"a capital time", "Time,speed\n",
+         "p.csv:1: the header must start with time, not \"Time\": column names are lower case"},
+        {"a comma at the end", "time,speed,\n0,1,\n", "p.csv:1: an empty column (a comma at the end of the header?)"},
+        {"two commas", "time,,speed\n", "p.csv:1: an empty column (two commas in a row?)"},
+        {"one field", "time,speed\n0\n", "p.csv:2: 1 field where the header has 2"},
+        {"fields", "time\n0,1\n", "p.csv:2: 2 fields where the header has 1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf(c.text), c.message) << c.what;
+}
+
+// The header is read apart from the rows: a row that looks like a header,
+// or a header whose names look like numbers, is taken for what its place makes it.
+TEST(FlightProfile, HeaderAndRowsAreReadApart) {
+    EXPECT_EQ(errorOf("time,speed\ntime,speed\n"), "p.csv:2: time is not a number: \"time\"");
+    EXPECT_EQ(errorOf("time,1\n"), "p.csv:1: unknown column \"1\"; the columns are " + kColumns);
+    const FlightProfile p = parseFlightProfile("# c\n\ntime,speed\n# c\n0,1\n\n2,3\n", "p.csv");
+    EXPECT_EQ(p.rowCount(), 2u);
+    EXPECT_EQ(p.lastRowLine, 7);
 }
 
 TEST(FlightProfile, ColumnsNameTheirTokens) {

@@ -504,7 +504,7 @@ TEST(HostileInput, NothingLostToLinksStreamsOrAFaultyModule) {
          },
          kModule + profile + " --frames %D/fr --every 1",
          0,
-         "removed 1 frames of an earlier run from %D/fr",
+         "removed 1 frame of an earlier run from %D/fr",
          {"fr/frame_0000.png", "fr/frame_0001.png", "fr/frame_0002.png", "fr/frame_0003.png", "fr/frame_0009.png"},
          [](const ScratchDirectory& d, const RunResult&) {
              EXPECT_EQ(test::readText(d.file("fr/frame_00001.png")), "mine");

@@ -59,5 +59,22 @@ TEST(ProgressBar, Text) {
     EXPECT_EQ(progressText(3, 0, 4), "[----]   0%");
 }
 
+TEST(ProgressBar, TimeLeftOnceKnown) {
+    struct Case {
+        double secondsLeft;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-1, "[#####-----]  50%"},  // not reckoned yet
+        {0, "[#####-----]  50%  0 s left"},
+        {59.4, "[#####-----]  50%  59 s left"},
+        {59.6, "[#####-----]  50%  1:00 left"},
+        {65, "[#####-----]  50%  1:05 left"},
+        {7325, "[#####-----]  50%  2:02:05 left"},
+        {1e9, "[#####-----]  50%"},  // beyond any sensible reckoning
+    };
+    for (const Case& c : cases) EXPECT_EQ(progressText(5, 10, 10, c.secondsLeft), c.text) << c.secondsLeft;
+}
+
 }  // namespace
 }  // namespace oxr::gaugehost

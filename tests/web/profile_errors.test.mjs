@@ -62,6 +62,21 @@ const kProfiles = [
             "1,99,0,left\n1,50,1,left\n1,70,0,right\n1,130,1,right\n2,140,0,\n"
     ],
     ["a tie in a message, to even", "time\n123456.5\n1\n"],
+    // The messages that say what to do, the page's word for word the desk host's.
+    ["semicolons", "time;speed\n0;1\n"],
+    ["tabs", "time\tspeed\n0\t1\n"],
+    ["a semicolon row", "time,speed\n0;1\n"],
+    ["a quoted header", "\"time\",\"speed\"\n0,1\n"],
+    ["a quoted column", "time,\"speed\"\n0,1\n"],
+    ["UTF-16 with its mark", "\xFF\xFEt\0i\0m\0e\0,\0s\0\n\0"],
+    ["UTF-16 without it", "\0t\0i\0m\0e\0\n"],
+    ["a column a slip away", "time,fule2\n0,1\n"],
+    ["a column far from any", "time,altitude\n0,1\n"],
+    ["capitals", "time,FLOW1\n0,1\n"],
+    ["a capital time", "TIME,speed\n0,1\n"],
+    ["a comma at the end of the header", "time,speed,\n0,1,\n"],
+    ["two commas in the header", "time,,speed\n0,1,1\n"],
+    ["one field", "time,speed\n0\n"],
     ["a tie in a message, up to even", "time\n0.0001234565\n0\n"],
 ];
 

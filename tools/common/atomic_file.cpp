@@ -54,9 +54,11 @@ OutputFile::OutputFile(const std::string& path) : path_(path), targetPath_(path)
     struct stat link {};
     if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         if (!exists) throw ToolError("cannot write " + pathText(path) + ": a symbolic link to a missing file");
+        // Only a regular file is replaced by a rename; anything else, such as
+        // a pipe named /dev/fd/63, is written in place through the link.
         char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved) == nullptr) fail(errno);
-        targetPath_ = resolved;
+        if (S_ISREG(target.st_mode) && realpath(path.c_str(), resolved) == nullptr) fail(errno);
+        if (S_ISREG(target.st_mode)) targetPath_ = resolved;
     }
     if (exists && S_ISDIR(target.st_mode)) throw ToolError("cannot write " + pathText(path) + ": it is a folder");
 

@@ -16,4 +16,8 @@ struct UsageError : ToolError {
     using ToolError::ToolError;
 };
 
+// Not a failure: the run stops early with status 0 and says nothing, as a
+// filter does when the reader of its standard output has read all it wants.
+struct QuietEnd {};
+
 }  // namespace oxr::tools

@@ -27,6 +27,8 @@ int runReportingFailures(const char* tool, const std::function<void()>& body) {
         body();
         if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
             throw ToolError("cannot write standard output: " + systemReason(errno));
+    } catch (const QuietEnd&) {
+        return 0;
     } catch (const UsageError& e) {
         return report(tool, e.what(), 2);
     } catch (const std::bad_alloc&) {

@@ -12,6 +12,7 @@
 #include "abi/click_area_records.h"
 #include "abi/host_variable.h"
 #include "common/message_text.h"
+#include "common/nearest_name.h"
 #include "common/tool_error.h"
 #include "decimal_number.h"
 #include "file_io.h"
@@ -85,8 +86,66 @@ int32_t tokenOfColumn(std::string_view name) {
 
 namespace {
 
+// The columns as a message lists them.
+constexpr std::string_view kKnownColumns =
+    "time, engines, flow1 to flow4, speed, speed2, fuel1 to fuel3, var<token>, elec_fail and click";
+
+bool isQuoted(std::string_view field) { return !field.empty() && (field.front() == '"' || field.back() == '"'); }
+
+std::string quotedFieldFault(std::string_view field) {
+    return "a quoted field, " + tools::quoted(field) + ": quotes are not read, write the field without them";
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+bool isKnownColumn(std::string_view name) {
+    return name == "time" || name == "elec_fail" || name == "click" || tokenOfColumn(name) >= 0;
+}
+
+// Why a header's column name is none: empty, quoted, in capitals, or unknown
+// (with the nearest known name, if one is near, and the known ones).
+std::string columnNameFault(std::string_view name, bool last) {
+    if (name.empty())
+        return last ? "an empty column (a comma at the end of the header?)" : "an empty column (two commas in a row?)";
+    if (isQuoted(name)) return quotedFieldFault(name);
+    if (const std::string lower = lowerCase(name); lower != name && isKnownColumn(lower))
+        return "unknown column " + tools::quoted(name) + ": column names are lower case (" + lower + ")";
+    std::vector<std::string_view> known{"time", "elec_fail", "click"};
+    for (const NamedToken& entry : kNamedTokens) known.push_back(entry.name);
+    const std::string_view nearest = tools::nearestName(lowerCase(name), known, 2);
+    return "unknown column " + tools::quoted(name) +
+           (nearest.empty() ? "" : " (did you mean " + std::string(nearest) + "?)") + "; the columns are " +
+           std::string(kKnownColumns);
+}
+
+// Why a header that does not start with time is none: another file's text,
+// fields split by something other than commas, quotes, or capitals.
+std::string headerStartFault(std::string_view line, std::string_view first) {
+    if (line.find('\0') != std::string_view::npos || line.substr(0, 2) == "\xFF\xFE" || line.substr(0, 2) == "\xFE\xFF")
+        return "the file is UTF-16: save it as UTF-8 or ANSI";
+    if (line.find(',') == std::string_view::npos) {
+        if (line.find(';') != std::string_view::npos)
+            return "fields are separated by commas, not semicolons: " + tools::quoted(line);
+        if (line.find('\t') != std::string_view::npos)
+            return "fields are separated by commas, not tabs: " + tools::quoted(line);
+    }
+    if (isQuoted(first)) return quotedFieldFault(first);
+    if (lowerCase(first) == "time")
+        return "the header must start with time, not " + tools::quoted(first) + ": column names are lower case";
+    return "the header must start with time, not " + tools::quoted(first);
+}
+
+std::string fieldsText(size_t count) { return std::to_string(count) + (count == 1 ? " field" : " fields"); }
+
 // Reads a profile line after line, so that a file can be read in pieces:
 // what it keeps owns its text (column names included), never the lines'.
+// The first line that is not blank or a comment is the header; every later
+// one is a row.
 class ProfileReader {
 public:
     // `sizeHint`: the bytes of the file still to come after the header, or 0.
@@ -100,44 +159,61 @@ public:
         const std::string_view line = trimmed(raw);
         if (line.empty() || line.front() == '#') return;
         splitFields(line, fields_);
+        if (columns_.empty())
+            header(line);
+        else
+            row(line);
+    }
 
-        if (columns_.empty()) {
-            if (fields_.front() != "time")
-                throw fail("the header must start with time, not " + tools::quoted(fields_.front()));
-            if (fields_.size() > kMaxProfileColumns)
-                throw fail(std::to_string(fields_.size()) + " columns, more than the limit of " +
-                           std::to_string(kMaxProfileColumns));
-            std::unordered_set<std::string_view> names;
-            std::unordered_set<int32_t> tokens;
-            for (const std::string_view name : fields_) {
-                if (!names.insert(name).second) throw fail("column " + tools::excerpt(name) + " appears twice");
-                ColumnKind kind = ColumnKind::Variable;
-                int32_t token = -1;
-                if (name == "time" && columns_.empty()) {
-                    kind = ColumnKind::Time;
-                } else if (name == "elec_fail") {
-                    kind = ColumnKind::ElectricalFailure;
-                    hasFailureColumn_ = true;
-                } else if (name == "click") {
-                    kind = ColumnKind::Click;
-                    hasClickColumn_ = true;
-                } else if (token = tokenOfColumn(name); token < 0) {
-                    throw fail("unknown column " + tools::quoted(name));
-                }
-                if (kind == ColumnKind::Variable) {
-                    if (!tokens.insert(token).second)
-                        throw fail("column " + std::string(name) + " names token " + std::to_string(token) + " again");
-                    profile_.tokens.push_back(token);
-                }
-                columns_.push_back({std::string(name), kind});
+    FlightProfile finish() {
+        if (columns_.empty()) throw tools::ToolError(tools::pathText(profile_.source) + ": no header line");
+        if (profile_.times.empty())
+            throw tools::ToolError(tools::pathText(profile_.source) + ": no rows after the header");
+        return std::move(profile_);
+    }
+
+private:
+    // The header's names: time first, each known and once, each token once.
+    void header(std::string_view line) {
+        if (fields_.front() != "time") throw fail(headerStartFault(line, fields_.front()));
+        if (fields_.size() > kMaxProfileColumns)
+            throw fail(std::to_string(fields_.size()) + " columns, more than the limit of " +
+                       std::to_string(kMaxProfileColumns));
+        std::unordered_set<std::string_view> names;
+        std::unordered_set<int32_t> tokens;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const std::string_view name = fields_[i];
+            if (!names.insert(name).second) throw fail("column " + tools::excerpt(name) + " appears twice");
+            ColumnKind kind = ColumnKind::Variable;
+            int32_t token = -1;
+            if (i == 0) {
+                kind = ColumnKind::Time;
+            } else if (name == "elec_fail") {
+                kind = ColumnKind::ElectricalFailure;
+                hasFailureColumn_ = true;
+            } else if (name == "click") {
+                kind = ColumnKind::Click;
+                hasClickColumn_ = true;
+            } else if (token = tokenOfColumn(name); token < 0) {
+                throw fail(columnNameFault(name, i + 1 == fields_.size()));
             }
-            reserveRows();
-            return;
+            if (kind == ColumnKind::Variable) {
+                if (!tokens.insert(token).second)
+                    throw fail("column " + std::string(name) + " names token " + std::to_string(token) + " again");
+                profile_.tokens.push_back(token);
+            }
+            columns_.push_back({std::string(name), kind});
         }
+        reserveRows();
+    }
 
-        if (fields_.size() != columns_.size())
-            throw fail(std::to_string(fields_.size()) + " fields where the header has " +
-                       std::to_string(columns_.size()));
+    // A row: a field per column, each checked; kept compactly.
+    void row(std::string_view line) {
+        if (fields_.size() != columns_.size()) {
+            const bool otherSeparator = fields_.size() == 1 && line.find_first_of(";\t") != std::string_view::npos;
+            throw fail(fieldsText(fields_.size()) + " where the header has " + std::to_string(columns_.size()) +
+                       (otherSeparator ? "; fields are separated by commas" : ""));
+        }
         double time = 0.0;
         uint8_t failure = 0;
         uint32_t click = 0;
@@ -145,31 +221,14 @@ public:
         for (size_t i = 0; i < fields_.size(); ++i) {
             const Column& column = columns_[i];
             const std::string_view field = fields_[i];
+            if (isQuoted(field)) throw fail(quotedFieldFault(field));
             if (column.kind == ColumnKind::Click) {
-                if (field == "left")
-                    click = oxr::LeftClick;
-                else if (field == "right")
-                    click = oxr::RightClick;
-                else if (!field.empty())
-                    throw fail("click must be left, right or empty, not " + tools::quoted(field));
+                click = clickOf(field);
                 continue;
             }
-            double number = 0.0;
-            switch (parseDecimal(field, number)) {
-                case DecimalStatus::Ok:
-                    break;
-                case DecimalStatus::NotANumber:
-                    throw fail(std::string(column.name) + " is not a number: " + tools::quoted(field));
-                case DecimalStatus::OutOfRange:
-                    throw fail(std::string(column.name) + " is out of range: " + tools::quoted(field));
-            }
+            const double number = numberOf(column, field);
             if (column.kind == ColumnKind::Time) {
-                if (!profile_.times.empty() && number < profile_.times.back())
-                    throw fail("time goes backwards: " + tools::excerpt(field) + " after " +
-                               numberText(profile_.times.back()));
-                if (!profile_.times.empty() && number - profile_.times.front() > kMaxFlightSeconds)
-                    throw fail("time " + tools::excerpt(field) + " is more than " + numberText(kMaxFlightSeconds) +
-                               " s (48 hours) after the first row's " + numberText(profile_.times.front()));
+                checkTime(number, field);
                 time = number;
             } else if (column.kind == ColumnKind::ElectricalFailure) {
                 if (number != 0.0 && number != 1.0)
@@ -179,6 +238,38 @@ public:
                 row_.push_back(number);
             }
         }
+        keepRow(time, failure, click);
+    }
+
+    uint32_t clickOf(std::string_view field) const {
+        if (field == "left") return oxr::LeftClick;
+        if (field == "right") return oxr::RightClick;
+        if (!field.empty()) throw fail("click must be left, right or empty, not " + tools::quoted(field));
+        return 0;
+    }
+
+    double numberOf(const Column& column, std::string_view field) const {
+        double number = 0.0;
+        switch (parseDecimal(field, number)) {
+            case DecimalStatus::Ok:
+                break;
+            case DecimalStatus::NotANumber:
+                throw fail(std::string(column.name) + " is not a number: " + tools::quoted(field));
+            case DecimalStatus::OutOfRange:
+                throw fail(std::string(column.name) + " is out of range: " + tools::quoted(field));
+        }
+        return number;
+    }
+
+    void checkTime(double time, std::string_view field) const {
+        if (!profile_.times.empty() && time < profile_.times.back())
+            throw fail("time goes backwards: " + tools::excerpt(field) + " after " + numberText(profile_.times.back()));
+        if (!profile_.times.empty() && time - profile_.times.front() > kMaxFlightSeconds)
+            throw fail("time " + tools::excerpt(field) + " is more than " + numberText(kMaxFlightSeconds) +
+                       " s (48 hours) after the first row's " + numberText(profile_.times.front()));
+    }
+
+    void keepRow(double time, uint8_t failure, uint32_t click) {
         const size_t n = profile_.times.size();
         if (n >= 2 && profile_.times[n - 1] == time && profile_.times[n - 2] == time) {
             // The third row at one time and later ones take the place of the last.
@@ -199,14 +290,6 @@ public:
         profile_.lastRowLine = lineNumber_;
     }
 
-    FlightProfile finish() {
-        if (columns_.empty()) throw tools::ToolError(tools::pathText(profile_.source) + ": no header line");
-        if (profile_.times.empty())
-            throw tools::ToolError(tools::pathText(profile_.source) + ": no rows after the header");
-        return std::move(profile_);
-    }
-
-private:
     tools::ToolError fail(const std::string& what) const {
         return tools::ToolError(tools::pathText(profile_.source) + ":" + std::to_string(lineNumber_) + ": " + what);
     }
@@ -243,24 +326,31 @@ FlightProfile parseFlightProfile(std::string_view text, const std::string& sourc
 }
 
 FlightProfile loadFlightProfile(const std::string& path) {
-    // In pieces, each line handed on once it is whole: the file is never
-    // held whole beside what is read from it.
-    auto fail = [&](int error) {
-        return tools::ToolError("cannot read profile " + tools::pathText(path) + ": " + tools::systemReason(error));
-    };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) throw fail(errno);
+    if (fd < 0)
+        throw tools::ToolError("cannot read profile " + tools::pathText(path) + ": " + tools::systemReason(errno));
     struct Closer {
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
+    return readFlightProfile(fd, path);
+}
+
+FlightProfile readFlightProfile(int fd, const std::string& source) {
+    // In pieces, each line handed on once it is whole: the file is never
+    // held whole beside what is read from it.
+    auto fail = [&](int error) {
+        return tools::ToolError("cannot read profile " + tools::pathText(source) + ": " + tools::systemReason(error));
+    };
     struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) throw fail(EISDIR);
     const uint64_t sizeHint = S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
-    if (sizeHint > kMaxProfileBytes)
-        throw tools::ToolError("profile " + tools::pathText(path) + " is larger than the limit of " +
-                               sizeText(kMaxProfileBytes));
-    ProfileReader reader(path, sizeHint);
+    const auto tooLarge = [&] {
+        return tools::ToolError("profile " + tools::pathText(source) + " is larger than the limit of " +
+                                sizeText(kMaxProfileBytes));
+    };
+    if (sizeHint > kMaxProfileBytes) throw tooLarge();
+    ProfileReader reader(source, sizeHint);
     std::string pending;  // bytes read and not yet handed on
     size_t searched = 0;  // of `pending`, the bytes known to hold no line end
     uint64_t total = 0;
@@ -272,9 +362,7 @@ FlightProfile loadFlightProfile(const std::string& path) {
         if (got < 0) throw fail(errno);
         const bool end = got == 0;
         total += static_cast<uint64_t>(got);
-        if (total > kMaxProfileBytes)
-            throw tools::ToolError("profile " + tools::pathText(path) + " is larger than the limit of " +
-                                   sizeText(kMaxProfileBytes));
+        if (total > kMaxProfileBytes) throw tooLarge();
         pending.append(chunk.data(), static_cast<size_t>(got));
         if (!started) {
             if (pending.size() < kByteOrderMark.size() && !end) continue;

@@ -9,7 +9,9 @@
 // Variables are interpolated linearly between rows; the failure holds from
 // its row's time, and a click happens once, at its row's time.
 //
-// Lines end with LF, CR LF or CR; a UTF-8 byte-order mark is skipped. Numbers
+// Fields are separated by commas; quoted fields are not read. Column names
+// are lower case. Lines end with LF, CR LF or CR; a UTF-8 byte-order mark is
+// skipped, and UTF-16 text is refused as such. Numbers
 // are decimal (see decimal_number.h). Limits: kMaxProfileBytes of file,
 // kMaxProfileColumns columns, times finite and at most kMaxFlightSeconds
 // after the first row's.
@@ -72,6 +74,11 @@ struct FlightProfile {
 // Parses CSV text; `source` names it in errors ("FILE:LINE: what"), thrown as tools::ToolError.
 FlightProfile parseFlightProfile(std::string_view text, const std::string& source);
 FlightProfile loadFlightProfile(const std::string& path);
+// Reads the profile from an open descriptor (0 for standard input), in pieces; `source` names it.
+FlightProfile readFlightProfile(int fd, const std::string& source);
+
+// How messages name a profile read from standard input.
+inline constexpr const char* kStandardInputName = "standard input";
 
 // The token a column name stands for, or -1 for a name that is no variable.
 int32_t tokenOfColumn(std::string_view name);

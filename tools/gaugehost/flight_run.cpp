@@ -48,9 +48,23 @@ int64_t frameIndex(double rate, double frameEvery, int64_t update) {
     return static_cast<int64_t>(std::floor((elapsedAt(rate, update) + kTimeSlack) / frameEvery));
 }
 
-int64_t mostFrames(double rate, double frameEvery, int64_t updates) {
+int64_t frameCount(double rate, double frameEvery, int64_t updates) {
     if (updates <= 0) return 0;
-    return std::min(updates, frameIndex(rate, frameEvery, updates - 1) + 2);
+    int64_t count = 0;
+    for (int64_t update = 0;;) {
+        ++count;  // a frame at `update`: the first, or the first of a later frame time
+        const int64_t frame = frameIndex(rate, frameEvery, update);
+        // The first later update of a later frame time: found near where it
+        // is reckoned to be, then stepped to by the very test the flight makes.
+        const double reckoned = std::ceil((static_cast<double>(frame + 1) * frameEvery - kTimeSlack) * rate);
+        int64_t next =
+            reckoned >= static_cast<double>(updates) ? updates : static_cast<int64_t>(std::max(reckoned, 0.0));
+        next = std::max(next, update + 1);
+        while (next > update + 1 && next - 1 < updates && frameIndex(rate, frameEvery, next - 1) > frame) --next;
+        while (next < updates && frameIndex(rate, frameEvery, next) <= frame) ++next;
+        if (next >= updates) return count + (update == updates - 1 ? 0 : 1);  // and the last update's
+        update = next;
+    }
 }
 
 void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSchedule& schedule, const UpdateSink& sink) {

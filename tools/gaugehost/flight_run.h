@@ -43,9 +43,10 @@ double updateTime(const FlightProfile& profile, double rate, int64_t update);
 // start) at or before update `update`.
 int64_t frameIndex(double rate, double frameEvery, int64_t update);
 
-// At least as many frames as a flight of `updates` updates draws: one per
-// frame time, one more at the last update, never more than one per update.
-int64_t mostFrames(double rate, double frameEvery, int64_t updates);
+// The frames a flight of `updates` updates draws, exactly: one at the first
+// update that reaches each new frame time (frameIndex grown), and one at the
+// last update unless it drew one already. Takes steps per frame, not per update.
+int64_t frameCount(double rate, double frameEvery, int64_t updates);
 
 // After each update: its report, and whether a frame is due (every
 // frameEvery seconds from the start, and at the last update).

@@ -1,36 +1,24 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "abi/click_area_records.h"
 #include "common/message_text.h"
+#include "common/nearest_name.h"
 #include "common/option_reader.h"
 #include "common/tool_error.h"
 #include "decimal_number.h"
+#include "option_table.h"
 
 namespace oxr::gaugehost {
-
-const char* const kUsage =
-    "usage: gaugehost [options]\n"
-    "Flies the gauge module through a flight profile, as the simulator's panel would.\n"
-    "  --module FILE         gauge module to load (default: OXR.Frugalyzer.so beside gaugehost)\n"
-    "  --bitmap FILE         bezel bitmap, a DIB or .bmp (default: bezel.bmp beside the module)\n"
-    "  --profile FILE        flight profile CSV (default: the built-in flight)\n"
-    "  --rate N              panel updates per second (default: 18)\n"
-    "  --click T:BUTTON[@X,Y]  click left or right at T seconds, at gauge pixel X,Y\n"
-    "                        (default: the middle); may be repeated\n"
-    "  --log FILE            write a CSV line per update instead of lines on stdout\n"
-    "  --frames DIR          write a PNG frame every --every seconds into DIR\n"
-    "  --every SECONDS       time between frames (default: 10)\n"
-    "  --png FILE            write the final frame as PNG\n"
-    "  --sheet FILE          write a contact sheet of the frames as PNG\n"
-    "  --scale N             enlarge frames N times, without smoothing (default: 1)\n"
-    "  --print-profile       print the built-in profile and exit\n"
-    "  --help                print this and exit\n";
 
 namespace {
 
@@ -94,11 +82,68 @@ CommandClick parseClick(const std::string& text) {
     return click;
 }
 
+namespace {
+
+// The option a bare argument most likely stands for, by its form.
+std::string_view likelyOptionFor(const std::string& operand) {
+    const auto endsWith = [&](std::string_view tail) {
+        return operand.size() >= tail.size() && operand.compare(operand.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (endsWith(".csv") || endsWith(".txt") || operand == "-") return "a profile is given with --profile";
+    if (endsWith(".so") || endsWith(".gau")) return "a module is given with --module";
+    if (endsWith(".bmp") || endsWith(".dib")) return "a bitmap is given with --bitmap";
+    if (endsWith(".png")) return "a picture is written with --png or --sheet";
+    return "see --help";
+}
+
+const OptionEntry* entryOf(const std::string& name) {
+    for (const OptionEntry& entry : optionTable())
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string nearestOption(const std::string& written) {
+    // The start of one option written alone ("--sh") first, then the option
+    // a slip or two away ("--rat", "--rtae").
+    std::vector<std::string_view> names;
+    std::string_view started;
+    int starts = 0;
+    for (const OptionEntry& entry : optionTable()) {
+        names.push_back(entry.name);
+        if (written.size() > 3 && entry.name.substr(0, written.size()) == written) {
+            started = entry.name;
+            ++starts;
+        }
+    }
+    return std::string(starts == 1 ? started : tools::nearestName(written, names, 2));
+}
+
 Options parseOptions(int argc, const char* const* argv) {
     Options options;
+    // -h and --help win over every other argument, however wrong the others are.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0 ||
+            std::strncmp(argv[i], "--help=", 7) == 0) {
+            options.help = true;
+            return options;
+        }
     tools::OptionReader arguments(argc, argv);
     while (arguments.next()) {
         const std::string& option = arguments.argument();
+        if (arguments.isOperand() && option.size() > 1 && option[0] == '-')
+            throw tools::UsageError(tools::excerpt(option) + ": an argument after -- (gaugehost takes options only)");
+        if (arguments.isOperand())
+            throw tools::UsageError(tools::excerpt(option) + ": not an option (options start with --); " +
+                                    std::string(likelyOptionFor(option)));
+        const OptionEntry* entry = entryOf(option);
+        if (entry == nullptr) {
+            const std::string nearest = nearestOption(option);
+            throw tools::UsageError("unknown option " + tools::excerpt(option) +
+                                    (nearest.empty() ? " (see --help)" : " (did you mean " + nearest + "?)"));
+        }
+        if (entry->value.empty() && arguments.hasAttachedValue()) throw tools::UsageError(option + " takes no value");
         if (option == "--module")
             options.modulePath = arguments.value();
         else if (option == "--bitmap")
@@ -123,10 +168,10 @@ Options parseOptions(int argc, const char* const* argv) {
             options.scale = wholeNumberOf(option, arguments.value(), 1, 16);
         else if (option == "--print-profile")
             options.printProfile = true;
-        else if (option == "--help" || option == "-h")
-            options.help = true;
-        else
-            throw tools::UsageError("unknown option " + tools::excerpt(option) + " (see --help)");
+        else if (option == "--help-profile")
+            options.helpProfile = true;
+        else if (option == "--version")
+            options.version = true;
     }
     return options;
 }

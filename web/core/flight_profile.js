@@ -9,8 +9,10 @@
 // or empty). Times never go backwards; two rows at the same time make a step.
 // Variables are interpolated linearly between rows; the failure holds from
 // its row's time, and a click happens once, at its row's time.
-// Lines end with LF, CR LF or a lone CR, and a UTF-8 byte-order mark is
-// skipped. Text is taken a character per byte (as the file's bytes, Latin-1).
+// Fields are separated by commas; quoted fields are not read. Column names
+// are lower case. Lines end with LF, CR LF or a lone CR, and a UTF-8
+// byte-order mark is skipped; UTF-16 text is refused as such. Text is taken a character per byte (as the file's bytes,
+// Latin-1).
 
 import {formatShort, parseDecimal} from "./c_number.js";
 import {excerpt, quoted} from "./message_text.js";
@@ -102,6 +104,69 @@ export function tokenOfColumn(name) {
     return -1;
 }
 
+// The columns as a message lists them.
+const kKnownColumns = "time, engines, flow1 to flow4, speed, speed2, fuel1 to fuel3, var<token>, elec_fail and click";
+
+// Edits (insertions, deletions, substitutions) that make `a` into `b`; names are short.
+function editDistance(a, b) {
+    const row = Array.from({ length: b.length + 1 }, (_, j) => j);
+    for (let i = 1; i <= a.length; ++i) {
+        let diagonal = row[0];
+        row[0] = i;
+        for (let j = 1; j <= b.length; ++j) {
+            const above = row[j];
+            row[j] = Math.min(row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] === b[j - 1] ? 0 : 1));
+            diagonal = above;
+        }
+    }
+    return row[b.length];
+}
+
+const isQuoted = (field) => field.length !== 0 && (field[0] === "\"" || field[field.length - 1] === "\"");
+const quotedFieldFault = (field) =>
+    `a quoted field, ${quoted(field)}: quotes are not read, write the field without them`;
+// Lower case of ASCII letters only, as the desk host's.
+const lowerCase = (text) => text.replace(/[A-Z]+/g, (letters) => letters.toLowerCase());
+const isKnownColumn = (name) => name === "time" || name === "elec_fail" || name === "click" || tokenOfColumn(name) >= 0;
+const fieldsText = (count) => `${count} ${count === 1 ? "field" : "fields"}`;
+
+// Why a header's column name is none: empty, quoted, in capitals, or unknown
+// (with the nearest known name, if one is near, and the known ones).
+function columnNameFault(name, last) {
+    if (name.length === 0)
+        return last ? "an empty column (a comma at the end of the header?)" : "an empty column (two commas in a row?)";
+    if (isQuoted(name)) return quotedFieldFault(name);
+    const lower = lowerCase(name);
+    if (lower !== name && isKnownColumn(lower))
+        return `unknown column ${quoted(name)}: column names are lower case (${lower})`;
+    let nearest = "";
+    let best = 3;  // at most two slips away
+    for (const known of ["time", "elec_fail", "click", ...kNamedTokens.keys()]) {
+        const distance = editDistance(lower, known);
+        if (distance < best) {
+            best = distance;
+            nearest = known;
+        }
+    }
+    return `unknown column ${quoted(name)}${nearest ? ` (did you mean ${nearest}?)` : ""}; the columns are ${
+        kKnownColumns}`;
+}
+
+// Why a header that does not start with time is none: another file's text,
+// fields split by something other than commas, quotes, or capitals.
+function headerStartFault(line, first) {
+    if (line.includes("\0") || line.startsWith("\xFF\xFE") || line.startsWith("\xFE\xFF"))
+        return "the file is UTF-16: save it as UTF-8 or ANSI";
+    if (!line.includes(",")) {
+        if (line.includes(";")) return `fields are separated by commas, not semicolons: ${quoted(line)}`;
+        if (line.includes("\t")) return `fields are separated by commas, not tabs: ${quoted(line)}`;
+    }
+    if (isQuoted(first)) return quotedFieldFault(first);
+    if (lowerCase(first) === "time")
+        return `the header must start with time, not ${quoted(first)}: column names are lower case`;
+    return `the header must start with time, not ${quoted(first)}`;
+}
+
 // A typed array that grows by doubling, trimmed to its length at the end.
 class GrowingArray {
     constructor(Type) {
@@ -160,15 +225,15 @@ export function parseFlightProfile(text, source) {
             fieldsOf(text, first, last, commaFrom, columns.length === 0 ? kMostProfileColumns : columns.length);
 
         if (columns.length === 0) {
-            if (fields[0] !== "time") throw fail(`the header must start with time, not ${quoted(fields[0])}`);
+            if (fields[0] !== "time") throw fail(headerStartFault(text.slice(first, last), fields[0]));
             if (count > kMostProfileColumns) {
                 throw fail(`${count} columns, more than the limit of ${kMostProfileColumns}`);
             }
             const names = new Set();
-            for (const name of fields) {
+            for (const [i, name] of fields.entries()) {
                 if (names.has(name)) throw fail(`column ${excerpt(name)} appears twice`);
                 names.add(name);
-                if (name === "time" && columns.length === 0) {
+                if (i === 0) {
                     columns.push({ name, kind: Kind.Time });
                 } else if (name === "elec_fail") {
                     columns.push({ name, kind: Kind.ElectricalFailure });
@@ -177,7 +242,7 @@ export function parseFlightProfile(text, source) {
                     columns.push({ name, kind: Kind.Click });
                 } else {
                     const token = tokenOfColumn(name);
-                    if (token < 0) throw fail(`unknown column ${quoted(name)}`);
+                    if (token < 0) throw fail(columnNameFault(name, i + 1 === fields.length));
                     if (profile.tokens.includes(token)) throw fail(`column ${name} names token ${token} again`);
                     profile.tokens.push(token);
                     columns.push({ name, kind: Kind.Variable });
@@ -186,7 +251,12 @@ export function parseFlightProfile(text, source) {
             continue;
         }
 
-        if (count !== columns.length) throw fail(`${count} fields where the header has ${columns.length}`);
+        if (count !== columns.length) {
+            const otherSeparator = count === 1 && /[;\t]/.test(text.slice(first, last));
+            throw fail(
+                `${fieldsText(count)} where the header has ${columns.length}` +
+                (otherSeparator ? "; fields are separated by commas" : ""));
+        }
         const row = [];
         let time = 0;
         let failure = 0;
@@ -194,6 +264,7 @@ export function parseFlightProfile(text, source) {
         for (let i = 0; i < fields.length; ++i) {
             const field = fields[i];
             const column = columns[i];
+            if (isQuoted(field)) throw fail(quotedFieldFault(field));
             if (column.kind === Kind.Click) {
                 if (field === "left")
                     click = kLeftClick;

@@ -36,8 +36,10 @@ export function secondsOver(seconds, limit) {
 // Checks and parses a profile's bytes; `name` names it in messages.
 export function profileOfBytes(bytes, name) {
     checkSize(bytes.length, name);
+    // A zero byte in the first line is UTF-16 text, which the parser names as such.
     const zero = bytes.indexOf(0);
-    if (zero >= 0) {
+    const firstLineEnd = bytes.findIndex((byte) => byte === 0x0a || byte === 0x0d);
+    if (zero >= 0 && firstLineEnd >= 0 && zero > firstLineEnd) {
         let line = 1;
         for (let i = 0; i < zero; ++i)
             if (bytes[i] === 0x0a) ++line;

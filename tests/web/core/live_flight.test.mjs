@@ -108,7 +108,11 @@ test("a profile that is too big, not text, too long or bad is refused with one l
             /^p\.csv:3: time 1e300 is more than 172800 s \(48 hours\) after the first row's -1e\+300$/
         ],
         ["time,speed\n5,1\n4,1\n", /^p\.csv:3: time goes backwards: 4 after 5$/],
-        ["\u00ff\u00fe binary", /^p\.csv:1: the header must start with time/],
+        ["\u00ff\u00fe binary", /^p\.csv:1: the file is UTF-16: save it as UTF-8 or ANSI$/],
+        [
+            "\u00ff\u00fet\u0000i\u0000m\u0000e\u0000\n\u0000",
+            /^p\.csv:1: the file is UTF-16: save it as UTF-8 or ANSI$/
+        ],
     ];
     for (const [text, message] of cases) {
         assert.throws(
