@@ -45,13 +45,16 @@ check: build-linux build-wasm
 
 # Line and branch coverage, a report and not a gate (docs/testing.md): the
 # linux preset's tests with gcov's counters (the coverage preset) for src,
-# hostkit and tools, and the page's host (web/core) under the Node tests
-# with V8's coverage. In build/coverage/report: html/index.html (every file, line
-# by line), lines.txt and branches.txt (each file's share), web.txt, and
-# gcov-errors.txt for any counts a test's process could not write.
+# hostkit and tools, read by gcovr through scripts/gcov-as-text; counts files
+# a killed process left half-written are taken out first, and named. web/
+# by V8's own counts: the wasm preset's tests, the Node ones
+# (NODE_V8_COVERAGE) and the browser ones (OXR_PAGE_COVERAGE, page.js mapped
+# back to web/). In build/coverage/report: html/index.html (every file, line
+# by line), lines.txt and branches.txt (each file's share), web.txt (each
+# file of web/, then each folder), and gcov-errors.txt for any counts a
+# test's process could not write. The figures per folder go to docs/figures.md.
 COVERAGE := build/coverage/report
-WEB_NODE_TESTS := tests/web/core/*.test.mjs tests/web/same_answers.test.mjs tests/web/profile_errors.test.mjs \
-	tests/web/profile_fuzz.test.mjs tests/web/chart_scales.test.mjs
+GCOVR := gcovr --gcov-executable $(CURDIR)/scripts/gcov-as-text
 coverage: build-wasm
 	@cmake --preset coverage >/dev/null
 	@cmake --build --preset coverage
@@ -59,18 +62,19 @@ coverage: build-wasm
 	@rm -rf $(COVERAGE) && mkdir -p $(COVERAGE)/html
 	@GCOV_ERROR_FILE=$(CURDIR)/$(COVERAGE)/gcov-errors.txt ctest --preset coverage --output-log $(COVERAGE)/ctest.log \
 		>/dev/null || echo "coverage: some tests failed under gcov's counters (build/coverage/report/ctest.log)"
-	@gcovr --root . --object-directory build/coverage --exclude-directories 'build/coverage/CMakeFiles' \
+	@./scripts/drop-damaged-counts build/coverage $(COVERAGE)/damaged-counts.txt
+	@$(GCOVR) --root . --object-directory build/coverage --exclude-directories 'build/coverage/CMakeFiles/[0-9]' \
 		--filter 'src/' --filter 'hostkit/' --filter 'tools/' --exclude-throw-branches --exclude-unreachable-branches \
 		--json $(COVERAGE)/coverage.json --html-details $(COVERAGE)/html/index.html --print-summary
 	@gcovr --add-tracefile $(COVERAGE)/coverage.json --txt $(COVERAGE)/lines.txt
 	@gcovr --add-tracefile $(COVERAGE)/coverage.json --branches --txt $(COVERAGE)/branches.txt
-	@OXR_WEB_BUILD=$(CURDIR)/build/wasm OXR_WEB_SITE=$(CURDIR)/build/wasm/site node --test \
-		--experimental-test-coverage --test-reporter=tap --test-reporter-destination=$(COVERAGE)/web-tests.txt \
-		$(WEB_NODE_TESTS) || echo "coverage: some web tests failed (build/coverage/report/web-tests.txt)"
-	@sed -n '/start of coverage report/,/end of coverage report/p' $(COVERAGE)/web-tests.txt | \
-		grep -E '^# (file |-|web/)' | sed 's/^# //' > $(COVERAGE)/web.txt
-	@echo "web: line %, branch % and function % of each file under web/ (build/coverage/report/web.txt):"
-	@grep -E '^web/core/' $(COVERAGE)/web.txt | cut -d'|' -f1-4
+	@OXR_PAGE_COVERAGE=$(CURDIR)/$(COVERAGE)/page-v8 NODE_V8_COVERAGE=$(CURDIR)/$(COVERAGE)/node-v8 \
+		ctest --preset wasm --output-log $(COVERAGE)/web-tests.log >/dev/null || \
+		echo "coverage: some web tests failed (build/coverage/report/web-tests.log)"
+	@node tests/web/line_coverage.mjs $(CURDIR) $(COVERAGE)/node-v8 $(COVERAGE)/page-v8 build/wasm/site/page.js \
+		build/wasm/page.js.map > $(COVERAGE)/web.txt
+	@$(SECTION) coverage "make coverage: the lines the tests run, per folder" ./bench/coverage-per-folder $(COVERAGE)
+	@$(WRITE_FIGURES)
 	@echo "coverage: build/coverage/report/html/index.html"
 
 # Fuzzes sessions for FUZZ_SECONDS from the committed corpus (tests/fuzz/corpus).

@@ -1,7 +1,9 @@
 // What the gauge should do, worked out from its documented rules alone, for
 // the fuzzer to compare with what it does: the service calls, the state, and
 // the readout of the reference model (model/readout_model.h), written apart
-// from the gauge's code.
+// from the gauge's code. Its sums, products and quotients go in the rules'
+// order, each rounded as a double: the corpus's arithmetic-order session
+// lies on rounding edges where any other order shows other digits.
 #pragma once
 
 #include <cstdint>

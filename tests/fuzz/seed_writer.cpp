@@ -2,7 +2,9 @@
 // and boundaries, and a set of generated ones. Usage: session_seed_writer DIR
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "session/session_generator.h"
@@ -120,6 +122,44 @@ SessionWriter notANumberFlows() {
     return w;
 }
 
+// Flights on a rounding edge where any other order of the readout's sums,
+// products and quotients shows other digits: four engines in FuelFlow, two
+// in FuelPerMile, one in Range (the second the range where the fuel summed
+// as q1 + (q2 + q3) shows " 4009 NM"), two in CostPerMile.
+SessionWriter arithmeticOrder() {
+    SessionWriter w(bits(4.0));
+    const double flows[] = {595.6013370472826, 2164.354221261912, 1980.3041617485508, 853.2402799422547};
+    for (int engine = 0; engine < 4; ++engine)
+        w.setValue(engine == 0 ? Flow1 : Flow2 + engine - 1, bits(flows[engine]));
+    w.update();
+    // Installed again with this many engines, in the next mode.
+    auto nextMode = [&w](double engines) {
+        w.lifecycle(0, 0);
+        w.lifecycle(bits(engines), 0);
+        w.click(0x20000000u, true);
+    };
+    auto update = [&w](std::initializer_list<std::pair<int, double>> values) {
+        for (const auto& [index, value] : values) w.setValue(index, bits(value));
+        w.update();
+    };
+    nextMode(2);
+    update({{Flow1, 2289.2174465492467}, {Flow2, 16.29709951982097}, {PrimarySpeed, 319.54463562980845}});
+    nextMode(1);
+    update({{Flow1, 9257.341401092519},
+            {PrimarySpeed, 289.73387143164086},
+            {Fuel304, 6663.86903100634},
+            {Fuel305, 1131.7151911964493},
+            {Fuel303, 1134.7728286324975}});
+    update({{Flow1, 15411.959426739731},
+            {PrimarySpeed, 543.320788126603},
+            {Fuel304, 43292.40194044695},
+            {Fuel305, 13725.733276227158},
+            {Fuel303, 56716.241733235336}});
+    nextMode(2);
+    update({{Flow1, 1778.2889733658699}, {Flow2, 128.33827060028688}, {PrimarySpeed, 381.3664445563496}});
+    return w;
+}
+
 bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
@@ -137,7 +177,8 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     bool ok = write(dir + "/worked-example", workedExample().bytes()) &&
               write(dir + "/boundaries", boundaries().bytes()) && write(dir + "/odd-host", oddHost().bytes()) &&
-              write(dir + "/nan-flows", notANumberFlows().bytes());
+              write(dir + "/nan-flows", notANumberFlows().bytes()) &&
+              write(dir + "/arithmetic-order", arithmeticOrder().bytes());
     for (int seed = 1; ok && seed <= 40; ++seed) {
         char name[32];
         std::snprintf(name, sizeof name, "/generated-%02d", seed);

@@ -79,15 +79,20 @@ for (const [name, make] of hostile) {
 }
 
 
+// The heap's count moves by a few hundred KiB between two collections with
+// nothing kept between them, either way: a profile that keeps less is told so,
+// not as a negative or as a number finer than the count is.
+const kHeapNoise = 2 ** 19;
 let largest = 0;
 console.log("profile reader, what a read 4 MiB profile keeps (goal: at most 4 times the file):");
 kept.forEach(([name], i) => {
     const run = spawnSync(
         process.execPath, ["--expose-gc", fileURLToPath(import.meta.url), "--keep", String(i)], { encoding: "utf8" });
     const { held, rows, bytes } = JSON.parse(run.stdout);
-    const ratio = held / bytes;
+    const ratio = Math.max(held, 0) / bytes;
     largest = Math.max(largest, ratio);
-    console.log(`  ${name.padEnd(44)} ${(held / 2 ** 20).toFixed(1)} MiB, ${ratio.toFixed(2)} times the file (${
-        rows} rows kept)`);
+    const kept = held < kHeapNoise ? `under ${kHeapNoise / 2 ** 20} MiB, within the heap's own noise` :
+                                     `${(held / 2 ** 20).toFixed(1)} MiB, ${ratio.toFixed(2)} times the file`;
+    console.log(`  ${name.padEnd(44)} ${kept} (${rows} rows kept)`);
 });
 console.log(`profile reader: slowest ${slowest.toFixed(3)} s, most memory ${largest.toFixed(2)} times the file`);
