@@ -11,7 +11,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import {test} from "node:test";
 
-import {placeGauge, readPanelCfg} from "../../web/core/panel_cfg.js";
+import {placeGauge, readPanelCfg} from "../../web/core/panel_cfg/panel_cfg.js";
 
 import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {bmpOfForm} from "./panel/bmp_forms.mjs";

@@ -66,7 +66,7 @@ function assetsModule(o, panelWorker) {
         // The built-in flight, as `gaugehost --print-profile` prints it.
         `export const builtinProfile = ${JSON.stringify(fs.readFileSync(o.profile, "latin1"))};`,
         `export const sampleProfileFile = ${JSON.stringify(kSampleProfile)};`,
-        // The panel editor's worker (web/page/panel_worker.js), started from this text.
+        // The panel editor's worker (web/page/installer/panel_worker.js), started from this text.
         `export const panelWorker = ${JSON.stringify(panelWorker)};`,
         "",
     ].join("\n");
@@ -86,8 +86,8 @@ const kBundleOptions = {
 // The page's entry and everything it imports, in one immediately run script;
 // the panel editor's worker bundled first, for the page to carry.
 async function bundle(o) {
-    const worker =
-        await esbuild.build({...kBundleOptions, entryPoints: [path.join(webDirectory, "page", "panel_worker.js")] });
+    const worker = await esbuild.build(
+        {...kBundleOptions, entryPoints: [path.join(webDirectory, "page", "installer", "panel_worker.js")] });
     const assets = assetsModule(o, Buffer.from(worker.outputFiles[0].contents).toString("utf8"));
     const result = await esbuild.build({
         ...kBundleOptions,

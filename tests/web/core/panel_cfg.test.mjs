@@ -12,7 +12,7 @@ import {
     placeGauge,
     readPanelCfg,
     removeGauge,
-} from "../../../web/core/panel_cfg.js";
+} from "../../../web/core/panel_cfg/panel_cfg.js";
 import {bytes, crlf} from "../panel/panel_cfg_fixtures.mjs";
 
 const shown = (data) => Buffer.from(data).toString("latin1");

@@ -13,7 +13,7 @@ import {
     readPanelCfg,
     shownLine,
     windowsNaming,
-} from "../../../web/core/panel_cfg.js";
+} from "../../../web/core/panel_cfg/panel_cfg.js";
 import {bytes, crlf, panelFixtures} from "../panel/panel_cfg_fixtures.mjs";
 
 const shown = (data) => Buffer.from(data).toString("latin1");

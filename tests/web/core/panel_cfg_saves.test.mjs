@@ -13,7 +13,7 @@ import {
     readPanelCfg,
     removeGauge,
     shownLine
-} from "../../../web/core/panel_cfg.js";
+} from "../../../web/core/panel_cfg/panel_cfg.js";
 import {bytes, panelFixtures} from "../panel/panel_cfg_fixtures.mjs";
 import {samplePanelCfg} from "../panel/sample_panel.mjs";
 

@@ -4,10 +4,10 @@
 // browser lets the page write it (the old one kept as panel.cfg.bak), else
 // as a download. With the simulator's own folder open the page installs the
 // gauge in a chosen aircraft and copies OXR.Frugalyzer.gau into Gauges. The
-// editing is web/core/panel_cfg.js, which changes nothing but the gauge's
+// editing is web/core/panel_cfg/panel_cfg.js, which changes nothing but the gauge's
 // line; the reading runs in a worker, so a huge panel never holds the page.
 
-import {PanelBitmapError} from "../core/panel_bitmap.js";
+import {PanelBitmapError} from "../../core/panel_cfg/panel_bitmap.js";
 import {
     insertionLine,
     kGaugeName,
@@ -17,10 +17,10 @@ import {
     shownLine,
     tooBig,
     windowsNaming
-} from "../core/panel_cfg.js";
+} from "../../core/panel_cfg/panel_cfg.js";
+import {download} from "../download.js";
+import {element} from "../element.js";
 
-import {download} from "./download.js";
-import {element} from "./element.js";
 import {PanelAircraft} from "./panel_aircraft.js";
 import {PanelCanvas} from "./panel_canvas.js";
 import {baseName, fileAtPath, folderOfEntry, folderOfFileList, folderOfHandle, kindOfFolder} from "./panel_folder.js";

@@ -3,8 +3,8 @@
 // out the gauge and reading the result again, decoding a bitmap of up to
 // 4096 x 4096 pixels. Each answers with plain data a message can carry.
 
-import {PanelBitmapError, readPanelBitmap} from "../core/panel_bitmap.js";
-import {PanelCfgError, placeGauge, readPanelCfg, removeGauge} from "../core/panel_cfg.js";
+import {PanelBitmapError, readPanelBitmap} from "../../core/panel_cfg/panel_bitmap.js";
+import {PanelCfgError, placeGauge, readPanelCfg, removeGauge} from "../../core/panel_cfg/panel_cfg.js";
 
 const kinds = [["cfg", PanelCfgError], ["bitmap", PanelBitmapError]];
 

@@ -4,9 +4,9 @@
 // aircraft opens its panel folder in the editor; once no panel.cfg names
 // the gauge any more, the page offers to delete the module from Gauges.
 
-import {kGaugeName} from "../core/panel_cfg.js";
+import {kGaugeName} from "../../core/panel_cfg/panel_cfg.js";
+import {element} from "../element.js";
 
-import {element} from "./element.js";
 import {aircraftWithPanels} from "./panel_folder.js";
 import {carriedModule, deleteModule, kModuleFile, moduleState} from "./panel_install.js";
 
