@@ -53,7 +53,7 @@ export class PanelAircraft {
             try {
                 const file = await plane.panel.file("panel.cfg");  // read afresh: a save may have replaced it
                 const cfg = await reader.readCfg(new Uint8Array(await file.arrayBuffer()), file.name);
-                plane.present = cfg.present.map(({ window, gauge }) => `[${window.name}] line ${gauge.lineNumber}`);
+                plane.present = cfg.present.map(({ section, gauge }) => `[${section.name}] line ${gauge.lineNumber}`);
                 plane.fault = null;
             } catch (error) {
                 plane.present = [];

@@ -53,7 +53,7 @@ function outsideWarning({ x, y }, size, area) {
 }
 
 // What a window's numbers lack or use twice; the page leaves those lines.
-function numberFaults(window) {
+function numberFaults(section) {
     const gap = ([first, last]) =>
         `no gauge${two(first)}${last > first ? ` to gauge${two(last)}` : ""}: a gap in the numbers`;
     const doubled = ({ number, lines }) => {
@@ -61,7 +61,7 @@ function numberFaults(window) {
         const shown = lines.slice(0, 6).join(", ") + (lines.length > 6 ? ", …" : "");
         return `gauge${two(number)} used ${times} (lines ${shown})`;
     };
-    return [...window.gaps.slice(0, 6).map(gap), ...window.doubled.slice(0, 6).map(doubled)];
+    return [...section.gaps.slice(0, 6).map(gap), ...section.doubled.slice(0, 6).map(doubled)];
 }
 
 export class PanelPlace {
@@ -192,12 +192,12 @@ export class PanelPlace {
         // The window whose file…= key names a bitmap just given, the chosen one first.
         const naming =
             bitmaps.flatMap((file) => windowsNaming(this.cfg, file.name).map((named) => ({...named, file })));
-        const own = naming.find(({ window }) => window === this.chosen) ?? naming[0];
+        const own = naming.find(({ section }) => section === this.chosen) ?? naming[0];
         if (!own) return this.showBitmapFile(bitmaps[0], null);
         // Of the window's bitmaps given, the one its first key names (file= before file_1024=).
-        const order = (named) => own.window.bitmaps.findIndex(({ key }) => key === named.key);
-        const named = naming.filter(({ window }) => window === own.window).sort((a, b) => order(a) - order(b))[0];
-        if (named.window !== this.chosen) this.chooseWindow(named.window);
+        const order = (named) => own.section.bitmaps.findIndex(({ key }) => key === named.key);
+        const named = naming.filter(({ section }) => section === own.section).sort((a, b) => order(a) - order(b))[0];
+        if (named.section !== this.chosen) this.chooseWindow(named.section);
         return this.showBitmapFile(named.file, named.key);
     }
 
@@ -212,7 +212,7 @@ export class PanelPlace {
             this.folder = folder;
             const here = cfg.present[0];
             // The gauge's window: where a section the simulator skips holds it, the one read in its place.
-            this.chosen = here ? (here.window.readInstead ?? here.window) : cfg.windows[0];
+            this.chosen = here ? (here.section.readInstead ?? here.section) : cfg.windows[0];
             this.position = here && here.gauge.x !== null && here.gauge.y !== null ?
                 { x: here.gauge.x, y: here.gauge.y } :
                 { x: 0, y: 0 };
@@ -234,23 +234,23 @@ export class PanelPlace {
         }
     }
 
-    window() { return this.chosen; }
+    chosenSection() { return this.chosen; }
 
     // The chosen window's bitmap, from the files given or the panel folder,
     // by the first of its file…= keys that is there. Returns what is missing.
     // lead: what the message says before the bitmap's line.
     async showBitmap(lead = "") {
-        const window = this.window();
-        for (const { key, file: path } of window.bitmaps) {
+        const section = this.chosenSection();
+        for (const { key, file: path } of section.bitmaps) {
             const file = await this.bitmapAt(path);
             if (file) {
                 await this.showBitmapFile(file, key, lead);
                 return "";
             }
         }
-        if (!this.folder || window.bitmaps.length === 0) return "";
-        const wanted = window.bitmaps.map(({ file }) => file).join(" or ");
-        return `${wanted}, the bitmap of [${window.name}], is not in ${this.folder.path()}: open it, or type X and Y.`;
+        if (!this.folder || section.bitmaps.length === 0) return "";
+        const wanted = section.bitmaps.map(({ file }) => file).join(" or ");
+        return `${wanted}, the bitmap of [${section.name}], is not in ${this.folder.path()}: open it, or type X and Y.`;
     }
 
     // A bitmap a file…= key names: dropped or picked, else in the panel folder.
@@ -264,31 +264,31 @@ export class PanelPlace {
         const file = await this.bitmapAt(path);
         if (file) return this.showBitmapFile(file, key);
         const where = this.folder ? ` is not in ${this.folder.path()}` : " is not open";
-        this.say(`${path}, named by ${key}= of [${this.window().name}],${where}: open it or drop it here.`);
+        this.say(`${path}, named by ${key}= of [${this.chosenSection().name}],${where}: open it or drop it here.`);
     }
 
     // key: the file…= key that names it, null for a bitmap no key names.
     async showBitmapFile(file, key, lead = "") {
         const asked = ++this.showing;
-        const window = this.window();
+        const section = this.chosenSection();
         try {
             if (file.size > kMaxBitmapFileBytes)
                 throw new PanelBitmapError(
                     `${file.name}: ${file.size} bytes, too big for a bitmap of 4096 pixels a side.`);
             const bitmap = await this.reader.readBitmap(new Uint8Array(await file.arrayBuffer()), file.name);
-            if (asked !== this.showing || window !== this.window()) return;
+            if (asked !== this.showing || section !== this.chosenSection()) return;
             await this.canvas.setBitmap(bitmap);
-            const named = window.bitmaps.map(({ file: path }) => path).join(" or ");
+            const named = section.bitmaps.map(({ file: path }) => path).join(" or ");
             const other = key === null && named ? ` The window's file= names ${named}: is this the right bitmap?` : "";
             const by = key && key !== "file" ? `, named by ${key}=` : "";
             const notes = bitmap.notes.map((note) => ` ${note}`).join("");
             this.say(
-                `${lead}${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${window.name}]${
+                `${lead}${file.name}: ${bitmap.width} x ${bitmap.height} pixels, the background of [${section.name}]${
                     by}.${other}${notes}`,
                 other === "" && notes === "");  // a note is a caution, not a good line
             this.$("fit").checked = this.canvas.fit;
             this.$("bitmap-hint").textContent =
-                `[${window.name}] on ${file.name}, below: drag the gauge on it, or type X and Y.`;
+                `[${section.name}] on ${file.name}, below: drag the gauge on it, or type X and Y.`;
             this.showPlace();
         } catch (error) {
             this.say(
@@ -305,30 +305,30 @@ export class PanelPlace {
         const cfg = this.cfg;
         const list = this.$("windows");
         list.replaceChildren(list.querySelector("legend"));
-        const chosen = this.window();
-        const read = (window) => window.readInstead ?? window;
+        const chosen = this.chosenSection();
+        const read = (section) => section.readInstead ?? section;
         const listed = cfg.windows.length <= kListedWindows ?
             cfg.windows :
             [...new Set(
-                [chosen, ...cfg.present.map(({ window }) => read(window)), ...cfg.windows.slice(0, kListedWindows)])];
+                [chosen, ...cfg.present.map(({ section }) => read(section)), ...cfg.windows.slice(0, kListedWindows)])];
         // The sections the simulator skips, by the window it reads in their place.
         const skipped = new Map();
         for (const section of cfg.sections)
             if (section.readInstead)
                 skipped.set(section.readInstead, [...(skipped.get(section.readInstead) ?? []), section]);
-        for (const window of listed) list.append(this.windowItem(window, skipped.get(window) ?? []));
+        for (const section of listed) list.append(this.windowItem(section, skipped.get(section) ?? []));
         const more = cfg.windows.length - listed.length;
         this.$("more-windows").hidden = more <= 0;
         if (more > 0) this.$("more-count").textContent = `and ${plural(more, "more window")}:`;
         this.$("warnings").replaceChildren(...cfg.warnings.slice(0, 20).map(({ text }) => element("li", {}, text)));
         const present = this.$("present");
-        present.replaceChildren(...cfg.present.map(({ window, gauge }) => {
+        present.replaceChildren(...cfg.present.map(({ section, gauge }) => {
             const remove = element("button", { type: "button", textContent: "Remove" });
             remove.addEventListener("click", () => this.remove(gauge));
-            const where = window.readInstead ?
-                `[${window.name}] on line ${window.lineNumber}, a section the simulator skips (it reads [${
-                    window.readInstead.name}] on line ${window.readInstead.lineNumber})` :
-                `[${window.name}]`;
+            const where = section.readInstead ?
+                `[${section.name}] on line ${section.lineNumber}, a section the simulator skips (it reads [${
+                    section.readInstead.name}] on line ${section.readInstead.lineNumber})` :
+                `[${section.name}]`;
             return element(
                 "p", {},
                 `${kGaugeName} is in this panel already: ${where}, line ${gauge.lineNumber}, ${
@@ -344,71 +344,72 @@ export class PanelPlace {
     }
 
     // skipped: the window's later sections, which the simulator skips.
-    windowItem(window, skipped) {
+    windowItem(section, skipped) {
         const radio = element(
             "input",
-            { type: "radio", name: "panel-window", value: String(window.number), checked: window === this.chosen });
-        radio.addEventListener("change", () => this.chooseWindow(window, true));
+            { type: "radio", name: "panel-window", value: String(section.number), checked: section === this.chosen });
+        radio.addEventListener("change", () => this.chooseWindow(section, true));
         const about = [
-            window.title ? `"${window.title}"` : "no title",
-            window.bitmaps.length > 0 ? window.bitmaps.map(({ key, file }) => `${key}=${file}`).join(", ") :
-                                        "no bitmap",
-            plural(window.gauges.length, "gauge"),
+            section.title ? `"${section.title}"` : "no title",
+            section.bitmaps.length > 0 ? section.bitmaps.map(({ key, file }) => `${key}=${file}`).join(", ") :
+                                         "no bitmap",
+            plural(section.gauges.length, "gauge"),
         ];
         if (skipped.length > 0)
-            about.push(`read from line ${window.lineNumber} (the simulator skips [${
+            about.push(`read from line ${section.lineNumber} (the simulator skips [${
                 skipped.map((section) => `${section.name}] on line ${section.lineNumber}`).join(", [")})`);
-        const faults = numberFaults(window);
+        const faults = numberFaults(section);
         const item = element(
-            "div", { className: "panel-window" }, element("label", {}, radio, ` [${window.name}] ${about.join(", ")}`));
+            "div", { className: "panel-window" },
+            element("label", {}, radio, ` [${section.name}] ${about.join(", ")}`));
         if (faults.length > 0)
             item.append(element(
                 "p", { className: "message" },
-                `[${window.name}]: ${faults.join("; ")}. The page leaves those lines as they are.`));
+                `[${section.name}]: ${faults.join("; ")}. The page leaves those lines as they are.`));
         const entries =
-            window.gauges.slice(0, kListedEntries)
+            section.gauges.slice(0, kListedEntries)
                 .map((gauge) => element("li", {}, `line ${gauge.lineNumber}: ${shownLine(this.cfg, gauge.line)}`));
-        if (window.gauges.length > kListedEntries)
+        if (section.gauges.length > kListedEntries)
             entries.push(element(
-                "li", {}, `… and ${plural(window.gauges.length - kListedEntries, "more entry", "more entries")}`));
+                "li", {}, `… and ${plural(section.gauges.length - kListedEntries, "more entry", "more entries")}`));
         item.append(element("ul", {}, ...entries));
         return item;
     }
 
     typedWindow() {
         const number = Number(this.$("window-number").value.trim());
-        const window = this.cfg.windows.find((candidate) => candidate.number === number);
-        if (!window)
+        const section = this.cfg.windows.find((candidate) => candidate.number === number);
+        if (!section)
             return this.say(`${this.cfg.fileName} has no window numbered ${this.$("window-number").value.trim()}.`);
-        this.chooseWindow(window, true);
+        this.chooseWindow(section, true);
         this.showCfg();
     }
 
     // window: one of cfg.windows, the section the simulator reads.
-    chooseWindow(window, withBitmap = false) {
-        const changed = window !== this.chosen;
+    chooseWindow(section, withBitmap = false) {
+        const changed = section !== this.chosen;
         if (changed) {
             this.canvas.setBitmap(null);
             this.$("fit").checked = this.canvas.fit;
         }
-        this.chosen = window;
-        const bitmaps = window.bitmaps.map(({ key, file }) => `${key}=${file}`).join(", ");
+        this.chosen = section;
+        const bitmaps = section.bitmaps.map(({ key, file }) => `${key}=${file}`).join(", ");
         // Once the bitmap is open, the hint tells it (set where it opened).
         if (!this.canvas.bitmap)
             this.$("bitmap-hint").textContent = bitmaps ?
-                `[${window.name}] shows ${
+                `[${section.name}] shows ${
                     bitmaps}: open or drop that bitmap from the aircraft's panel folder, or type X and Y.` :
-                `[${window.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
+                `[${section.name}] names no bitmap: type X and Y, or drag the gauge on the plain area.`;
         // A window of several bitmaps (file=, file_1024=, …): each offered, by the key that names it.
         const keys = this.$("bitmap-keys");
-        keys.hidden = window.bitmaps.length < 2;
-        keys.replaceChildren(...(keys.hidden ? [] : window.bitmaps.map((bitmap) => {
+        keys.hidden = section.bitmaps.length < 2;
+        keys.replaceChildren(...(keys.hidden ? [] : section.bitmaps.map((bitmap) => {
             const button = element("button", { type: "button", textContent: `Show ${bitmap.key}=${bitmap.file}` });
             button.addEventListener("click", () => this.showBitmapOf(bitmap));
             return button;
         })));
         for (const radio of this.root.querySelectorAll("input[name=panel-window]"))
-            radio.checked = Number(radio.value) === window.number;
+            radio.checked = Number(radio.value) === section.number;
         this.showPlace();
         if (changed && withBitmap) return this.showBitmap().then((missing) => missing && this.say(missing));
     }
@@ -461,8 +462,8 @@ export class PanelPlace {
     // The line, the warning and what Save will do, as the gauge stands now:
     // the core's own plan of the save.
     showPlace() {
-        const window = this.window();
-        this.planned = plannedPlace(this.cfg, window.number, this.position.x, this.position.y);
+        const section = this.chosenSection();
+        this.planned = plannedPlace(this.cfg, section.number, this.position.x, this.position.y);
         const { moved, line } = this.planned;
         for (const axis of ["x", "y"]) {
             if (document.activeElement !== this.$(axis)) this.$(axis).value = String(this.position[axis]);
@@ -474,26 +475,26 @@ export class PanelPlace {
         this.$("line").textContent = this.removing ? "(no line: the gauge taken out)" : line;
         this.$("warning").textContent =
             this.removing ? "" : outsideWarning(this.position, this.canvas.gaugeSize(), this.canvas.bitmap);
-        this.$("plan").textContent = this.plan(label, window);
-        this.canvas.show(window, this.cfg, this.position, moved && moved.window === window ? moved.gauge : null);
+        this.$("plan").textContent = this.plan(label, section);
+        this.canvas.show(section, this.cfg, this.position, moved && moved.section === section ? moved.gauge : null);
     }
 
     // What the Save button will do, by its name.
-    plan(label, window) {
+    plan(label, section) {
         const where = this.writesFolder() ? ` in ${this.folder.path()}, keeping the old one as a .bak` : "";
         if (this.removing) return `"${label}" saves ${this.cfg.fileName}${where} with the lines taken out.`;
         const { moved, removed, line } = this.planned;
         const others = removed.length === 0 ?
             "" :
             `, and takes out the other ${removed.length === 1 ? "copy" : "copies"}: ${
-                removed.map(({ window: section, line: at }) => `[${section.name}] line ${at}`).join(", ")}`;
+                removed.map(({ section, line: at }) => `[${section.name}] line ${at}`).join(", ")}`;
         if (!moved)
-            return `"${label}" adds ${line} to [${window.name}] after line ${insertionLine(window) + 1}${where}.`;
+            return `"${label}" adds ${line} to [${section.name}] after line ${insertionLine(section) + 1}${where}.`;
         const from = moved.gauge.lineNumber;
-        if (moved.window === window)
-            return `"${label}" moves the gauge's line ${from} of [${window.name}] here: ${line}${others}${where}.`;
-        const skipped = moved.window.readInstead ? ", a section the simulator skips," : "";
-        return `"${label}" moves the gauge from [${moved.window.name}] line ${from}${skipped} to [${window.name}]: ${
+        if (moved.section === section)
+            return `"${label}" moves the gauge's line ${from} of [${section.name}] here: ${line}${others}${where}.`;
+        const skipped = moved.section.readInstead ? ", a section the simulator skips," : "";
+        return `"${label}" moves the gauge from [${moved.section.name}] line ${from}${skipped} to [${section.name}]: ${
             line}${others}${where}.`;
     }
 
@@ -505,7 +506,7 @@ export class PanelPlace {
         } catch (error) {
             return this.say(error.message);
         }
-        this.chosen = this.cfg.windows.find((window) => window.number === number);
+        this.chosen = this.cfg.windows.find((section) => section.number === number);
         ++this.removing;
         this.showCfg();
         this.say(
@@ -522,19 +523,19 @@ export class PanelPlace {
         const name = this.cfg.fileName;
         const label = this.saveLabel();
         const line = this.$("line").textContent;
-        const window = this.window();
+        const section = this.chosenSection();
         let next;
         try {
             next = this.removing ?
                 { bytes: this.cfg.bytes, cfg: this.cfg, removed: [] } :
-                await this.reader.place(this.cfg.bytes, name, window.number, this.position.x, this.position.y);
+                await this.reader.place(this.cfg.bytes, name, section.number, this.position.x, this.position.y);
         } catch (error) {
             return this.say(
                 error instanceof PanelCfgError ? `"${label}": ${error.message} Nothing was saved.` :
                                                  `${name}: cannot be saved (${error.message}).`);
         }
-        const what = this.removing ? this.removedWords() : `with ${line} in [${window.name}]`;
-        const removed = next.removed.map(({ window: section, line: at }) => `[${section.name}] line ${at}`);
+        const what = this.removing ? this.removedWords() : `with ${line} in [${section.name}]`;
+        const removed = next.removed.map(({ section, line: at }) => `[${section.name}] line ${at}`);
         const extra = removed.length > 0 ?
             ` Took out the extra ${plural(removed.length, "copy", "copies")}: ${removed.join(", ")}.` :
             "";
@@ -568,7 +569,7 @@ export class PanelPlace {
                 `keeping that as panel.cfg.bak.${extra}${gau}`;
         }
         this.cfg = next.cfg;
-        this.chosen = next.cfg.windows.find((candidate) => candidate.number === window.number);
+        this.chosen = next.cfg.windows.find((candidate) => candidate.number === section.number);
         this.opened = next.bytes;
         this.removing = 0;
         this.showCfg();
