@@ -63,7 +63,7 @@ export class InstallerView {
             }
             line.textContent = text.length > 500 ? `${text.slice(0, 500)}…` : text;  // a hostile name cut short
             line.classList.toggle("good", good);
-            if (line.offsetParent !== null && !inView(line)) line.scrollIntoView({ block: "nearest" });
+            if (line.offsetParent !== null && !inView(line)) line.scrollIntoView({ block: "center" });
         }
     }
 

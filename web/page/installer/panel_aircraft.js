@@ -38,6 +38,8 @@ export class PanelAircraft {
     close() {
         this.sim = null;
         this.$("aircraft").hidden = true;
+        const list = this.$("aircraft-list");
+        list.replaceChildren(list.querySelector("legend"));
     }
 
     async open({ root, gauges, aircraft }) {

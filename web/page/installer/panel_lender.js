@@ -10,10 +10,10 @@ export const kMostAliasSteps = 4;
 
 const bytesOf = async (file) => new Uint8Array(await file.arrayBuffer());
 
-// The panel.cfg of a panel folder, refused unread when it is over 1 MB.
+// The panel.cfg of a panel folder, refused unread when it is over 1 MB; null where it has none.
 async function panelCfgIn(panel) {
     const file = await panel.file("panel.cfg");
-    if (!file) throw new PanelCfgError(`${panel.path()} holds no panel.cfg: open the folder again.`);
+    if (!file) return null;
     if (file.size > kMaxPanelCfgBytes) throw tooBig(file.name, file.size);
     return { file, bytes: await bytesOf(file) };
 }
@@ -23,39 +23,38 @@ async function panelCfgIn(panel) {
 // was given less (an alias is then refused, told how to follow it).
 // Gives { panel, file, bytes, names }: the panel folder and panel.cfg read
 // at the end of the chain; names, the aircraft on the way, borrower first
-// and lender last ([name] for a panel of its own).
+// and lender last ([name] for a panel of its own). A refusal is a
+// PanelCfgError whose line follows the aircraft's name.
 export async function lendingPanel(name, panel, aircraftFolder) {
-    let found = { panel, ...(await panelCfgIn(panel)) };
+    const own = await panelCfgIn(panel);
+    if (!own) throw new PanelCfgError(`${panel.path()} holds no panel.cfg: open the folder again.`);
+    let found = { panel, ...own };
     const names = [name];
     const seen = [panel.path().toLowerCase()];
     for (let alias = aliasOf(found.bytes); alias !== null; alias = aliasOf(found.bytes)) {
-        const from = names[names.length - 1];
+        // Past the first step, whose alias it is.
+        const via = names.length > 1 ? `through ${names.slice(1).join(", ")}, ` : "";
         if (names.length > kMostAliasSteps)
-            throw new PanelCfgError(`its alias chain (${names.join(" → ")} → …) is longer than ${
-                kMostAliasSteps} steps: nothing was written.`);
+            throw new PanelCfgError(
+                `its alias chain (${names.join(" → ")} → …) is longer than ${kMostAliasSteps} steps.`);
         if (!aircraftFolder)
-            throw new PanelCfgError(`${from} borrows another aircraft's panel (alias=${
+            throw new PanelCfgError(`${via}borrows another aircraft's panel (alias=${
                 alias}): open the simulator's folder, and the page follows it.`);
         const parts = aliasParts(alias);
-        if (!parts)
-            throw new PanelCfgError(
-                `${from}'s alias=${alias} leads outside ${aircraftFolder.path()}: nothing was written.`);
+        if (!parts) throw new PanelCfgError(`${via}its alias=${alias} leads outside ${aircraftFolder.path()}.`);
         let at = aircraftFolder;
         for (const part of parts) at = at && (await at.folder(part));
         if (!at)
-            throw new PanelCfgError(`${from} borrows ${parts[0]}'s panel (alias=${alias}), which is not in ${
-                aircraftFolder.path()}: nothing was written.`);
+            throw new PanelCfgError(
+                `${via}borrows ${parts[0]}'s panel (alias=${alias}), which is not in ${aircraftFolder.path()}.`);
         const lender = at.path().slice(aircraftFolder.path().length + 1).split("\\")[0];
         if (seen.includes(at.path().toLowerCase()))
             throw new PanelCfgError(
-                names.length === 1 && lender.toLowerCase() === name.toLowerCase() ?
-                    `its alias=${alias} names its own panel: nothing was written.` :
-                    `its alias leads round in a loop (${[...names, lender].join(" → ")}): nothing was written.`);
-        try {
-            found = { panel: at, ...(await panelCfgIn(at)) };
-        } catch (error) {
-            throw new PanelCfgError(`${from} borrows ${lender}'s panel, but ${error.message}`);
-        }
+                names.length === 1 ? `its alias=${alias} names its own panel.` :
+                                     `its alias leads round in a loop (${[...names, lender].join(" → ")}).`);
+        const lent = await panelCfgIn(at);
+        if (!lent) throw new PanelCfgError(`${via}borrows ${lender}'s panel, but ${at.path()} holds no panel.cfg.`);
+        found = { panel: at, ...lent };
         names.push(lender);
         seen.push(at.path().toLowerCase());
     }
