@@ -55,6 +55,7 @@ test("install, a second run, a move, the removal and the module deleted", async 
     await waitForText(
         page, "message", /^FS98: the simulator's folder, 2 aircraft with a panel; none has the gauge yet/);
     assert.equal(await text(page, "module"), "FS98\\Gauges\\OXR.Frugalyzer.gau: not there yet; installing copies it.");
+    assert.equal(await page.isHidden("#panel-delete-module"), true, "no delete offered for a module not there");
     await page.check("input[name=panel-aircraft][value=Cessna]");
     // Its panel folder: panel.cfg and the window's bitmap found in any case.
     await waitForText(
