@@ -70,15 +70,11 @@ export class InstallerView {
     // The text of the line a message went to last.
     said(at = "message") { return this.$(at).textContent; }
 
-    // Nothing open: no editor and no Save.
-    closeEditor() {
-        this.$("editor").hidden = true;
-        this.canvas.setBitmap(null);
-    }
-
-    // The editor shown for a panel just opened, without a bitmap yet.
-    openEditor() {
-        this.$("editor").hidden = false;  // shown first: the plain area fits the box it then has
+    // The editor as the state stands: with a panel just opened, shown
+    // without a bitmap yet (shown first: the plain area fits the box it then
+    // has); with none open, closed with its Save.
+    showOpened() {
+        this.$("editor").hidden = !this.state.isOpen();
         this.canvas.setBitmap(null);
         this.$("fit").checked = this.canvas.fit;
     }

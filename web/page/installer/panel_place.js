@@ -12,16 +12,15 @@
 import {aliasOf} from "../../core/panel_cfg/panel_alias.js";
 import {PanelBitmapError} from "../../core/panel_cfg/panel_bitmap.js";
 import {kMaxPanelCfgBytes, PanelCfgError, tooBig, windowsNaming} from "../../core/panel_cfg/panel_cfg.js";
-import {download} from "../download.js";
 
 import {InstallState} from "./install_state.js";
 import {InstallerView, plural} from "./installer_view.js";
 import {PanelAircraft} from "./panel_aircraft.js";
 import {PanelCanvas} from "./panel_canvas.js";
 import {baseName, fileAtPath, folderOfEntry, folderOfFileList, folderOfHandle, kindOfFolder} from "./panel_folder.js";
-import {carriedModule, kModuleFile, writeInstall} from "./panel_install.js";
 import {borrowedWords, lendingPanel} from "./panel_lender.js";
 import {PanelReader} from "./panel_reader.js";
+import {saveAsLabelled} from "./panel_save.js";
 
 // Beyond this a file cannot be a bitmap of 4096 x 4096 pixels at 32 bits.
 const kMaxBitmapFileBytes = 4096 * 4096 * 4 + 65536;
@@ -86,7 +85,7 @@ export class PanelPlace {
             this.state.refused();
         else
             this.state.closed();
-        this.view.closeEditor();
+        this.view.showOpened();
     }
 
     // An open refused: nothing stays open, so no Save for what was open before.
@@ -232,7 +231,7 @@ export class PanelPlace {
             await nextTask();  // the answer of 60,000 entries taken in, the lists made in a task of their own
             if (ticket !== this.opening) return false;  // another was opened meanwhile
             this.state.open(cfg, { folder, fileName: file.name, aircraft, borrowers });
-            this.view.openEditor();
+            this.view.showOpened();
             const where = folder ? `${folder.path()}\\${file.name}` : file.name;
             const read =
                 `${lead}${where}: ${plural(cfg.windows.length, "window")}, ${plural(cfg.lines.length, "line")}.`;
@@ -364,65 +363,12 @@ export class PanelPlace {
             true, "present-message");
     }
 
-    // Saves as Save's label says, into the file that label names: into the
-    // panel folder where the page may write it (with the module copied into
-    // Gauges for an aircraft of the simulator's folder), else as a download.
-    // A refusal or a failed write is one line, with nothing changed.
+    // Save, as its label says (panel_save.js); its answer beside the button.
     async save() {
-        const save = this.state.save();
-        if (!save) return;  // nothing open: no Save
-        const { label, folder, fileName } = save;
-        const { cfg, chosen: section, position, removing, opened } = this.state;
-        const says = (text, good = false) => this.say(text, good, "save-message");
-        const line = this.$("line").textContent;
-        let next;
-        try {
-            next = removing ? { bytes: cfg.bytes, cfg, removed: [] } :
-                              await this.reader.place(cfg.bytes, fileName, section.number, position.x, position.y);
-        } catch (error) {
-            return says(
-                error instanceof PanelCfgError ? `"${label}": ${error.message} Nothing was saved.` :
-                                                 `${fileName}: cannot be saved (${error.message}).`);
-        }
-        if (this.state.cfg !== cfg) return;  // another panel opened meanwhile: this save is not for it
-        const what = removing ? this.state.removedWords() : `with ${line} in [${section.name}]`;
-        const removed = next.removed.map(({ section: other, line: at }) => `[${other.name}] line ${at}`);
-        const extra = removed.length > 0 ?
-            ` Took out the extra ${plural(removed.length, "copy", "copies")}: ${removed.join(", ")}.` :
-            "";
-        let told;
-        if (save.writes && (await folder.mayWrite().catch(() => false))) {
-            const module = !removing ? carriedModule() : null;
-            try {
-                const done = await writeInstall({
-                    panelFolder: folder,
-                    cfgName: fileName,
-                    opened,
-                    bytes: next.bytes,
-                    gauges: this.aircraft.gauges(),
-                    simulator: this.aircraft.simulator(),
-                    module
-                });
-                told = `"${label}": saved ${folder.path()}\\${fileName} ${what} (read back: the same ${
-                    plural(next.bytes.length, "byte")}); the old one is ${done.backup}.${extra}${
-                    this.aircraft.moduleTold(done.module, removing)}`;
-            } catch (error) {
-                const whose = save.aircraft ? `${save.aircraft}: ` : "";
-                return says(
-                    `${whose}${folder.path()}\\${fileName}: the save failed (${error.message}); nothing changed ` +
-                    "in the folder, the old panel.cfg is as it was.");
-            }
-        } else {
-            download(next.bytes, fileName);
-            const into = folder ? `the folder it came from, ${folder.path()}` : "the aircraft's panel folder";
-            const gau = removing ? "" : ` Copy ${kModuleFile} from the zip into the simulator's Gauges folder too.`;
-            told = `"${label}": ${fileName} ${what} is in your downloads: put it in ${into} in place of the old one, ` +
-                `keeping that as panel.cfg.bak.${extra}${gau}`;
-        }
-        if (this.state.cfg !== cfg) return;
-        this.state.saved(next.cfg, next.bytes);
-        this.showCfg();
-        says(told, true);
-        await this.aircraft.saved();
+        const answer = await saveAsLabelled(this.state, this.reader, this.aircraft, this.$("line").textContent);
+        if (!answer) return;  // nothing open, or another panel opened meanwhile
+        if (answer.saved) this.showCfg();
+        this.say(answer.text, answer.saved, "save-message");
+        if (answer.saved) await this.aircraft.saved();
     }
 }
