@@ -18,7 +18,9 @@ export async function saveAsLabelled(state, reader, aircraft, line) {
     if (!save) return null;
     const { label, folder, fileName } = save;
     const { cfg, chosen: section, position, removing, opened } = state;
-    const refused = (text) => ({ text, saved: false });
+    // A refusal starts with the aircraft's name, where Save goes by one.
+    const whose = save.aircraft ? `${save.aircraft}: ` : "";
+    const refused = (text) => ({ text: `${whose}${text}`, saved: false });
     let next;
     try {
         next = removing ? { bytes: cfg.bytes, cfg, removed: [] } :
@@ -51,9 +53,8 @@ export async function saveAsLabelled(state, reader, aircraft, line) {
                     next.bytes.length,
                     "byte")}); the old one is ${done.backup}.${extra}${aircraft.moduleTold(done.module, removing)}`;
         } catch (error) {
-            const whose = save.aircraft ? `${save.aircraft}: ` : "";
             return refused(
-                `${whose}${folder.path()}\\${fileName}: the save failed (${error.message}); nothing ` +
+                `${folder.path()}\\${fileName}: the save failed (${error.message}); nothing ` +
                 "changed in the folder, the old panel.cfg is as it was.");
         }
     } else {
