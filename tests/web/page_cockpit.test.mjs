@@ -208,7 +208,8 @@ test("the panel hint follows what has been opened", async () => {
             document.getElementById("panel-bitmap-hint").textContent));
     // Saving shows the panel again: the hint still tells the bitmap opened.
     await page.click("#panel-save");
-    await page.waitForFunction(() => /is in your downloads/.test(document.getElementById("panel-message").textContent));
+    await page.waitForFunction(
+        () => /is in your downloads/.test(document.getElementById("panel-save-message").textContent));
     assert.match(await page.textContent("#panel-bitmap-hint"), /on sample_panel\.bmp, below: drag the gauge/);
     // Another panel.cfg: its window's bitmap is to be opened again.
     await page.setInputFiles(

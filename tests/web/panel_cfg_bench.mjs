@@ -6,8 +6,8 @@
 //   node tests/web/panel_cfg_bench.mjs
 import {performance} from "node:perf_hooks";
 
-import {readPanelBitmap} from "../../web/core/panel_bitmap.js";
-import {placeGauge, readPanelCfg} from "../../web/core/panel_cfg.js";
+import {readPanelBitmap} from "../../web/core/panel_cfg/panel_bitmap.js";
+import {placeGauge, readPanelCfg} from "../../web/core/panel_cfg/panel_cfg.js";
 
 import {bmpOfForm} from "./panel/bmp_forms.mjs";
 import {bytes} from "./panel/panel_cfg_fixtures.mjs";

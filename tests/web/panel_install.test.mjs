@@ -11,106 +11,22 @@ import {test} from "node:test";
 import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {placeAt, text} from "./panel/panel_page.mjs";
 import {samplePanelBitmap, samplePanelCfg} from "./panel/sample_panel.mjs";
+import {
+    filesOf,
+    kModule,
+    latin1,
+    openSimulator,
+    simulatorPage as simulatorPageOf,
+    waitForText
+} from "./panel/simulator_folder.mjs";
 
 const served = servedSiteInBrowser(process.env.OXR_WEB_SITE);
 const lastGauge = "gauge02=Sample.Altimeter, 376, 24\r\n";
 const withLine = (line) => samplePanelCfg.replace(lastGauge, `${lastGauge}${line}\r\n`);
 const learjetCfg = "[Window00]\r\nfile=lear.bmp\r\ngauge00=Lear.Clock, 10, 10\r\n";
-// The module's bytes as the page carries them from the release zip's release.js.
-const kModule = "4d5a90000300000004000000ffff0000";
+// Another version's module bytes.
 const kOtherModule = "4d5a9000ffffffff";
-
-// A page at the install's start, the stand-in folder emptied and filled with
-// the simulator's tree; files as latin1 text or hexadecimal bytes.
-async function simulatorPage(tree) {
-    const page = await served.browser.newPage({ viewport: { width: 1100, height: 1000 } });
-    const errors = [];
-    page.on("pageerror", (error) => errors.push(error.message));
-    page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
-    await page.goto(served.base);
-    await page.waitForFunction(() => globalThis.oxrPage !== undefined && document.body.dataset.release !== undefined);
-    await page.evaluate(async ([files, module]) => {
-        globalThis.oxrGaugeModuleHex = module;
-        const root = await navigator.storage.getDirectory();
-        for await (const name of root.keys()) await root.removeEntry(name, { recursive: true });
-        for (const [path, content, hex] of files) {
-            const parts = path.split("/");
-            let folder = root;
-            for (const part of parts.slice(0, -1)) folder = await folder.getDirectoryHandle(part, { create: true });
-            const bytes = hex ? Uint8Array.from(content.match(/../g), (pair) => parseInt(pair, 16)) :
-                                Uint8Array.from(content, (c) => c.charCodeAt(0));
-            const writable = await (await folder.getFileHandle(parts.at(-1), { create: true })).createWritable();
-            await writable.write(bytes);
-            await writable.close();
-        }
-    }, [tree, kModule]);
-    return { page, errors };
-}
-
-// Every file of the stand-in folder: its path and its bytes as latin1 text.
-const filesOf = (page) => page.evaluate(async () => {
-    const found = {};
-    const walk = async (folder, prefix) => {
-        for await (const [name, handle] of folder.entries()) {
-            if (handle.kind === "directory")
-                await walk(handle, `${prefix}${name}/`);
-            else {
-                const file = await handle.getFile();  // a bitmap by its size and first bytes: a failure stays short
-                const bytes = await (file.size > 4096 ? file.slice(0, 64) : file).arrayBuffer();
-                found[`${prefix}${name}`] =
-                    new TextDecoder("latin1").decode(bytes) + (file.size > 4096 ? `… ${file.size} bytes` : "");
-            }
-        }
-    };
-    await walk(await navigator.storage.getDirectory(), "");
-    return found;
-});
-
-// The stand-in folder handed to the page as the picker would; failing:
-// writes to panel.cfg that stop half way, as on a full disk; refused: the
-// pilot says no when the browser asks to let the page write.
-const openSimulator = (page, { failing = false, refused = false } = {}) => page.evaluate(async ([failing, refused]) => {
-    const file = (handle) => ({
-        kind: "file",
-        name: handle.name,
-        getFile: () => handle.getFile(),
-        createWritable: async () => {
-            const real = await handle.createWritable();
-            if (!failing || handle.name.toLowerCase() !== "panel.cfg") return real;
-            return {
-                write: async (bytes) => {
-                    await real.write(bytes.subarray(0, bytes.length >> 1));
-                    throw new DOMException("the disk is full", "QuotaExceededError");
-                },
-                close: () => real.close(),
-                abort: () => real.abort(),
-            };
-        },
-    });
-    const folder = (handle) => ({
-        kind: "directory",
-        name: handle.name,
-        async *
-            entries() {
-                for await (const [name, entry] of handle.entries())
-                    yield [name, entry.kind === "directory" ? folder(entry) : file(entry)];
-            },
-        getFileHandle: async (name, options) => file(await handle.getFileHandle(name, options)),
-        removeEntry: (name, options) => handle.removeEntry(name, options),
-        ...(refused ? { queryPermission: async () => "prompt", requestPermission: async () => "denied" } : {}),
-    });
-    const sim = await (await navigator.storage.getDirectory()).getDirectoryHandle("FS98");
-    await globalThis.oxrPage.panelPlace.openHandle(failing || refused ? folder(sim) : sim);
-}, [failing, refused]);
-
-const waitForText = (page, name, pattern) =>
-    page.waitForFunction(
-            ([id, source]) => new RegExp(source).test(document.getElementById(id).textContent),
-            [`panel-${name}`, pattern.source], { timeout: 10000 })
-        .catch(async (error) => {
-            throw new Error(`#panel-${name} says "${await text(page, name)}", not ${pattern}: ${error.message}`);
-        });
-const latin1 = (bytes) => Buffer.from(bytes).toString("latin1");
+const simulatorPage = (tree) => simulatorPageOf(served.browser, served.base, tree);
 
 // The simulator's folder opened as options say, Cessna chosen and the gauge placed at 176, 164;
 // before: every file as it was.
@@ -139,6 +55,7 @@ test("install, a second run, a move, the removal and the module deleted", async 
     await waitForText(
         page, "message", /^FS98: the simulator's folder, 2 aircraft with a panel; none has the gauge yet/);
     assert.equal(await text(page, "module"), "FS98\\Gauges\\OXR.Frugalyzer.gau: not there yet; installing copies it.");
+    assert.equal(await page.isHidden("#panel-delete-module"), true, "no delete offered for a module not there");
     await page.check("input[name=panel-aircraft][value=Cessna]");
     // Its panel folder: panel.cfg and the window's bitmap found in any case.
     await waitForText(
@@ -148,9 +65,9 @@ test("install, a second run, a move, the removal and the module deleted", async 
     assert.equal(await text(page, "save"), "Install the gauge in Cessna");
     await page.click("#panel-save");
     await waitForText(
-        page, "message", /^"Install the gauge in Cessna": saved FS98\\Aircraft\\Cessna\\panel\\panel\.cfg/);
+        page, "save-message", /^"Install the gauge in Cessna": saved FS98\\Aircraft\\Cessna\\panel\\panel\.cfg/);
     assert.match(
-        await text(page, "message"),
+        await text(page, "save-message"),
         /\(read back: the same 360 bytes\); the old one is panel\.cfg\.bak\. Copied OXR\.Frugalyzer\.gau into FS98\\Gauges\.$/);
     let files = await filesOf(page);
     assert.equal(files["FS98/Aircraft/Cessna/panel/panel.cfg"], withLine("gauge03=OXR.Frugalyzer, 176, 164"));
@@ -176,7 +93,7 @@ test("install, a second run, a move, the removal and the module deleted", async 
     assert.equal(await text(page, "save"), "Save the gauge's new place in Cessna");
     await page.click("#panel-save");
     await waitForText(
-        page, "message",
+        page, "save-message",
         /the old one is panel\.cfg\.bak2\. FS98\\Gauges\\OXR\.Frugalyzer\.gau has these bytes already: left alone\.$/);
     files = await filesOf(page);
     assert.equal(files["FS98/Aircraft/Cessna/panel/panel.cfg"], withLine("gauge03=OXR.Frugalyzer, 40, 100"));
@@ -188,11 +105,11 @@ test("install, a second run, a move, the removal and the module deleted", async 
     await waitForText(page, "save", /^Take the gauge out of Cessna's panel$/);
     await page.click("#panel-save");
     await waitForText(
-        page, "message",
+        page, "save-message",
         /No aircraft's panel\.cfg names OXR\.Frugalyzer now: "Delete OXR\.Frugalyzer\.gau from Gauges" takes it out too\.$/);
     assert.equal((await filesOf(page))["FS98/Aircraft/Cessna/panel/panel.cfg"], samplePanelCfg);
     await page.click("#panel-delete-module");
-    await waitForText(page, "message", /^Deleted FS98\\Gauges\\OXR\.Frugalyzer\.gau/);
+    await waitForText(page, "module-message", /^Deleted FS98\\Gauges\\OXR\.Frugalyzer\.gau/);
     files = await filesOf(page);
     assert.equal(files["FS98/Gauges/OXR.Frugalyzer.gau"], undefined);
     assert.equal(files["FS98/Gauges/Sample.Airspeed.gau"], "MZ", "other gauges left alone");
@@ -211,7 +128,7 @@ test("another module's bytes in Gauges kept as a backup; a panel.cfg.bak there a
     await placeAt(page, 300, 20);
     await page.click("#panel-save");
     await waitForText(
-        page, "message",
+        page, "save-message",
         /the old one is PANEL\.CFG\.bak2\. FS98\\Gauges held a OXR\.Frugalyzer\.gau with other bytes: kept as OXR\.Frugalyzer\.gau\.bak, and replaced\.$/);
     const files = await filesOf(page);
     assert.equal(files["FS98/Aircraft/Learjet/Panel/PANEL.CFG"], `${learjetCfg}gauge01=OXR.Frugalyzer, 300, 20\r\n`);
@@ -226,10 +143,10 @@ test("another module's bytes in Gauges kept as a backup; a panel.cfg.bak there a
 test("a write that fails half way: one line, nothing half-written, the folders as they were", async () => {
     const { page, errors, before } = await cessnaPlaced({ failing: true });
     await page.click("#panel-save");
-    await waitForText(page, "message", /^FS98\\Aircraft\\Cessna\\panel\\panel\.cfg: the save failed/);
+    await waitForText(page, "save-message", /^Cessna: FS98\\Aircraft\\Cessna\\panel\\panel\.cfg: the save failed/);
     assert.equal(
-        await text(page, "message"),
-        "FS98\\Aircraft\\Cessna\\panel\\panel.cfg: the save failed (the disk is full); nothing changed in the " +
+        await text(page, "save-message"),
+        "Cessna: FS98\\Aircraft\\Cessna\\panel\\panel.cfg: the save failed (the disk is full); nothing changed in the " +
             "folder, the old panel.cfg is as it was.");
     assert.deepEqual(await filesOf(page), before, "no file added, changed or left half-written");
     assert.deepEqual(errors, []);
@@ -249,7 +166,7 @@ test("a page without the module's bytes installs panel.cfg and says where to cop
     await waitForText(page, "message", /Sample_Panel\.BMP/);
     await page.click("#panel-save");
     await waitForText(
-        page, "message",
+        page, "save-message",
         /This page does not carry OXR\.Frugalyzer\.gau: copy it from the zip into FS98\\Gauges by hand\.$/);
     assert.equal((await filesOf(page))["FS98/Gauges/OXR.Frugalyzer.gau"], undefined);
     await page.close();
@@ -260,7 +177,7 @@ test("the write refused when the browser asks: panel.cfg downloaded, and where e
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#panel-save")]);
     assert.equal(download.suggestedFilename(), "panel.cfg");
     await waitForText(
-        page, "message",
+        page, "save-message",
         /^"Install the gauge in Cessna": panel\.cfg with gauge03=OXR\.Frugalyzer, 176, 164 in \[Window00\] is in your downloads: put it in the folder it came from, FS98\\Aircraft\\Cessna\\panel in place of the old one, keeping that as panel\.cfg\.bak\. Copy OXR\.Frugalyzer\.gau from the zip into the simulator's Gauges folder too\.$/);
     assert.deepEqual(await filesOf(page), before, "nothing written");
     assert.deepEqual(errors, []);

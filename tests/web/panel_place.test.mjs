@@ -90,27 +90,37 @@ test("dropped panel.cfg and bitmap, the gauge dragged and keyed into place, save
     await page.click("#panel-present button");
     await waitForText(page, "save", /^Save panel\.cfg without the gauge$/);
     assert.match(
-        await text(page, "message"),
+        await text(page, "present-message"),
         /^Took out line 15, gauge03=OXR\.Frugalyzer, 40, 300\. "Save panel\.cfg without the gauge" keeps it out/);
     assert.equal(await page.locator("#panel-place button:has-text('Save')").count(), 1, "one Save button");
     assert.deepEqual((await saved(page)).bytes, latin1(samplePanelCfg), "the file as it was opened");
     assert.match(
-        await text(page, "message"),
+        await text(page, "save-message"),
         /^"Save panel\.cfg without the gauge": panel\.cfg without the gauge is in your downloads: put it in the aircraft's panel folder/);
     assert.equal(await text(page, "save"), "Save panel.cfg with the gauge");
 
-    // Bad input: one line, and nothing changed.
+    // A bad bitmap: one line, and the panel stays as it was.
     const line = await text(page, "line");
-    await drop(page, [["panel.cfg", latin1("[Window00]\r\ngauge00=A,\x000,0\r\n")]]);
-    await waitForText(page, "message", /^panel\.cfg is not text \(it holds zero bytes\): not a panel\.cfg\. Open /);
-    await drop(page, [["panel.cfg", new Uint8Array(0)]]);
-    await waitForText(page, "message", /^panel\.cfg is empty: not a panel\.cfg\. Open the panel\.cfg in the/);
-    await drop(page, [["panel.cfg", latin1("[Views]\r\n")]]);
-    await waitForText(page, "message", /^panel\.cfg has no \[WindowNN\] section/);
     await drop(page, [["four.bmp", bmpFile(4100, 1, () => [0, 0, 0], { bits: 8 })]]);
     await waitForText(page, "message", /^four\.bmp: 4100 x 1 pixels, over 4096 a side; type X and Y instead\.$/);
     assert.equal(await text(page, "line"), line);
     assert.equal((await page.locator("#panel-canvas").boundingBox()).width, kSampleSize.width, "the bitmap stays");
+    // A bad panel.cfg: one line, and the panel open before is closed with its Save.
+    const refusals = [
+        [
+            latin1("[Window00]\r\ngauge00=A,\x000,0\r\n"),
+            /^panel\.cfg is not text \(it holds zero bytes\): not a panel\.cfg\. Open /
+        ],
+        [new Uint8Array(0), /^panel\.cfg is empty: not a panel\.cfg\. Open the panel\.cfg in the/],
+        [latin1("[Views]\r\n"), /^panel\.cfg has no \[WindowNN\] section/],
+    ];
+    for (const [bytes, told] of refusals) {
+        await drop(page, [["panel.cfg", latin1(samplePanelCfg)]]);
+        await waitForText(page, "message", /^panel\.cfg: 2 windows/);
+        await drop(page, [["panel.cfg", bytes]]);
+        await waitForText(page, "message", told);
+        assert.equal(await page.isVisible("#panel-save"), false, `no Save after ${told}`);
+    }
     assert.deepEqual(errors, []);
     await page.close();
 });
@@ -258,7 +268,7 @@ test("an aircraft's folder picked where the page cannot write it: its panel foun
         assert.equal(name, "PANEL.CFG");
         assert.deepEqual(bytes, latin1(cfg.replace(lastGauge, `${lastGauge}gauge03=OXR.Frugalyzer, 176, 164\r\n`)));
         assert.match(
-            await text(page, "message"),
+            await text(page, "save-message"),
             /is in your downloads: put it in the folder it came from, C172\\Panel in place of the old one, keeping that as panel\.cfg\.bak\. Copy OXR\.Frugalyzer\.gau from the zip into the simulator's Gauges folder too\.$/);
         assert.deepEqual(errors, []);
         await page.close();
@@ -288,14 +298,14 @@ test("a save that would pass 1 MB: refused with one line before anything downloa
     page.on("download", () => ++downloads);
     await page.click("#panel-save");
     await waitForText(
-        page, "message",
+        page, "save-message",
         /^"Save panel\.cfg with the gauge": panel\.cfg would be 1048\d{3} bytes with the gauge's line, over the 1 MB the page edits\. Add the gauge's line by hand in Notepad, as README\.txt shows\. Nothing was saved\.$/);
-    // A file over 1 MB is refused before it is read, in the core's words, and the one open stays.
+    // A file over 1 MB is refused before it is read, in the core's words, and the one open is closed.
     await drop(page, [["panel.cfg", latin1(`${head}${padding}\r\n// more\r\n`)]]);
     await waitForText(
         page, "message",
         /^panel\.cfg is 1048577 bytes, over 1 MB: not a panel\.cfg the page edits\. Add the gauge's line by hand in Notepad, as README\.txt shows\.$/);
-    assert.equal(await text(page, "line"), "gauge00=OXR.Frugalyzer, 0, 0");
+    assert.equal(await page.isVisible("#panel-save"), false, "no Save for the panel open before");
     await page.waitForTimeout(500);
     assert.equal(downloads, 0, "nothing downloaded");
     assert.deepEqual(errors, [], "no uncaught error");

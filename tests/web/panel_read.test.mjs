@@ -11,7 +11,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import {test} from "node:test";
 
-import {placeGauge, readPanelCfg} from "../../web/core/panel_cfg.js";
+import {placeGauge, readPanelCfg} from "../../web/core/panel_cfg/panel_cfg.js";
 
 import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {bmpOfForm} from "./panel/bmp_forms.mjs";
@@ -158,7 +158,7 @@ test("the gauge in three windows placed in a fourth: the plan and the message na
             "gauge01=OXR.Frugalyzer, 5, 6, and takes out the other copies: [Window01] line 4, [Window03] line 10.");
     await savedAsTheCoreSaves(page, cfg, 2, 5, 6);
     assert.match(
-        await text(page, "message"), /Took out the extra 2 copies: \[Window01\] line 4, \[Window03\] line 10\./);
+        await text(page, "save-message"), /Took out the extra 2 copies: \[Window01\] line 4, \[Window03\] line 10\./);
     assert.match(
         await text(page, "present"),
         /^OXR\.Frugalyzer is in this panel already: \[Window02\], line 5, gauge01=OXR\.Frugalyzer, 5, 6\. Remove$/);
@@ -168,7 +168,7 @@ test("the gauge in three windows placed in a fourth: the plan and the message na
     await page.click("#panel-present p:nth-child(2) button");
     await waitForText(page, "save", /^Save panel\.cfg without the copy taken out$/);
     assert.match(
-        await text(page, "message"),
+        await text(page, "present-message"),
         /^Took out line 4, GAUGE00 = oxr\.frugalyzer, 2, 2 \/\/ old\. "Save panel\.cfg without the copy taken out" keeps it out/);
     assert.equal(await page.locator("#panel-place button:has-text('Save')").count(), 1, "one Save button");
     const { bytes } = await savedFile(page);

@@ -19,9 +19,9 @@ import {Controls} from "./controls.js";
 import {blobOfPieces, download} from "./download.js";
 import {routeDrops} from "./drop_routing.js";
 import {GaugeView} from "./gauge_view.js";
+import {PanelPlace} from "./installer/panel_place.js";
 import {playOnSpace} from "./page_keys.js";
 import {clicksGone, holdStillIfAsked, PageState} from "./page_state.js";
-import {PanelPlace} from "./panel_place.js";
 import {showReleaseLink} from "./release_link.js";
 
 const kBezelResourceId = 4096;

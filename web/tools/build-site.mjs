@@ -70,7 +70,7 @@ function assetsModule(o, panelWorker) {
         // The built-in flight, as `gaugehost --print-profile` prints it.
         `export const builtinProfile = ${JSON.stringify(fs.readFileSync(o.profile, "latin1"))};`,
         `export const sampleProfileFile = ${JSON.stringify(kSampleProfile)};`,
-        // The panel editor's worker (web/page/panel_worker.js), started from this text.
+        // The panel editor's worker (web/page/installer/panel_worker.js), started from this text.
         `export const panelWorker = ${JSON.stringify(panelWorker)};`,
         "",
     ].join("\n");
@@ -90,8 +90,8 @@ const kBundleOptions = {
 // The page's entry and everything it imports, in one immediately run script;
 // the panel editor's worker bundled first, for the page to carry.
 async function bundle(o) {
-    const worker =
-        await esbuild.build({...kBundleOptions, entryPoints: [path.join(webDirectory, "page", "panel_worker.js")] });
+    const worker = await esbuild.build(
+        {...kBundleOptions, entryPoints: [path.join(webDirectory, "page", "installer", "panel_worker.js")] });
     const assets = assetsModule(o, Buffer.from(worker.outputFiles[0].contents).toString("utf8"));
     // The map's sources are named from web/ (page/main.js, core/records.js).
     const sourceMap =

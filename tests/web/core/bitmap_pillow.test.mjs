@@ -10,7 +10,7 @@ import path from "node:path";
 import {test} from "node:test";
 
 import {BitmapError, decodeDib} from "../../../web/core/dib.js";
-import {readPanelBitmap} from "../../../web/core/panel_bitmap.js";
+import {readPanelBitmap} from "../../../web/core/panel_cfg/panel_bitmap.js";
 import {bmpOfForm} from "../panel/bmp_forms.mjs";
 
 import {bezelBytes} from "./support.mjs";

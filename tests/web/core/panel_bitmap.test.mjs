@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {PanelBitmapError, readPanelBitmap} from "../../../web/core/panel_bitmap.js";
+import {PanelBitmapError, readPanelBitmap} from "../../../web/core/panel_cfg/panel_bitmap.js";
 import {bmpFile} from "../panel/bmp_file.mjs";
 import {bmpOfForm} from "../panel/bmp_forms.mjs";
 

@@ -12,7 +12,7 @@ import {
     placeGauge,
     readPanelCfg,
     removeGauge,
-} from "../../../web/core/panel_cfg.js";
+} from "../../../web/core/panel_cfg/panel_cfg.js";
 import {bytes, crlf} from "../panel/panel_cfg_fixtures.mjs";
 
 const shown = (data) => Buffer.from(data).toString("latin1");
@@ -49,7 +49,7 @@ const cases = [
     {
         what: "CRLF, comments and titles: after the window's last gauge line, numbered one past its highest",
         input: cockpit,
-        window: 0,
+        windowNumber: 0,
         x: 400,
         y: 300,
         expected: cockpit.replace("// the old one\r\n", "// the old one\r\ngauge03=OXR.Frugalyzer, 400, 300\r\n"),
@@ -57,7 +57,7 @@ const cases = [
     {
         what: "a window without gauges: after its last line, before the blank line and the next section's comment",
         input: cockpit,
-        window: 1,
+        windowNumber: 1,
         x: 5,
         y: 6,
         expected: cockpit.replace("size_mm=200\r\n", "size_mm=200\r\ngauge00=OXR.Frugalyzer, 5, 6\r\n"),
@@ -65,7 +65,7 @@ const cases = [
     {
         what: "gauge09 is followed by gauge10",
         input: crlf("[Window00]", "gauge08=A, 1, 1", "gauge09=B, 2, 2", "visible=1"),
-        window: 0,
+        windowNumber: 0,
         x: 1,
         y: 2,
         expected: crlf("[Window00]", "gauge08=A, 1, 1", "gauge09=B, 2, 2", "gauge10=OXR.Frugalyzer, 1, 2", "visible=1"),
@@ -73,7 +73,7 @@ const cases = [
     {
         what: "one gauge line followed by another key: right after the gauge line",
         input: crlf("[Window00]", "file=a.bmp", "gauge00=A, 1, 1", "visible=1", "[Window01]"),
-        window: 0,
+        windowNumber: 0,
         x: 5,
         y: 5,
         expected: crlf(
@@ -82,7 +82,7 @@ const cases = [
     {
         what: "gauge99 is followed by gauge100",
         input: crlf("[Window00]", "gauge99=Big.Panel, 0, 0"),
-        window: 0,
+        windowNumber: 0,
         x: 0,
         y: 0,
         expected: crlf("[Window00]", "gauge99=Big.Panel, 0, 0", "gauge100=OXR.Frugalyzer, 0, 0"),
@@ -90,7 +90,7 @@ const cases = [
     {
         what: "mixed case, spaces around = and trailing whitespace kept; the number after Gauge05",
         input: crlf("[WINDOW00]", "Gauge04 = Cessna.Compass,0,165  ", "Gauge05 =Minicontrols, 0, 0\t", "  "),
-        window: 0,
+        windowNumber: 0,
         x: 12,
         y: 34,
         expected: crlf(
@@ -101,7 +101,7 @@ const cases = [
         what: "bytes 0x80-0xFF in titles and no final line end: the new line becomes the last, without one",
         input:
             "[Window Titles]\r\nWindow00=Tableau de bord \xe9l\xe9ctrique \x80\xff\r\n[Window00]\r\nfile=fond.bmp\r\ngauge00=Cessna.Clock, 1, 2",
-        window: 0,
+        windowNumber: 0,
         x: 3,
         y: 4,
         expected:
@@ -110,7 +110,7 @@ const cases = [
     {
         what: "a file of LF line ends gets an LF line",
         input: "[Window00]\nfile=panel.bmp\n",
-        window: 0,
+        windowNumber: 0,
         x: -20,
         y: 9000,
         expected: "[Window00]\nfile=panel.bmp\ngauge00=OXR.Frugalyzer, -20, 9000\n",
@@ -118,7 +118,7 @@ const cases = [
     {
         what: "gaps and a doubled number are left as they are; the new number is one past the highest",
         input: crlf("[Window00]", "gauge00=A, 0, 0", "gauge03=B, 0, 0", "gauge03=C, 0, 0"),
-        window: 0,
+        windowNumber: 0,
         x: 1,
         y: 1,
         expected:
@@ -130,10 +130,10 @@ test("a new entry: the expected bytes, and nothing else changed", () => {
     for (const c of cases) {
         const cfg = readPanelCfg(bytes(c.input));
         assert.equal(cfg.present.length, 0, c.what);
-        const placed = placeGauge(cfg, c.window, c.x, c.y);
+        const placed = placeGauge(cfg, c.windowNumber, c.x, c.y);
         assert.equal(placed.moved, null, c.what);
         assert.equal(shown(placed.bytes), c.expected, c.what);
-        assert.deepEqual(addGauge(cfg, c.window, c.x, c.y), placed.bytes, c.what);
+        assert.deepEqual(addGauge(cfg, c.windowNumber, c.x, c.y), placed.bytes, c.what);
     }
 });
 
@@ -201,7 +201,7 @@ const present = crlf([
 test("the gauge present already: where it is, moved in place, moved to another window, removed", () => {
     const cfg = readPanelCfg(bytes(present));
     assert.deepEqual(
-        cfg.present.map(({ window, gauge }) => [window.name, gauge.key, gauge.lineNumber, gauge.x, gauge.y]),
+        cfg.present.map(({ section, gauge }) => [section.name, gauge.key, gauge.lineNumber, gauge.x, gauge.y]),
         [["Window00", "Gauge01", 3, 10, 20]]);
     const entry = cfg.present[0].gauge;
     assert.equal(
@@ -222,7 +222,7 @@ test("the gauge present twice, in two windows; the last line without a line end 
     const text =
         "[Window00]\r\ngauge00=OXR.Frugalyzer, 1, 1\r\n[Window01]\r\ngauge00=A, 0, 0\r\ngauge01=OXR.Frugalyzer, 2, 2";
     const cfg = readPanelCfg(bytes(text));
-    assert.deepEqual(cfg.present.map(({ window, gauge }) => [window.number, gauge.lineNumber]), [[0, 2], [1, 5]]);
+    assert.deepEqual(cfg.present.map(({ section, gauge }) => [section.number, gauge.lineNumber]), [[0, 2], [1, 5]]);
     assert.equal(
         shown(removeGauge(cfg, cfg.present[1].gauge)),
         "[Window00]\r\ngauge00=OXR.Frugalyzer, 1, 1\r\n[Window01]\r\ngauge00=A, 0, 0");
@@ -233,7 +233,7 @@ test("the gauge present twice, in two windows; the last line without a line end 
     assert.equal(
         shown(placed.bytes), "[Window00]\r\n[Window01]\r\ngauge00=A, 0, 0\r\ngauge01=OXR.Frugalyzer, 9, 9",
         "the one in the chosen window moved in place; the other taken out");
-    assert.deepEqual(placed.removed.map(({ window, line }) => [window.name, line]), [["Window00", 2]]);
+    assert.deepEqual(placed.removed.map(({ section, line }) => [section.name, line]), [["Window00", 2]]);
     assert.equal(
         shown(placeGauge(readPanelCfg(removeGauge(cfg, cfg.present[1].gauge)), 1, 9, 9).bytes),
         "[Window00]\r\n[Window01]\r\ngauge00=A, 0, 0\r\ngauge01=OXR.Frugalyzer, 9, 9",

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {kMaxPanelCfgBytes, placeGauge, readPanelCfg} from "../../../web/core/panel_cfg.js";
+import {kMaxPanelCfgBytes, placeGauge, readPanelCfg} from "../../../web/core/panel_cfg/panel_cfg.js";
 
 // A seeded generator, so that a failure is the same file each run.
 function random(seed) {

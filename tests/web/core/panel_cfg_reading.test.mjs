@@ -13,13 +13,13 @@ import {
     readPanelCfg,
     shownLine,
     windowsNaming,
-} from "../../../web/core/panel_cfg.js";
+} from "../../../web/core/panel_cfg/panel_cfg.js";
 import {bytes, crlf, panelFixtures} from "../panel/panel_cfg_fixtures.mjs";
 
 const shown = (data) => Buffer.from(data).toString("latin1");
 const read = (text) => readPanelCfg(bytes(text));
-const placed = (text, window, x, y) => shown(placeGauge(read(text), window, x, y).bytes);
-const copies = (data) => readPanelCfg(data).present.map(({ window, gauge }) => [window.name, gauge.lineNumber]);
+const placed = (text, section, x, y) => shown(placeGauge(read(text), section, x, y).bytes);
+const copies = (data) => readPanelCfg(data).present.map(({ section, gauge }) => [section.name, gauge.lineNumber]);
 
 test("a byte-order mark: the first section still counts, the gauge is not added twice, the pilot is told", () => {
     const text = panelFixtures.byteOrderMark;
@@ -110,8 +110,8 @@ test("the new line takes the line end of the line it follows", () => {
         ["[Window00]\rfile=a.bmp\r", 0, "[Window00]\rfile=a.bmp\rgauge00=OXR.Frugalyzer, 5, 6\r"],
         ["[Window00]", 0, "[Window00]\r\ngauge00=OXR.Frugalyzer, 5, 6"],
     ];
-    for (const [input, window, expected] of cases)
-        assert.equal(placed(input, window, 5, 6), expected, JSON.stringify(input));
+    for (const [input, section, expected] of cases)
+        assert.equal(placed(input, section, 5, 6), expected, JSON.stringify(input));
 });
 
 test("a move changes X and Y alone: further fields, spacing and comment stay", () => {
@@ -134,7 +134,7 @@ test("a move changes X and Y alone: further fields, spacing and comment stay", (
             crlf("[Window00]", "gauge04 = OXR.Frugalyzer,10,  20  // c")
         ],
     ];
-    for (const [input, window, expected] of cases) assert.equal(placed(input, window, 10, 20), expected, input);
+    for (const [input, section, expected] of cases) assert.equal(placed(input, section, 10, 20), expected, input);
     const cfg = read(further);
     assert.equal(placeGauge(cfg, 0, 10, 20).line, "gauge03=OXR.Frugalyzer, 10, 20, 152, 59 ; fuel computer");
     assert.deepEqual(moveGauge(cfg, cfg.present[0].gauge, 0, 10, 20), placeGauge(cfg, 0, 10, 20).bytes);
@@ -148,16 +148,16 @@ test("the gauge in three windows: the save leaves one and says which it took out
         shown(elsewhere.bytes),
         "[Window00]\r\n[Window01]\r\n[Window02]\r\ngauge00=A, 0, 0\r\ngauge01=OXR.Frugalyzer, 50, 60\r\n" +
             "[Window03]\r\nfile=gps.bmp\r\ngauge00=B, 0, 0");
-    assert.deepEqual([elsewhere.moved.window.name, elsewhere.moved.gauge.lineNumber], ["Window00", 2]);
+    assert.deepEqual([elsewhere.moved.section.name, elsewhere.moved.gauge.lineNumber], ["Window00", 2]);
     assert.deepEqual(
-        elsewhere.removed.map(({ window, line }) => [window.name, line]), [["Window01", 4], ["Window03", 10]]);
+        elsewhere.removed.map(({ section, line }) => [section.name, line]), [["Window01", 4], ["Window03", 10]]);
     const inPlace = placeGauge(cfg, 1, 50, 60);
     assert.equal(
         shown(inPlace.bytes),
         "[Window00]\r\n[Window01]\r\nGAUGE00 = oxr.frugalyzer, 50, 60 // old\r\n[Window02]\r\ngauge00=A, 0, 0\r\n" +
             "[Window03]\r\nfile=gps.bmp\r\ngauge00=B, 0, 0");
     assert.deepEqual(
-        inPlace.removed.map(({ window, line }) => [window.name, line]), [["Window00", 2], ["Window03", 10]]);
+        inPlace.removed.map(({ section, line }) => [section.name, line]), [["Window00", 2], ["Window03", 10]]);
 });
 
 test("a save that would pass 1 MB is refused in one line before any bytes are made", () => {
@@ -175,7 +175,7 @@ test("a bitmap's file name finds the windows whose file…= keys name it, in any
     const cfg = read(crlf(
         "[Window00]", "file=Panel\\Main.BMP", "file_1024=main_1024.bmp", "[Window01]", "file_1024=main.bmp",
         "[Window02]", "file=radio.bmp"));
-    const naming = (name) => windowsNaming(cfg, name).map(({ window, key }) => [window.name, key]);
+    const naming = (name) => windowsNaming(cfg, name).map(({ section, key }) => [section.name, key]);
     assert.deepEqual(naming("main.bmp"), [["Window00", "file"], ["Window01", "file_1024"]]);
     assert.deepEqual(naming("MAIN_1024.bmp"), [["Window00", "file_1024"]]);
     assert.deepEqual(naming("gps.bmp"), []);

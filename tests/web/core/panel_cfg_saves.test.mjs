@@ -13,7 +13,7 @@ import {
     readPanelCfg,
     removeGauge,
     shownLine
-} from "../../../web/core/panel_cfg.js";
+} from "../../../web/core/panel_cfg/panel_cfg.js";
 import {bytes, panelFixtures} from "../panel/panel_cfg_fixtures.mjs";
 import {samplePanelCfg} from "../panel/sample_panel.mjs";
 
@@ -50,15 +50,15 @@ const fixtures = {
 test("a place, a move or a remove changes the gauge's own lines alone", () => {
     for (const [name, text] of Object.entries(fixtures)) {
         const cfg = readPanelCfg(bytes(text));
-        for (const window of cfg.windows) {
+        for (const section of cfg.windows) {
             for (const [x, y] of [[0, 0], [-5, 12345]]) {
-                const what = `${name}: placed in [${window.name}] at ${x}, ${y}`;
-                const result = placeGauge(cfg, window.number, x, y);
+                const what = `${name}: placed in [${section.name}] at ${x}, ${y}`;
+                const result = placeGauge(cfg, section.number, x, y);
                 const after = readPanelCfg(result.bytes);
                 assert.equal(after.present.length, 1, `${what}: the gauge once`);
-                const [{ window: where, gauge }] = after.present;
-                assert.deepEqual([where.number, gauge.x, gauge.y], [window.number, x, y], what);
-                const planned = plannedPlace(cfg, window.number, x, y);
+                const [{ section: where, gauge }] = after.present;
+                assert.deepEqual([where.number, gauge.x, gauge.y], [section.number, x, y], what);
+                const planned = plannedPlace(cfg, section.number, x, y);
                 assert.deepEqual(
                     [planned.moved, planned.removed, planned.line], [result.moved, result.removed, result.line],
                     `${what}: planned as placed`);
@@ -67,9 +67,9 @@ test("a place, a move or a remove changes the gauge's own lines alone", () => {
                     [...result.removed.map(({ line }) => line - 1), ...(result.moved ? [result.moved.gauge.line] : [])];
                 onlyTheseLinesDiffer(cfg.bytes, takenOut, result.bytes, [gauge.line], what);
             }
-            for (const { window: from, gauge } of cfg.present) {
-                const what = `${name}: line ${gauge.lineNumber} moved from [${from.name}] to [${window.name}]`;
-                const moved = moveGauge(cfg, gauge, window.number, 3, 4);
+            for (const { section: from, gauge } of cfg.present) {
+                const what = `${name}: line ${gauge.lineNumber} moved from [${from.name}] to [${section.name}]`;
+                const moved = moveGauge(cfg, gauge, section.number, 3, 4);
                 const at = readPanelCfg(moved).present.filter(({ gauge: found }) => found.x === 3 && found.y === 4);
                 assert.equal(at.length, 1, what);
                 onlyTheseLinesDiffer(cfg.bytes, [gauge.line], moved, [at[0].gauge.line], what);

@@ -39,6 +39,11 @@ class HandleFolder {
         return handle ? handle.getFile() : null;
     }
 
+    // A folder made in this one (the install's Gauges, where the simulator's folder has none).
+    async makeFolder(name) {
+        return new HandleFolder(await this.handle.getDirectoryHandle(name, { create: true }), this);
+    }
+
     // Write permission, asked for where the browser asks (a picked folder);
     // false where it is refused.
     async mayWrite() {
@@ -143,13 +148,13 @@ export async function fileAtPath(folder, path) {
 
 // What a chosen folder is: an aircraft's panel folder (it holds panel.cfg),
 // an aircraft's folder (its panel folder holds one), or the simulator's own
-// folder (it holds Gauges and Aircraft).
+// folder (it holds Aircraft, and Gauges unless none was made yet: gauges null).
 export async function kindOfFolder(folder) {
     if (await folder.file("panel.cfg")) return { kind: "panel", panel: folder };
     const panel = await folder.folder("panel");
     if (panel && (await panel.file("panel.cfg"))) return { kind: "panel", panel };
     const [gauges, aircraft] = await Promise.all([folder.folder("Gauges"), folder.folder("Aircraft")]);
-    if (gauges && aircraft) return { kind: "simulator", root: folder, gauges, aircraft };
+    if (aircraft) return { kind: "simulator", root: folder, gauges, aircraft };
     return null;
 }
 

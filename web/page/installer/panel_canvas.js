@@ -167,8 +167,8 @@ export class PanelCanvas {
 
     // What to draw: the window's entries, the gauge's place, and its own
     // entry in this window, if any, which the place replaces.
-    show(window, cfg, position, ownEntry) {
-        this.scene = { window, cfg, position, ownEntry };
+    show(section, cfg, position, ownEntry) {
+        this.scene = { section, cfg, position, ownEntry };
         this.requestDraw();
     }
 
@@ -251,8 +251,8 @@ export class PanelCanvas {
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.imageSmoothingEnabled = scale < 1;  // drawn smaller, as the browser would zoom it
         const u = this.pixelsPerCssPixel();     // a CSS pixel, in bitmap pixels
-        const { window, position, ownEntry } = this.scene;
-        const key = [window, ownEntry, u.toFixed(4), this.bitmap];
+        const { section, position, ownEntry } = this.scene;
+        const key = [section, ownEntry, u.toFixed(4), this.bitmap];
         const size = this.gaugeSize();
         if (!this.layerKey || key.some((part, i) => part !== this.layerKey[i])) {
             this.layerKey = key;
@@ -325,7 +325,7 @@ export class PanelCanvas {
     // A generator: it stops after each slice of entries, and the next frame goes on.
     * markSteps(u) {
         const ctx = this.layer.getContext("2d");
-        const { window, ownEntry } = this.scene;
+        const { section, ownEntry } = this.scene;
         const size = this.gaugeSize();
         ctx.font = `bold ${11 * u}px system-ui, sans-serif`;
         ctx.textBaseline = "top";
@@ -356,7 +356,7 @@ export class PanelCanvas {
         // A corner at each entry's top-left pixel, of two filled bars: quicker than a path of 60,000 strokes.
         ctx.fillStyle = kMarkColour;
         let labelled = 0;
-        for (const gauge of window.gauges) {
+        for (const gauge of section.gauges) {
             if (gauge.x === null || gauge.y === null || gauge === ownEntry) continue;
             ctx.fillRect(gauge.x, gauge.y, 2 * u, 14 * u);
             ctx.fillRect(gauge.x, gauge.y, 14 * u, 2 * u);

@@ -3,8 +3,8 @@
 // out the gauge and reading the result again, decoding a bitmap of up to
 // 4096 x 4096 pixels. Each answers with plain data a message can carry.
 
-import {PanelBitmapError, readPanelBitmap} from "../core/panel_bitmap.js";
-import {PanelCfgError, placeGauge, readPanelCfg, removeGauge} from "../core/panel_cfg.js";
+import {PanelBitmapError, readPanelBitmap} from "../../core/panel_cfg/panel_bitmap.js";
+import {PanelCfgError, placeGauge, readPanelCfg, removeGauge} from "../../core/panel_cfg/panel_cfg.js";
 
 const kinds = [["cfg", PanelCfgError], ["bitmap", PanelBitmapError]];
 
@@ -15,8 +15,8 @@ const kinds = [["cfg", PanelCfgError], ["bitmap", PanelBitmapError]];
 function forPage(cfg) {
     cfg.lines = cfg.lines.map(({ start, end, next }) => ({ start, end, next }));
     const own = new Set(cfg.present.map(({ gauge }) => gauge));
-    for (const window of cfg.sections)
-        for (const gauge of window.gauges)
+    for (const section of cfg.sections)
+        for (const gauge of section.gauges)
             if (!own.has(gauge)) delete gauge.text;
     return cfg;
 }
@@ -28,7 +28,7 @@ export const panelWork = {
     place: (bytes, name, windowNumber, x, y) => {
         const placed = placeGauge(readPanelCfg(bytes, name), windowNumber, x, y);
         // The copies taken out by their section's name and line, not the whole section.
-        const removed = placed.removed.map(({ window, line }) => ({ window: { name: window.name }, line }));
+        const removed = placed.removed.map(({ section, line }) => ({ section: { name: section.name }, line }));
         return { bytes: placed.bytes, removed, cfg: forPage(readPanelCfg(placed.bytes, name)) };
     },
     remove: (bytes, name, line) => {

@@ -2,7 +2,7 @@
 // Where the browser starts no worker (the page's own script carries the
 // worker's), the same work runs on the page.
 
-import * as assets from "../assets.js";
+import * as assets from "../../assets.js";
 
 import {errorOfRecord, panelWork} from "./panel_work.js";
 

@@ -67,7 +67,10 @@ class Undo {
 // panel.cfg in its panel folder: the bytes as opened must still be there;
 // they are kept as the next free panel.cfg.bak first. Returns the backup's name.
 async function savePanelCfg(panelFolder, cfgName, opened, bytes, undo) {
-    const now = await panelFolder.file(cfgName);
+    // A folder gone or turned unreadable since it was opened: nothing is written.
+    const now = await panelFolder.file(cfgName).catch((error) => {
+        throw new InstallError(`${panelFolder.name} cannot be read now (${error.message}): open it again`);
+    });
     if (!now) throw new InstallError(`${cfgName} is no longer in ${panelFolder.name}: open the panel folder again`);
     if (!sameBytes(await bytesOf(now), opened))
         throw new InstallError(`${cfgName} in ${panelFolder.name} has changed since it was opened: open it again`);
@@ -105,13 +108,25 @@ async function copyModule(gauges, bytes, undo) {
     return { done: "replaced", backup };
 }
 
+// Gauges made in the simulator's folder, taken out again if the install fails.
+async function madeGauges(simulator, undo) {
+    const gauges = await simulator.makeFolder("Gauges");
+    undo.add(() => simulator.handle.removeEntry(gauges.name, { recursive: true }));
+    return gauges;
+}
+
 // The install: the module first (alone in Gauges it changes no panel), then
-// panel.cfg. module: its bytes, or null where the page carries none.
-// Returns { backup, module } for the message; throws with all undone.
-export async function writeInstall({panelFolder, cfgName, opened, bytes, gauges = null, module = null}) {
+// panel.cfg. module: its bytes, or null where the page carries none;
+// gauges: the simulator's Gauges, or null where simulator (its folder) has
+// none yet, which the install then makes. Returns { backup, module } for
+// the message; throws with all undone.
+export async function writeInstall(
+    {panelFolder, cfgName, opened, bytes, gauges = null, simulator = null, module = null}) {
     const undo = new Undo();
     try {
-        const copied = gauges && module ? await copyModule(gauges, module, undo) : null;
+        const made = !gauges && simulator && module ? await madeGauges(simulator, undo) : null;
+        const into = gauges ?? made;
+        const copied = into && module ? {...(await copyModule(into, module, undo)), made: made !== null } : null;
         const backup = await savePanelCfg(panelFolder, cfgName, opened, bytes, undo);
         return { backup, module: copied };
     } catch (error) {

@@ -27,21 +27,21 @@
 //   sections: every [WindowNN] section in file order, the windows' and those
 //     the simulator skips (a later section of a window's name, each with
 //     readInstead: the window read in its place);
-//   present: [{ window, gauge }], every entry of this gauge, in any section;
+//   present: [{ section, gauge }], every entry of this gauge, in any section;
 //   warnings: [{ line, text }], line from 1, text a sentence for the pilot:
 //     the byte-order mark, a window's sections beyond its first, a window's
 //     highest number past what the page writes.
 // Each gauge entry: { line, lineNumber, number, key, name, x, y, text }.
 //
 // placeGauge(cfg, windowNumber, x, y) gives { bytes, moved, removed, line }:
-// moved, the entry moved ({ window, gauge }) or null for a new one; removed,
-// [{ window, line }], the other copies of the gauge taken out (their section
+// moved, the entry moved ({ section, gauge }) or null for a new one; removed,
+// [{ section, line }], the other copies of the gauge taken out (their section
 // and line number, from 1), so that the panel holds it once; line, the
 // gauge's line as saved. plannedPlace(cfg, windowNumber, x, y) gives the same
 // without the bytes. Every edit is refused (PanelCfgError, one line)
 // before any bytes are made when the file would pass 1 MB.
 //
-// windowsNaming(cfg, fileName) gives [{ window, key }]: the windows whose
+// windowsNaming(cfg, fileName) gives [{ section, key }]: the windows whose
 // file…= keys name a bitmap of that file name (any case, any folder before
 // it), so that a bitmap dropped or found in the panel folder goes to its own.
 
@@ -150,10 +150,10 @@ function numberFaults(gauges) {
 
 // The number a new entry of a window takes: one past its highest, or, past
 // kMostWrittenGaugeNumber, the lowest its entries leave free.
-export function nextNumber(window) {
-    const next = greatest(window.gauges.map((gauge) => gauge.number)) + 1;
+export function nextNumber(section) {
+    const next = greatest(section.gauges.map((gauge) => gauge.number)) + 1;
     if (next <= kMostWrittenGaugeNumber) return next;
-    const used = new Set(window.gauges.map((gauge) => gauge.number));
+    const used = new Set(section.gauges.map((gauge) => gauge.number));
     let free = 0;
     while (used.has(free)) ++free;
     return free;
@@ -251,7 +251,7 @@ export function readPanelCfg(bytes, fileName = "panel.cfg") {
         const gauge = gaugeEntry(line.text, parts, index);
         if (gauge) {
             section.gauges.push(gauge);
-            if (isThisGauge(gauge)) cfg.present.push({ window: section, gauge });
+            if (isThisGauge(gauge)) cfg.present.push({ section, gauge });
         } else if (isBitmapKey(parts.key)) {
             const file = shownText(bytes, line.start + parts.valueFrom, line.start + parts.valueTo);
             section.bitmaps.push({ key: parts.key, file });
@@ -276,19 +276,19 @@ export function readPanelCfg(bytes, fileName = "panel.cfg") {
     }
     for (const group of groups.values()) cfg.windows.push(readSection(cfg, group));
     cfg.windows.sort((a, b) => a.header - b.header);
-    for (const window of cfg.sections) {
-        window.title = titles.get(window.number) ?? null;
-        Object.assign(window, numberFaults(window.gauges));
+    for (const section of cfg.sections) {
+        section.title = titles.get(section.number) ?? null;
+        Object.assign(section, numberFaults(section.gauges));
     }
-    for (const window of cfg.windows) {
+    for (const section of cfg.windows) {
         const highest =
-            window.gauges.reduce((most, gauge) => (gauge.number > most.number ? gauge : most), { number: -1 });
+            section.gauges.reduce((most, gauge) => (gauge.number > most.number ? gauge : most), { number: -1 });
         if (highest.number >= kMostWrittenGaugeNumber)
             cfg.warnings.push({
                 line: highest.lineNumber,
-                text: `${fileName} line ${highest.lineNumber}: [${window.name}] has an entry numbered ${
+                text: `${fileName} line ${highest.lineNumber}: [${section.name}] has an entry numbered ${
                           highest.key}, so high that the page does not write the number after it: a new entry there ` +
-                    `takes gauge${two(nextNumber(window))}, the lowest number free.`,
+                    `takes gauge${two(nextNumber(section))}, the lowest number free.`,
             });
     }
     cfg.warnings.sort((a, b) => a.line - b.line);
@@ -304,16 +304,16 @@ export function entryText(number, x, y) {
 }
 
 function windowNumbered(cfg, number) {
-    const window = cfg.windows.find((candidate) => candidate.number === number);
-    if (!window)
+    const section = cfg.windows.find((candidate) => candidate.number === number);
+    if (!section)
         throw new PanelCfgError(`${cfg.fileName} has no [Window${two(number)}]: choose one of the windows it has.`);
-    return window;
+    return section;
 }
 
 // Where a new entry goes: after the window's last gauge line, or after the
 // section's last line that is neither blank nor a comment.
-export function insertionLine(window) {
-    return window.gauges.length > 0 ? greatest(window.gauges.map((gauge) => gauge.line)) : window.last;
+export function insertionLine(section) {
+    return section.gauges.length > 0 ? greatest(section.gauges.map((gauge) => gauge.line)) : section.last;
 }
 
 // An entry's line with X and Y at x, y: the key, the name, further fields,
@@ -389,8 +389,8 @@ function edited(cfg, { removed = new Set(), replaced = new Map(), added = null }
 
 // A new entry in a window, in the line end of the line it follows.
 export function addGauge(cfg, windowNumber, x, y) {
-    const window = windowNumbered(cfg, windowNumber);
-    return edited(cfg, { added: { after: insertionLine(window), text: entryText(nextNumber(window), x, y) } });
+    const section = windowNumbered(cfg, windowNumber);
+    return edited(cfg, { added: { after: insertionLine(section), text: entryText(nextNumber(section), x, y) } });
 }
 
 // Takes an entry's line out, with its line end; a last line without a line
@@ -400,13 +400,13 @@ export function removeGauge(cfg, entry) { return edited(cfg, { removed: new Set(
 // The edit that moves an entry to x, y of a window: in its own section only
 // X and Y change; to another window its line is taken out and added there,
 // numbered for that window, the rest of it kept.
-function movePlan(cfg, entry, window, x, y, removed = new Set()) {
-    if (window.gauges.includes(entry)) {
+function movePlan(cfg, entry, section, x, y, removed = new Set()) {
+    if (section.gauges.includes(entry)) {
         const line = movedText(entry, x, y);
         return { removed, replaced: new Map([[entry.line, line]]), line };
     }
-    const line = movedToText(entry, nextNumber(window), x, y);
-    return { removed: new Set([...removed, entry.line]), added: { after: insertionLine(window), text: line }, line };
+    const line = movedToText(entry, nextNumber(section), x, y);
+    return { removed: new Set([...removed, entry.line]), added: { after: insertionLine(section), text: line }, line };
 }
 
 // Moves an entry to x, y of a window; only that entry's line changes.
@@ -421,17 +421,17 @@ export function moveGauge(cfg, entry, windowNumber, x, y) {
 // the bytes, so that the page shows the line as it will be saved while the
 // gauge is dragged: { moved, removed, line, edit }.
 export function plannedPlace(cfg, windowNumber, x, y) {
-    const window = windowNumbered(cfg, windowNumber);
+    const section = windowNumbered(cfg, windowNumber);
     if (cfg.present.length === 0) {
-        const line = entryText(nextNumber(window), x, y);
-        return { moved: null, removed: [], line, edit: { added: { after: insertionLine(window), text: line } } };
+        const line = entryText(nextNumber(section), x, y);
+        return { moved: null, removed: [], line, edit: { added: { after: insertionLine(section), text: line } } };
     }
-    const moved = cfg.present.find((found) => found.window === window) ?? cfg.present[0];
+    const moved = cfg.present.find((found) => found.section === section) ?? cfg.present[0];
     const others = cfg.present.filter((found) => found !== moved);
-    const edit = movePlan(cfg, moved.gauge, window, x, y, new Set(others.map((found) => found.gauge.line)));
+    const edit = movePlan(cfg, moved.gauge, section, x, y, new Set(others.map((found) => found.gauge.line)));
     return {
         moved,
-        removed: others.map((found) => ({ window: found.window, line: found.gauge.lineNumber })),
+        removed: others.map((found) => ({ section: found.section, line: found.gauge.lineNumber })),
         line: windows1252(edit.line),
         edit,
     };
@@ -448,6 +448,6 @@ const fileNameOf = (path) => path.slice(Math.max(path.lastIndexOf("\\"), path.la
 export function windowsNaming(cfg, fileName) {
     const wanted = fileNameOf(fileName);
     return cfg.windows.flatMap(
-        (window) =>
-            window.bitmaps.filter((bitmap) => fileNameOf(bitmap.file) === wanted).map(({ key }) => ({ window, key })));
+        (section) => section.bitmaps.filter((bitmap) => fileNameOf(bitmap.file) === wanted)
+                         .map(({ key }) => ({ section, key })));
 }

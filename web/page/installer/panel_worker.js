@@ -1,4 +1,4 @@
-// The worker of "Add it to your panel": web/page/panel_work.js off the page's
+// The worker of "Add it to your panel": web/page/installer/panel_work.js off the page's
 // thread, so that a panel of 20,000 windows or a 4096 x 4096 bitmap never
 // holds the page. build-site.mjs bundles it on its own.
 
