@@ -70,6 +70,7 @@ const kProfiles = [
     ["a quoted column", "time,\"speed\"\n0,1\n"],
     ["UTF-16 with its mark", "\xFF\xFEt\0i\0m\0e\0,\0s\0\n\0"],
     ["UTF-16 without it", "\0t\0i\0m\0e\0\n"],
+    ["another program's file", "\x7fELF\x02\x01\x01\0\0\0\n\0\x03"],
     ["a column a slip away", "time,fule2\n0,1\n"],
     ["a column far from any", "time,altitude\n0,1\n"],
     ["capitals", "time,FLOW1\n0,1\n"],

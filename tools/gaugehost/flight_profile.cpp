@@ -123,11 +123,25 @@ std::string columnNameFault(std::string_view name, bool last) {
            std::string(kKnownColumns);
 }
 
+// Whether a first line is UTF-16 text (Notepad's "Unicode"): a byte-order
+// mark, or zero bytes at only odd or only even places, at least half of
+// them. Zero bytes elsewhere are another file's, not text at all.
+bool looksLikeUtf16(std::string_view line) {
+    if (line.substr(0, 2) == "\xFF\xFE" || line.substr(0, 2) == "\xFE\xFF") return true;
+    size_t zeros[2] = {0, 0};
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '\0') ++zeros[i % 2];
+    for (size_t parity = 0; parity < 2; ++parity)
+        if (zeros[1 - parity] == 0 && zeros[parity] > 0 && 2 * zeros[parity] >= (line.size() + 1 - parity) / 2)
+            return true;
+    return false;
+}
+
 // Why a header that does not start with time is none: another file's text,
 // fields split by something other than commas, quotes, or capitals.
 std::string headerStartFault(std::string_view line, std::string_view first) {
-    if (line.find('\0') != std::string_view::npos || line.substr(0, 2) == "\xFF\xFE" || line.substr(0, 2) == "\xFE\xFF")
-        return "the file is UTF-16: save it as UTF-8 or ANSI";
+    if (looksLikeUtf16(line)) return "the file is UTF-16: save it as UTF-8 or ANSI";
+    if (line.find('\0') != std::string_view::npos) return "not a text file (a zero byte), a profile is CSV text";
     if (line.find(',') == std::string_view::npos) {
         if (line.find(';') != std::string_view::npos)
             return "fields are separated by commas, not semicolons: " + tools::quoted(line);

@@ -152,11 +152,26 @@ function columnNameFault(name, last) {
         kKnownColumns}`;
 }
 
+// Whether a first line is UTF-16 text (Notepad's "Unicode"): a byte-order
+// mark, or zero bytes at only odd or only even places, at least half of
+// them. Zero bytes elsewhere are another file's, not text at all.
+function looksLikeUtf16(line) {
+    if (line.startsWith("\xFF\xFE") || line.startsWith("\xFE\xFF")) return true;
+    const zeros = [0, 0];
+    for (let i = 0; i < line.length; ++i)
+        if (line.charCodeAt(i) === 0) ++zeros[i % 2];
+    for (const parity of [0, 1])
+        if (zeros[1 - parity] === 0 && zeros[parity] > 0 &&
+            2 * zeros[parity] >= Math.floor((line.length + 1 - parity) / 2))
+            return true;
+    return false;
+}
+
 // Why a header that does not start with time is none: another file's text,
 // fields split by something other than commas, quotes, or capitals.
 function headerStartFault(line, first) {
-    if (line.includes("\0") || line.startsWith("\xFF\xFE") || line.startsWith("\xFE\xFF"))
-        return "the file is UTF-16: save it as UTF-8 or ANSI";
+    if (looksLikeUtf16(line)) return "the file is UTF-16: save it as UTF-8 or ANSI";
+    if (line.includes("\0")) return "not a text file (a zero byte), a profile is CSV text";
     if (!line.includes(",")) {
         if (line.includes(";")) return `fields are separated by commas, not semicolons: ${quoted(line)}`;
         if (line.includes("\t")) return `fields are separated by commas, not tabs: ${quoted(line)}`;

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import {test} from "node:test";
 
 import {dibLayout} from "../../../web/core/dib_decoder.js";
-import {PanelBitmapError, readPanelBitmap} from "../../../web/core/panel_bitmap.js";
+import {PanelBitmapError, readPanelBitmap} from "../../../web/core/panel_cfg/panel_bitmap.js";
 import {bmpOfForm} from "../panel/bmp_forms.mjs";
 
 const palette = [[0, 0, 0], [255, 0, 0], [0, 0, 255]];
