@@ -94,7 +94,10 @@ TEST(FlightProfile, MessagesSayWhatToDo) {
          "p.csv:1: the file is UTF-16: save it as UTF-8 or ANSI"},
         {"UTF-16 without its mark", std::string("t\0i\0m\0e\0\n\0", 10),
          "p.csv:1: the file is UTF-16: save it as UTF-8 or ANSI"},
-        {"another program's file", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\n\0\x03", 13),
+        {"another program's file",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0\n\0\x03",
+                     13),
          "p.csv:1: not a text file (a zero byte), a profile is CSV text"},
         {"a slip in a name", "time,sped\n",
          "p.csv:1: unknown column \"sped\" (did you mean speed?); the columns are " + kColumns},
