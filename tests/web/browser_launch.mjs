@@ -1,7 +1,8 @@
 // How the page's browser tests and benchmark start Debian's chromium: headless,
-// and without its sandbox when run as root (CI runs as root).
+// and without its sandbox when run as root (CI runs as root); and Debian's firefox-esr.
 import {after, before} from "node:test";
 import {chromium} from "playwright-core";
+import puppeteer from "puppeteer-core";
 
 import {serveFolder} from "../../web/tools/serve.mjs";
 
@@ -28,4 +29,12 @@ export function servedSiteInBrowser(site) {
         handle.server?.close();
     });
     return handle;
+}
+
+export const firefoxPath = process.env.OXR_FIREFOX ?? "/usr/bin/firefox-esr";
+
+// Debian's firefox-esr, headless, driven over WebDriver BiDi by puppeteer-core
+// (which brings no browser of its own). Its profile is a temporary one, removed on close.
+export function launchFirefox() {
+    return puppeteer.launch({ browser: "firefox", executablePath: firefoxPath, headless: true });
 }
