@@ -13,11 +13,11 @@ const served = servedSiteInBrowser(process.env.OXR_WEB_SITE);
 // that holds the strip shows, and the live gauge's pixels at its first
 // readout, before any later frame could move the flight on. A loaded machine
 // may paint a frame while the page is still being parsed: such a frame, with
-// the readout not yet in it, is passed over.
+// the strip not yet whole in it (the slider ends it), is passed over.
 function watchFirstFrames() {
     const look = () => {
         const readout = document.getElementById("readout");
-        if (readout === null) {
+        if (document.getElementById("time-slider") === null) {
             requestAnimationFrame(look);
             return;
         }
