@@ -71,21 +71,29 @@ for (const screen of kScreens) {
                 const total = shifts.reduce((sum, s) => sum + s.value, 0);
                 assert.ok(total <= 0.01, `layout shift ${total.toFixed(4)}: ${JSON.stringify(shifts)}`);
 
-                const slider = await box(page, "#time-slider");
+                let slider = await box(page, "#time-slider");
                 const still = async (what) => {
                     assert.deepEqual(await box(page, "#time-slider"), slider, `the slider after ${what}`);
                 };
                 await pausedAt(page, 172);
                 await still("a pause in the cruise");
                 const readouts = new Set();
-                // Each mode at either speed, then a readout of dashes, then the readout dark.
-                for (let i = 0; i < 8; ++i) {
-                    const before = await page.textContent("#readout");
-                    await page.click(i % 4 === 3 ? "#right-click" : "#left-click");
-                    await page.waitForFunction(
-                        (text) => document.getElementById("readout").textContent !== text, before);
-                    readouts.add(`${await page.textContent("#readout")}${await page.textContent("#speed-source")}`);
-                    await still(`a click, showing "${[...readouts].at(-1)}"`);
+                // Each mode at either speed, at the size the page opens at and at the smallest (a size
+                // chosen may move the slider: the pilot moved it), then a readout of dashes, then the
+                // readout dark.
+                for (const size of ["2", "1"]) {
+                    await page.selectOption("#scale", size);
+                    await page.waitForFunction((s) => document.getElementById("gauge").width === 152 * s, size);
+                    slider = await box(page, "#time-slider");
+                    for (let i = 0; i < 8; ++i) {
+                        const line = () => document.querySelector(".readout-line").textContent;
+                        const before = await page.evaluate(line);
+                        await page.click(i % 4 === 3 ? "#right-click" : "#left-click");
+                        await page.waitForFunction(
+                            (text) => document.querySelector(".readout-line").textContent !== text, before);
+                        readouts.add(`${await page.textContent("#readout")}${await page.textContent("#speed-source")}`);
+                        await still(`a click at size ${size}, showing "${[...readouts].at(-1)}"`);
+                    }
                 }
                 await page.evaluate((speed) => globalThis.oxrPage.live.setValue(speed, 10), Token.primarySpeed);
                 await page.evaluate((speed) => globalThis.oxrPage.live.setValue(speed, 10), Token.alternateSpeed);
