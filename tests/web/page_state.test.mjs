@@ -359,7 +359,8 @@ test(
         const waiting = written.filter((w) => w.seeking);
         assert.ok(waiting.length > 0, "the seek waited");
         for (const { hash } of written) assert.match(hash, /&mode=[1-4]&speed=(red|green)&/, "mode and speed kept");
-        await hashSettles(page, /^#time=21000&mode=[1-4]&speed=(red|green)&size=2&rate=1$/);
+        // Landed, the flight plays on from there.
+        await hashSettles(page, /^#time=2[01]\d\d\d(\.\d+)?&mode=[1-4]&speed=(red|green)&size=2&rate=1$/);
         assert.deepEqual(errors, []);
         await context.close();
     });
