@@ -85,3 +85,62 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
             await page.close();
         });
 }
+
+// The live regions of the page as chromium's accessibility tree tells them: every node it reports
+// live (polite or assertive), each watched in the page for any change of its text. Returns how they
+// are named (by id, else by tag).
+async function watchLiveRegions(page) {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("DOM.enable");
+    await cdp.send("Accessibility.enable");
+    const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+    const live = nodes.filter(
+        (n) => n.backendDOMNodeId !== undefined &&
+            (n.properties ?? []).some((p) => p.name === "live" && ["polite", "assertive"].includes(p.value.value)));
+    const names = [];
+    for (const node of live) {
+        const { object } = await cdp.send("DOM.resolveNode", { backendNodeId: node.backendDOMNodeId });
+        const { result } = await cdp.send("Runtime.callFunctionOn", {
+            objectId: object.objectId,
+            returnByValue: true,
+            functionDeclaration: `function () {
+                const element = this.nodeType === 1 ? this : this.parentElement;
+                const name = element.id || element.tagName.toLowerCase();
+                globalThis.oxrLiveChanges ??= [];
+                new MutationObserver(() => globalThis.oxrLiveChanges.push(name))
+                    .observe(this, { childList: true, characterData: true, subtree: true, attributes: true });
+                return name;
+            }`,
+        });
+        names.push(result.value);
+    }
+    await cdp.detach();
+    return names;
+}
+
+for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }, { width: 320, height: 640 }]) {
+    test(
+        `at ${viewport.width}x${viewport.height} no live region but the announcer changes while the flight plays`,
+        async () => {
+            const { page, errors } = await openGaugePage(served.browser, served.base, viewport);
+            await page.setInputFiles(
+                "#profile-file", { name: "steady.csv", mimeType: "text/csv", buffer: Buffer.from(steady) });
+            await page.waitForFunction(() => document.getElementById("profile-message").textContent !== "");
+            const live = await watchLiveRegions(page);
+            assert.ok(live.includes("announcer"), `the announcer is live: ${live.join(", ")}`);
+            assert.ok(!live.includes("readout"), `the readout is no live region: ${live.join(", ")}`);
+            // Five seconds of steady play at 10x: the readout changes every frame meanwhile.
+            await page.check("input[name=speed][value='10']");
+            const start = await page.evaluate(() => {
+                globalThis.oxrLiveChanges = [];
+                return { updates: globalThis.oxrPage.state().updates, at: performance.now() };
+            });
+            await page.waitForFunction((s) => performance.now() - s.at > 5000, start, { timeout: 20000 });
+            const { changes, updates } = await page.evaluate(
+                () => ({ changes: globalThis.oxrLiveChanges, updates: globalThis.oxrPage.state().updates }));
+            assert.ok(updates - start.updates > 100, `the flight played: ${updates - start.updates} updates`);
+            assert.deepEqual(changes.filter((name) => name !== "announcer"), [], "live regions that changed");
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
+}

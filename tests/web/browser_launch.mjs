@@ -1,9 +1,10 @@
 // How the page's browser tests and benchmark start Debian's chromium: headless,
-// and without its sandbox when run as root (CI runs as root).
+// and without its sandbox when run as root (CI runs as root); and Debian's firefox-esr.
 import fs from "node:fs";
 import path from "node:path";
 import {after, before} from "node:test";
 import {chromium} from "playwright-core";
+import puppeteer from "puppeteer-core";
 
 import {serveFolder} from "../../web/tools/serve.mjs";
 
@@ -96,4 +97,12 @@ function counted(browser) {
             return browser.close();
         },
     });
+}
+
+export const firefoxPath = process.env.OXR_FIREFOX ?? "/usr/bin/firefox-esr";
+
+// Debian's firefox-esr, headless, driven over WebDriver BiDi by puppeteer-core
+// (which brings no browser of its own). Its profile is a temporary one, removed on close.
+export function launchFirefox() {
+    return puppeteer.launch({ browser: "firefox", executablePath: firefoxPath, headless: true });
 }

@@ -56,9 +56,11 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
             await page.mouse.move(plot.left + 0.9 * (plot.right - plot.left), plot.y);
             assert.match((await chartState(page)).point, /^[45]:\d\d:\d\d: total flow [\d.]+ GPH, speed [\d.]+ kt/);
 
-            // A click seeks there.
+            // A click seeks there, and the readout there is read out once it has landed.
+            const said = (await page.evaluate(() => globalThis.oxrPage.state())).announcements;
             await page.mouse.click(plot.left + 0.5 * (plot.right - plot.left), plot.y);
-            await page.waitForFunction(() => !globalThis.oxrPage.state().seeking);
+            await page.waitForFunction(
+                (n) => !globalThis.oxrPage.state().seeking && globalThis.oxrPage.state().announcements > n, said);
             const clicked = await page.evaluate(() => globalThis.oxrPage.state().time);
             assert.ok(Math.abs(clicked - kEnd / 2) < kEnd / (plot.right - plot.left) + 1, `seeked to ${clicked}`);
 
@@ -76,3 +78,53 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
             await page.close();
         });
 }
+
+// The chart's keys and clicks at and past the flight's ends, Page Up and Down a tenth of it:
+// [what, the keys pressed from the chart's focus, the point's time after, as a share of the flight].
+const kKeyCases = [
+    ["Home", ["Home"], 0],
+    ["End", ["End"], 1],
+    ["ArrowLeft past the start", ["Home", "ArrowLeft", "ArrowDown", "PageDown"], 0],
+    ["ArrowRight past the end", ["End", "ArrowRight", "ArrowUp", "PageUp"], 1],
+    ["Page Up from the start", ["Home", "PageUp"], 0.1],
+    ["Page Up twice", ["Home", "PageUp", "PageUp"], 0.2],
+    ["Page Down from the end", ["End", "PageDown"], 0.9],
+    ["ArrowRight from the start", ["Home", "ArrowRight"], 0.01],
+];
+
+test("the chart's keys and clicks stop at the flight's ends; Page Up and Down step a tenth of it", async () => {
+    const { page, errors } = await openGaugePage(served.browser, served.base, { width: 1280, height: 800 });
+    await page.click("#play");
+    await page.waitForFunction(() => !globalThis.oxrPage.state().playing);
+    const { start, end } = await page.evaluate(() => ({
+                                                   start: globalThis.oxrPage.live.start(),
+                                                   end: globalThis.oxrPage.live.end(),
+                                               }));
+    await page.focus("#chart");
+    for (const [what, keys, share] of kKeyCases) {
+        for (const key of keys) await page.keyboard.press(key);
+        const pointed = await page.evaluate(() => globalThis.oxrPage.chart.pointed);
+        assert.ok(Math.abs(pointed - (start + share * (end - start))) < 1e-6, `${what}: the point at ${pointed} s`);
+        // Enter goes there, never outside the flight.
+        await page.keyboard.press("Enter");
+        await page.waitForFunction(() => !globalThis.oxrPage.state().seeking);
+        const time = await page.evaluate(() => globalThis.oxrPage.live.shownTime());
+        assert.ok(time >= start && time <= end, `${what}: Enter seeked to ${time} s`);
+        assert.ok(Math.abs(time - pointed) < 0.1, `${what}: Enter seeked to ${time} s, the point at ${pointed} s`);
+    }
+    // Clicks on the chart's margins, outside its plot, go to the ends.
+    await page.locator("#chart").scrollIntoViewIfNeeded();
+    const box = await page.locator("#chart").boundingBox();
+    for (const [x, share] of [
+             [box.x + 3, 0], [box.x + box.width - 3, 1], [box.x + 39, 0], [box.x + box.width - 39, 1]]) {
+        await page.mouse.click(x, box.y + box.height / 2);
+        await page.waitForFunction(() => !globalThis.oxrPage.state().seeking);
+        const { time, pointed } = await page.evaluate(
+            () => ({ time: globalThis.oxrPage.live.shownTime(), pointed: globalThis.oxrPage.chart.pointed }));
+        const at = start + share * (end - start);
+        assert.equal(pointed, at, `a click at x ${x - box.x}: the point at ${pointed} s`);
+        assert.ok(Math.abs(time - at) < 0.1, `a click at x ${x - box.x}: ${time} s`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+});

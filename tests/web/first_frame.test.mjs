@@ -9,18 +9,26 @@ import {servedSiteInBrowser} from "./browser_launch.mjs";
 
 const served = servedSiteInBrowser(process.env.OXR_WEB_SITE);
 
-// Run in the page before its own scripts: what its first animation frame
-// shows, and the live gauge's pixels at its first readout, before any later
-// frame could move the flight on.
+// Run in the page before its own scripts: what the first animation frame
+// that holds the strip shows, and the live gauge's pixels at its first
+// readout, before any later frame could move the flight on. A loaded machine
+// may paint a frame while the page is still being parsed: such a frame, with
+// the strip not yet whole in it (the slider ends it), is passed over.
 function watchFirstFrames() {
-    requestAnimationFrame(() => {
+    const look = () => {
+        const readout = document.getElementById("readout");
+        if (document.getElementById("time-slider") === null) {
+            requestAnimationFrame(look);
+            return;
+        }
         const gauge = document.getElementById("gauge");
         globalThis.oxrFirstPaint = {
-            readout: document.getElementById("readout")?.textContent,
+            readout: readout.textContent,
             picture: gauge?.style.getPropertyValue("--first-frame").trim() ?? "",
             started: globalThis.oxrPage !== undefined,
         };
-    });
+    };
+    requestAnimationFrame(look);
     new MutationObserver((_, observer) => {
         if (document.body?.dataset.firstReadout === undefined) return;
         observer.disconnect();

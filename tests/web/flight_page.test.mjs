@@ -230,6 +230,8 @@ for (const viewport of viewports) {
             const expected = gaugehostLog(text).split("\n");
             const { page, errors } = await openPage(viewport);
             await openSixHours(page, text);
+            // The message comes once the flight is kept for the next visit.
+            await page.waitForFunction(() => document.getElementById("profile-message").textContent !== "");
             assert.match(await page.textContent("#profile-message"), /^Flying six hours\.csv: 721 rows, 6:00:00\.$/);
             await pause(page);
             for (const t of [21599.5, 3.2, 10800, 7777.7, 21600, 0, 15000.05]) {
@@ -244,6 +246,7 @@ for (const viewport of viewports) {
                      ["ArrowRight", 7201], ["ArrowRight", 7202], ["ArrowLeft", 7201], ["PageUp", 7261],
                      ["ArrowDown", 7260]]) {
                 await page.keyboard.press(key);
+                await page.waitForFunction(() => !globalThis.oxrPage.state().seeking, null, { polling: 10 });
                 assert.equal((await state(page)).time, time, key);
             }
             await page.waitForFunction(

@@ -13,6 +13,7 @@ import {describe, test} from "node:test";
 import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {dropFiles, kScreens, openOnScreen, pageStands, pauseAt} from "./page_screens.mjs";
 import {samplePanelBitmap, samplePanelCfg} from "./panel/sample_panel.mjs";
+import {sixHourProfile} from "./six_hour_profile.mjs";
 
 const served = servedSiteInBrowser(process.env.OXR_WEB_SITE);
 const open = (screen, options = {}, fragment = "") =>
@@ -43,6 +44,15 @@ const inView = (page, selector) => page.waitForFunction((s) => {
     const r = document.querySelector(s).getBoundingClientRect();
     return r.top >= 0 && r.bottom <= innerHeight;
 }, selector, { timeout: 3000 });
+
+// Whether an element's text shows in the colour of the page's error messages.
+const inErrorColour = (page, id) => page.evaluate((element) => {
+    const error = Object.assign(document.createElement("p"), { className: "message" });
+    document.body.append(error);
+    const colour = getComputedStyle(error).color;
+    error.remove();
+    return getComputedStyle(document.getElementById(element)).color === colour;
+}, id);
 
 const hashSettles = (page, pattern) =>
     page.waitForFunction((source) => new RegExp(source).test(location.hash), pattern.source);
@@ -162,6 +172,7 @@ for (const screen of kScreens) {
                 assert.equal(
                     await text(page, "page-note"),
                     "Kept from your last visit: your flight my-trip.csv and your 2 clicks.");
+                assert.equal(await inErrorColour(page, "page-note"), false, "what was kept is no error");
 
                 // Sample flight says that the clicks go, and how many.
                 await page.click("#builtin");
@@ -313,3 +324,43 @@ test("a flight the browser has no room to keep is told, and flown all the same",
     assert.deepEqual(errors, []);
     await context.close();
 });
+
+test(
+    "a seek sent as a new flight arrives keeps the address's mode and speed until the gauge tells its own",
+    async () => {
+        const { context, page, errors } = await open(kScreens[0], {}, "#time=100&mode=2&speed=green");
+        await hashSettles(page, /^#time=100&mode=2&speed=green&/);
+        // The flight opened and, at once, a seek far into it: the address is written while it waits.
+        await page.setInputFiles(
+            "#profile-file",
+            { name: "six.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
+        const written =
+            await page.evaluate(() => new Promise((resolve) => {
+                                    const slider = document.getElementById("time-slider");
+                                    const seen = [];
+                                    const look = () => {
+                                        if (document.getElementById("flight-name").textContent !== "six.csv") {
+                                            requestAnimationFrame(look);
+                                            return;
+                                        }
+                                        if (seen.length === 0) {
+                                            slider.value = "21000";
+                                            slider.dispatchEvent(new Event("input", { bubbles: true }));
+                                            slider.dispatchEvent(new Event("change", { bubbles: true }));
+                                        }
+                                        seen.push({ seeking: globalThis.oxrPage.state().seeking, hash: location.hash });
+                                        if (globalThis.oxrPage.state().seeking)
+                                            requestAnimationFrame(look);
+                                        else
+                                            resolve(seen);
+                                    };
+                                    look();
+                                }));
+        const waiting = written.filter((w) => w.seeking);
+        assert.ok(waiting.length > 0, "the seek waited");
+        for (const { hash } of written) assert.match(hash, /&mode=[1-4]&speed=(red|green)&/, "mode and speed kept");
+        // Landed, the flight plays on from there.
+        await hashSettles(page, /^#time=2[01]\d\d\d(\.\d+)?&mode=[1-4]&speed=(red|green)&size=2&rate=1$/);
+        assert.deepEqual(errors, []);
+        await context.close();
+    });

@@ -21,6 +21,22 @@ const latin1 = (text) => Buffer.from(text, "latin1");
 const lastGauge = "gauge02=Sample.Altimeter, 376, 24\r\n";
 const withLine = (line) => latin1(samplePanelCfg.replace(lastGauge, `${lastGauge}${line}\r\n`));
 
+// In the page: resolves once the page has not scrolled for ten frames in a row.
+function standingStill() {
+    return new Promise((resolve) => {
+        let last = scrollY;
+        let still = 0;
+        const look = () => {
+            still = scrollY === last ? still + 1 : 0;
+            last = scrollY;
+            if (still >= 10)
+                resolve();
+            else
+                requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+    });
+}
 const served = servedSiteInBrowser(site);
 
 const pageAt = (url) => pageAtOf(served.browser, url);
@@ -229,18 +245,29 @@ test(
             }
             await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
         };
-        // Elsewhere on the bitmap a finger scrolls the page and leaves the gauge.
+        // Elsewhere on the bitmap a finger scrolls the page and leaves the gauge. The swipe's
+        // fling goes on after the finger is lifted, and a touch while it flings only stops it:
+        // the page is waited for until it stands still.
         const scrolled = await page.evaluate(() => scrollY);
         await swipe(
             { x: canvas.x + canvas.width / 2, y: canvas.y + canvas.height - 10 },
             { x: canvas.x + canvas.width / 2, y: canvas.y + 10 });
-        await page.waitForFunction((before) => scrollY > before + 20, scrolled);
+        await page.evaluate(standingStill);
+        assert.ok((await page.evaluate(() => scrollY)) > scrolled + 20, "the page scrolled");
         assert.deepEqual([await page.inputValue("#panel-x"), await page.inputValue("#panel-y")], ["0", "0"]);
         // On the gauge it drags, past the corner: the gauge stops at the bitmap's edge. The
         // bitmap back in view first: the swipe scrolled its top under the page's sticky strip.
         await page.evaluate(() => document.getElementById("panel-canvas").scrollIntoView({ block: "start" }));
+        await page.evaluate(standingStill);
         const now = await page.locator("#panel-canvas").boundingBox();
-        await swipe({ x: now.x + 10, y: now.y + 6 }, { x: now.x + now.width + 30, y: now.y + now.height + 30 });
+        const grip = await page.locator("#panel-handle").boundingBox();
+        const from = { x: grip.x + Math.min(10, grip.width / 2), y: grip.y + Math.min(6, grip.height / 2) };
+        const under = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.id, from);
+        assert.equal(under, "panel-handle", "the finger lands on the gauge's grip");
+        await swipe(from, { x: now.x + now.width + 30, y: now.y + now.height + 30 });
+        // The drag's last move is handled once the page has taken the touch's events in.
+        await page.waitForFunction(() => document.getElementById("panel-x").value !== "0", null, { timeout: 10000 })
+            .catch(() => {});
         assert.deepEqual(
             [await page.inputValue("#panel-x"), await page.inputValue("#panel-y")],
             [String(1024 - 152), String(768 - 59)]);

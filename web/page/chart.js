@@ -52,6 +52,8 @@ const kKeySteps = {
 const kModeRows = 3;
 const kRowHeight = 14;
 const kStripHeight = 6;
+const kMarkerHeight = 7;  // the time marker's head, between the mode names and the plot
+const kAxisGap = 7;       // between the plot and its values: wider than half the time marker's head
 
 // A step of 1, 2 or 5 times a power of ten that cuts `top` into at most `most` parts.
 function valueStep(top, most) {
@@ -118,7 +120,9 @@ export class FlightChart {
         this.pointed = null;  // the time pointed at, or null
         this.base = null;     // the chart without the markers, at the canvas's pixel size
         this.baseDue = true;
-        this.drawn = "";  // what the canvas shows, to draw only on a change
+        this.drawn = "";        // what the canvas shows, to draw only on a change
+        this.labels = [];       // the texts drawn, each {text, x, y, w, h} in CSS pixels: none overlaps another
+        this.markerBox = null;  // the time marker's head, {x, y, w, h}, or null
         const point = (event) => {
             const rect = canvas.getBoundingClientRect();
             const plot = this.plot(rect.width, rect.height);
@@ -187,7 +191,7 @@ export class FlightChart {
 
     // The plot's box in CSS pixels, inside a chart of that size.
     plot(width, height) {
-        const top = 18 + kModeRows * kRowHeight;
+        const top = 18 + kModeRows * kRowHeight + kMarkerHeight;
         return { left: 40, right: width - 40, top, bottom: height - 22 - kStripHeight };
     }
 
@@ -230,9 +234,27 @@ export class FlightChart {
 
     x(t, plot) { return plot.left + ((t - this.start) / this.span()) * (plot.right - plot.left); }
 
+    // Draws a text at (x, y) as the context aligns it, and keeps its box; with `clear`, only where it
+    // runs into no text drawn before.
+    label(ctx, text, x, y, { clear = false } = {}) {
+        const m = ctx.measureText(text);
+        const box = {
+            text,
+            x: x - m.actualBoundingBoxLeft,
+            y: y - m.actualBoundingBoxAscent,
+            w: m.actualBoundingBoxLeft + m.actualBoundingBoxRight,
+            h: m.actualBoundingBoxAscent + m.actualBoundingBoxDescent,
+        };
+        const meets = (a, b) => a.x < b.x + b.w + 2 && b.x < a.x + a.w + 2 && a.y < b.y + b.h && b.y < a.y + a.h;
+        if (clear && this.labels.some((other) => meets(box, other))) return;
+        this.labels.push(box);
+        ctx.fillText(text, x, y);
+    }
+
     drawBase(ctx, width, height) {
         const samples = this.samples;
         const plot = this.plot(width, height);
+        this.labels = [];
         ctx.clearRect(0, 0, width, height);
         ctx.font = kFont;
         ctx.lineWidth = 1;
@@ -253,12 +275,13 @@ export class FlightChart {
             ctx.stroke();
             ctx.fillStyle = kColours.flow;
             ctx.textAlign = "right";
-            ctx.fillText(numberText(i * flowAxis.step), plot.left - 4, at);
+            this.label(ctx, numberText(i * flowAxis.step), plot.left - kAxisGap, at);
         }
         ctx.textAlign = "left";
         ctx.fillStyle = kColours.speed;
         for (let i = 0; i * speedAxis.step <= speedAxis.top + 1e-9; ++i) {
-            ctx.fillText(numberText(i * speedAxis.step), plot.right + 4, y(i * speedAxis.step, speedAxis.top));
+            this.label(
+                ctx, numberText(i * speedAxis.step), plot.right + kAxisGap, y(i * speedAxis.step, speedAxis.top));
         }
         // Time ticks under the strip.
         ctx.textBaseline = "alphabetic";
@@ -273,15 +296,18 @@ export class FlightChart {
             ctx.moveTo(at, plot.bottom + kStripHeight);
             ctx.lineTo(at, plot.bottom + kStripHeight + 4);
             ctx.stroke();
-            ctx.fillText(clockText(t), Math.min(Math.max(at, plot.left + 12), plot.right - 12), height - 5);
+            // A time held in from the chart's ends is left out where it would run into the one before.
+            this.label(
+                ctx, clockText(t), Math.min(Math.max(at, plot.left + 12), plot.right - 12), height - 5,
+                { clear: true });
         }
         // The legend: each line's colour and unit, over its axis.
         ctx.fillStyle = kColours.flow;
         ctx.textAlign = "left";
-        ctx.fillText("total flow, GPH", 2, 13);
+        this.label(ctx, "total flow, GPH", 2, 13);
         ctx.fillStyle = kColours.speed;
         ctx.textAlign = "right";
-        ctx.fillText("speed, kt", width - 2, 13);
+        this.label(ctx, "speed, kt", width - 2, 13);
 
         // The readout's colour along the foot: red, green, or grey while dark,
         // a stretch drawn for each run of samples of one colour.
@@ -313,7 +339,9 @@ export class FlightChart {
             ctx.lineWidth = 1;
         }
 
-        // Mode names in rows above the plot, so that close changes stay readable.
+        // Mode names in rows above the plot, so that close changes stay readable: each in the first row
+        // with room for it, inside the plot's width; where no row has room, the mark alone (pointing
+        // there tells the mode).
         let lastMode = null;
         const rowEnds = new Array(kModeRows).fill(-Infinity);
         ctx.textAlign = "left";
@@ -322,10 +350,11 @@ export class FlightChart {
             lastMode = s.mode;
             const at = Math.round(this.x(s.time, plot)) + 0.5;
             const name = kModeNames[s.mode] ?? s.mode;
-            let row = rowEnds.findIndex((end) => end < at);
-            if (row < 0) row = rowEnds.indexOf(Math.min(...rowEnds));
-            rowEnds[row] = at + ctx.measureText(name).width + 6;
-            const rowTop = 18 + row * kRowHeight;
+            const nameWidth = ctx.measureText(name).width;
+            const left = Math.min(at + 3, plot.right - nameWidth);
+            const row = rowEnds.findIndex((end) => end < left);
+            if (row >= 0) rowEnds[row] = left + nameWidth + 6;
+            const rowTop = 18 + Math.max(0, row) * kRowHeight;
             ctx.strokeStyle = kColours.mode;
             ctx.setLineDash([3, 3]);
             ctx.beginPath();
@@ -333,8 +362,9 @@ export class FlightChart {
             ctx.lineTo(at, plot.bottom);
             ctx.stroke();
             ctx.setLineDash([]);
+            if (row < 0) continue;
             ctx.fillStyle = kColours.modeText;
-            ctx.fillText(name, at + 3, rowTop + 11);
+            this.label(ctx, name, left, rowTop + 11);
         }
 
         // The part not yet worked out, shaded over the grid.
@@ -345,7 +375,7 @@ export class FlightChart {
             if (plot.right - from > 90) {
                 ctx.fillStyle = kColours.aheadText;
                 ctx.textAlign = "center";
-                ctx.fillText("working out…", (from + plot.right) / 2, (plot.top + plot.bottom) / 2);
+                this.label(ctx, "working out…", (from + plot.right) / 2, (plot.top + plot.bottom) / 2);
             }
         }
         ctx.strokeStyle = kColours.frame;
@@ -395,6 +425,9 @@ export class FlightChart {
             ctx.lineTo(at, plot.top);
             ctx.fill();
             ctx.lineWidth = 1;
+            this.markerBox = { x: at - 5, y: plot.top - 6, w: 10, h: 6 };
+        } else {
+            this.markerBox = null;
         }
         let text = "Point at the chart, or tap it, for the time and the values there; a click goes there.";
         if (this.pointed !== null && this.samples.length > 0 && this.pointed <= this.workedTo + 1e-9) {

@@ -39,6 +39,7 @@ export class Controls {
         this.live = live;
         this.message = message;
         this.fields = new Map();
+        form.replaceChildren();  // the fields the built page shows until the script starts, made anew here
         for (const control of kControls) {
             const id = `control-${control.token}`;
             const label = Object.assign(

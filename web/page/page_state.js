@@ -56,12 +56,17 @@ export class PageState {
             const refused = this.stored.setKeeping(keepBox.checked);
             this.say(
                 refused ??
-                (keepBox.checked ? "Your flight and clicks are kept in this browser for your next visit." :
-                                   "Forgotten: this browser keeps no flight or clicks of yours."));
+                    (keepBox.checked ? "Your flight and clicks are kept in this browser for your next visit." :
+                                       "Forgotten: this browser keeps no flight or clicks of yours."),
+                refused === null);
         });
     }
 
-    say(text) { this.note.textContent = text; }
+    // A note at the top: a refusal in the error's colour, a good one (what was kept or forgotten) in the muted one.
+    say(text, good = false) {
+        this.note.textContent = text;
+        this.note.classList.toggle("good", good);
+    }
 
     // The pilot's own flight from a file, or the built-in one (null): kept for next time. A note when it cannot be.
     async flownFile(file) {
@@ -98,10 +103,11 @@ export class PageState {
             }
         }
         this.stored.clicksNow(live.recordedClicks());
+        const refused = notes.length > 0;
         if (told.length > 0) notes.unshift(`Kept from your last visit: ${told.join(" and ")}.`);
         const asked = this.fragmentNote(globalThis.location.hash);
         if (asked !== "") notes.push(asked);
-        this.say(notes.join(" "));
+        this.say(notes.join(" "), !refused && !asked.startsWith(kFragmentRefused));
         this.changed();
         this.follow();
         document.body.dataset.restored = "yes";  // for tests: the page stands as the last visit and the address ask
@@ -111,7 +117,7 @@ export class PageState {
     fragmentNote(fragment) {
         const parsed = parseFragment(fragment, { start: this.live.start(), end: this.live.end() });
         if (parsed === null) return "";
-        if (parsed.error !== undefined) return `The address's fragment is left aside: ${parsed.error}.`;
+        if (parsed.error !== undefined) return `${kFragmentRefused} ${parsed.error}.`;
         return this.apply(parsed.state);
     }
 
@@ -160,7 +166,7 @@ export class PageState {
         // A fragment typed in the address bar, or a link to this page followed on it.
         globalThis.addEventListener("hashchange", () => {
             const note = this.fragmentNote(globalThis.location.hash);
-            if (note !== "") this.say(note);
+            if (note !== "") this.say(note, !note.startsWith(kFragmentRefused));
             soon();
         });
         this.write();
@@ -171,11 +177,14 @@ export class PageState {
         this.writing = null;
         this.lastWrite = performance.now();
         const { live } = this;
-        const shown = live.host.textShown();
+        // While the readout is dark, or a seek waits for the flight to be worked out (a new flight
+        // just opened), the gauge tells no mode or speed: the address keeps those it has.
+        const told = live.host.textShown() && live.awaitedSeek === null;
+        const kept = told ? {} : modeAndSpeedOf(globalThis.location.hash);
         const fragment = formatFragment({
             time: this.shownTime(),
-            mode: shown ? modeNumber(live.host.readout()) : null,
-            speed: shown ? colourName(live.host.textColour()) : null,
+            mode: told ? modeNumber(live.host.readout()) : kept.mode,
+            speed: told ? colourName(live.host.textColour()) : kept.speed,
             size: this.view.scale,
             rate: live.speed,
         });
@@ -189,6 +198,16 @@ export class PageState {
         const refused = this.stored.clicksNow(live.recordedClicks());
         if (refused !== null) this.say(refused);
     }
+}
+
+const kFragmentRefused = "The address's fragment is left aside:";
+
+// The mode and speed a fragment names, where it names them.
+function modeAndSpeedOf(fragment) {
+    return {
+        mode: Number(/(?:^#?|&)mode=([1-4])(?:&|$)/.exec(fragment)?.[1] ?? 0) || null,
+        speed: /(?:^#?|&)speed=(red|green)(?:&|$)/.exec(fragment)?.[1] ?? null,
+    };
 }
 
 function choose(select, value) {

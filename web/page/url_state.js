@@ -50,7 +50,8 @@ export function parseFragment(fragment, {start, end}) {
         if (key === "time") {
             const time = Number(value);
             if (!kTime.test(value)) return { error: `time=${cut(value)} is not a number of seconds` };
-            if (time < start || time > end)
+            // The end as the page writes it, rounded up to the millisecond, reads as the end.
+            if (time < start || time > Number(timeText(end)))
                 return { error: `time=${value} lies outside the flight (${clockText(start)} to ${clockText(end)})` };
             state.time = time;
         } else if (key === "mode") {

@@ -162,8 +162,10 @@ async function main() {
     const o = options(process.argv);
     const out = path.resolve(o.out);
     fs.rmSync(out, { recursive: true, force: true });
+    // The release's name written in from the start, so that its line keeps its length when release.js names it.
     const live = pageWithin(
-        fs.readFileSync(path.join(webDirectory, "index.html"), "utf8"),
+        fs.readFileSync(path.join(webDirectory, "index.html"), "utf8")
+            .replace("OXR.Frugalyzer-version.zip", () => `OXR.Frugalyzer-${o.version}.zip`),
         fs.readFileSync(path.join(webDirectory, "style.css"), "utf8"));
     const script = await bundle(o);
     const page = pageWithFirstFrame(live, await firstFrameOfPage(live, script));
