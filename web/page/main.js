@@ -134,7 +134,7 @@ async function start() {
         wake();  // drawn in the frame under way while playing, in one of its own while not
         if (firstReadout === null && report !== null) {
             firstReadout = report.readout;
-            view.render();
+            show();  // the texts of the first frame, which the build catches as this mark is set
             document.body.dataset.firstReadout = firstReadout;
         }
     });
