@@ -1,14 +1,18 @@
-// The README's pictures of the page: the built site served on 127.0.0.1 and
-// shown in headless chromium at a desktop's 1280 x 800 and a phone's 390 x 844
-// (at 2 device pixels a CSS pixel), paused in the cruise on the alternate
-// speed, each page whole.
+// The docs' pictures of the page: the built site served on 127.0.0.1 and
+// shown in headless chromium at a desktop's 1280 x 800, a phone's 390 x 844
+// and the narrowest 320 x 640 (at 2 device pixels a CSS pixel), paused in the
+// cruise on the alternate speed: each page whole, and the window as a pilot
+// sees it with the sample panel dropped on "Add it to your panel".
 //   node web/tools/screenshots.mjs SITE OUT_FOLDER
-// Writes OUT_FOLDER/web-page-desktop.png and OUT_FOLDER/web-page-phone.png.
+// Writes OUT_FOLDER/web-page-NAME.png and OUT_FOLDER/web-installer-NAME.png
+// for NAME desktop, phone and small.
 import fs from "node:fs";
 import path from "node:path";
 import {chromium} from "playwright-core";
 
 import {launchOptions} from "../../tests/web/browser_launch.mjs";
+import {dropFiles} from "../../tests/web/page_screens.mjs";
+import {samplePanelBitmap, samplePanelCfg} from "../../tests/web/panel/sample_panel.mjs";
 
 import {serveFolder} from "./serve.mjs";
 
@@ -22,7 +26,27 @@ export const kScreens = [
         isMobile: true,
         hasTouch: true
     },
+    {
+        name: "small",
+        viewport: {width: 320, height: 640},
+        deviceScaleFactor: 2,
+        scale: "2",
+        isMobile: true,
+        hasTouch: true
+    },
 ];
+
+// The sample panel dropped on the installer, its bitmap and the gauge on it scrolled to the middle of the window.
+async function installerInView(page) {
+    await dropFiles(
+        page, "#panel-place",
+        [["sample_panel.bmp", samplePanelBitmap()], ["panel.cfg", Buffer.from(samplePanelCfg, "latin1")]]);
+    await page.waitForFunction(
+        () => /sample_panel\.bmp: /.test(document.getElementById("panel-message").textContent), null,
+        { timeout: 15000 });
+    await page.locator("#panel-canvas").evaluate((canvas) => canvas.scrollIntoView({ block: "center" }));
+    await page.waitForTimeout(300);  // the scroll and the panel's drawing settle
+}
 
 // Opens the page on a screen, the flight paused at 172 s (the cruise, green).
 export async function openInCruise(browser, url, screen) {
@@ -60,6 +84,10 @@ async function main() {
             const file = path.join(out, `web-page-${screen.name}.png`);
             await page.screenshot({ path: file, fullPage: true });
             console.log(`${file}: ${screen.viewport.width} x ${screen.viewport.height}`);
+            await installerInView(page);
+            const installer = path.join(out, `web-installer-${screen.name}.png`);
+            await page.screenshot({ path: installer });
+            console.log(`${installer}: ${screen.viewport.width} x ${screen.viewport.height}, the installer in view`);
             await context.close();
         }
     } finally {
