@@ -626,8 +626,15 @@ TEST(HostileInput, NothingLostToLinksStreamsOrAFaultyModule) {
          kFaultsUnhandled},
         {"a module that aborts", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_ABORT) + profile + allOutputs, 1,
          "crashed (SIGABRT) at update 17, 0.944 s"},
-        {"a module that hangs", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_HANG) + profile + allOutputs, 1,
-         "the module " + std::string(MISBEHAVING_GAUGE_HANG) + " stopped answering at update 17, 0.944 s"},
+        {"a module that hangs",
+         earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_HANG) + profile + allOutputs,
+         1,
+         "the module " + std::string(MISBEHAVING_GAUGE_HANG) + " stopped answering at update 17, 0.944 s",
+         {},
+         {},
+         {},
+         "GAUGEHOST_TEST_PATIENCE_MS=500"},
         {"a module that ends the process", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_EXIT) + profile + allOutputs,
          1, "ended the flight (exit status 3) at update 17, 0.944 s"},
         // A module that writes what only the host should: the host's memory and pipes.
@@ -638,6 +645,15 @@ TEST(HostileInput, NothingLostToLinksStreamsOrAFaultyModule) {
         {"a module that writes a finished phase and hangs", earlierOutputs,
          misbehaving(MISBEHAVING_GAUGE_LATE_PHASE) + profile + allOutputs, 1,
          "wrote over the host's progress block (finished before every update)"},
+        // What the module's process sends never speaks as the host.
+        {"a module that sends a usage failure", earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_CHAN_USAGE) + profile + allOutputs, 1,
+         "gaugehost: the module " + std::string(MISBEHAVING_GAUGE_CHAN_USAGE) +
+             " wrote into the host's result channel (a record of a kind the host never sends) at update 17, 0.944 s"},
+        {"a module that sends a failure of 64 KiB", earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_CHAN_BIGFAIL) + profile + allOutputs, 1,
+         "gaugehost: the module " + std::string(MISBEHAVING_GAUGE_CHAN_BIGFAIL) +
+             " wrote into the host's result channel (a record longer than the host sends) at update 17, 0.944 s"},
         {"a module that forges the end of the flight", earlierOutputs,
          misbehaving(MISBEHAVING_GAUGE_FORGED_END) + profile + allOutputs, 1,
          "wrote into the host's result channel (a done record before the flight's end) at update 17, 0.944 s"},
@@ -779,7 +795,9 @@ TEST(HostileInput, WhateverTheModuleWritesIsOneRowPerUpdate) {
         for (std::getline(rows, row); std::getline(rows, row); ++count) {
             const auto fields = csvFields(row);
             ASSERT_EQ(fields.size(), 7u) << row;
-            if (count > 17) EXPECT_EQ(fields[1], c.readout) << c.module;
+            if (count > 17) {
+                EXPECT_EQ(fields[1], c.readout) << c.module;
+            }
         }
         EXPECT_EQ(count, 37) << c.module;
         const auto printed =

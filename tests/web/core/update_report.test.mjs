@@ -7,7 +7,10 @@ import {test} from "node:test";
 import {kLeftClick, kRightClick} from "../../../web/core/records.js";
 import {clicksText, kLogHeader, logRow, readoutField} from "../../../web/core/update_report.js";
 
-const kFlowWords = { low: 0, high: 0 };  // 0.0
+const kFlowWords = {
+    low: 0,
+    high: 0
+};  // 0.0
 
 test("any readout is one quoted field of printable characters", () => {
     for (const [readout, field] of [
@@ -19,8 +22,9 @@ test("any readout is one quoted field of printable characters", () => {
              ["\u0663\u{1F600}", "\"\\u{663}\\u{1F600}\""],
     ]) {
         assert.equal(readoutField(readout), field, JSON.stringify(readout));
-        assert.equal(logRow({ time: 0, readout, colour: 0xff, totalFlowWords: kFlowWords, textShown: true }),
-                     `0.000,${field},red,unknown,0.0000,0,\n`);
+        assert.equal(
+            logRow({ time: 0, readout, colour: 0xff, totalFlowWords: kFlowWords, textShown: true }),
+            `0.000,${field},red,unknown,0.0000,0,\n`);
     }
 });
 
@@ -30,16 +34,20 @@ test("a row says when the readout is dark and which clicks came before it", () =
              [[], ""],
              [[{ eventWord: kLeftClick, count: 1 }], "left"],
              [[{ eventWord: kRightClick }], "right"],
-             [[{ eventWord: kLeftClick, count: 1 }, { eventWord: kLeftClick, count: 2 }, { eventWord: kRightClick }],
-              "left*3 right"],
+             [
+                 [{ eventWord: kLeftClick, count: 1 }, { eventWord: kLeftClick, count: 2 }, { eventWord: kRightClick }],
+                 "left*3 right"
+             ],
              [[{ eventWord: kRightClick, count: 4000000000 }], "right*4000000000"],
              [[{ eventWord: 0x1234 }, { eventWord: kLeftClick }], "0x00001234 left"],
     ]) {
         assert.equal(clicksText(clicks), text);
         assert.equal(
-            logRow({ time: 1, readout: "21.0 GPH", colour: 0xff, totalFlowWords: kFlowWords, textShown: false, clicks }),
+            logRow(
+                { time: 1, readout: "21.0 GPH", colour: 0xff, totalFlowWords: kFlowWords, textShown: false, clicks }),
             `1.000,"21.0 GPH",red,FuelFlow,0.0000,1,${text}\n`);
     }
-    assert.equal(logRow({ time: 1, readout: "", colour: 0xff, totalFlowWords: kFlowWords }),
-                 "1.000,\"\",red,unknown,0.0000,0,\n", "a report without textShown or clicks");
+    assert.equal(
+        logRow({ time: 1, readout: "", colour: 0xff, totalFlowWords: kFlowWords }),
+        "1.000,\"\",red,unknown,0.0000,0,\n", "a report without textShown or clicks");
 });
