@@ -32,13 +32,13 @@ TEST(DeskRun, LogHoldsTheReadoutOfEveryUpdate) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(test::readText(dir.file("log.csv")),
-              "time,readout,colour,mode,total_flow\n"
-              "0.000,\"21.0 GPH\",red,FuelFlow,21.0000\n"
-              "1.000,\"0.18 GPM\",red,FuelPerMile,21.0000\n"
-              "2.000,\"  457 NM\",red,Range,21.0000\n"
-              "3.000,\"$2.26 PM\",red,CostPerMile,21.0000\n"
-              "4.000,\"$2.71 PM\",green,CostPerMile,21.0000\n"
-              "5.000,\"21.0 GPH\",red,FuelFlow,21.0000\n");
+              "time,readout,colour,mode,total_flow,dark,clicks\n"
+              "0.000,\"21.0 GPH\",red,FuelFlow,21.0000,0,\n"
+              "1.000,\"0.18 GPM\",red,FuelPerMile,21.0000,0,left\n"
+              "2.000,\"  457 NM\",red,Range,21.0000,0,left\n"
+              "3.000,\"$2.26 PM\",red,CostPerMile,21.0000,0,left\n"
+              "4.000,\"$2.71 PM\",green,CostPerMile,21.0000,0,right\n"
+              "5.000,\"21.0 GPH\",red,FuelFlow,21.0000,0,right left\n");
 }
 
 TEST(DeskRun, LinesOnStdoutWithoutALog) {
@@ -49,6 +49,18 @@ TEST(DeskRun, LinesOnStdoutWithoutALog) {
     EXPECT_EQ(run.out,
               "    0.000 s  \"4.00 GPH\"  red    FuelFlow         4.00 GPH total\n"
               "    0.500 s  \"5.00 GPH\"  red    FuelFlow         5.00 GPH total  (not drawn: electrical failure)\n");
+}
+
+TEST(DeskRun, TheLogSaysWhenTheReadoutIsDark) {
+    ScratchDirectory dir;
+    const std::string profile = dir.write("flight.csv", "time,flow1,elec_fail,click\n0,4,0,\n0.5,5,1,left\n1,5,0,\n");
+    const auto run = runGaugehost(dir, kModule + " --profile " + profile + " --rate 2 --log " + dir.file("log.csv"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(test::readText(dir.file("log.csv")),
+              "time,readout,colour,mode,total_flow,dark,clicks\n"
+              "0.000,\"4.00 GPH\",red,FuelFlow,4.0000,0,\n"
+              "0.500,\"---- GPM\",red,FuelPerMile,5.0000,1,left\n"
+              "1.000,\"---- GPM\",red,FuelPerMile,5.0000,0,\n");
 }
 
 TEST(DeskRun, WritesFramesFinalFrameAndSheet) {

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/tool_error.h"
 #include "gaugehost/flight_helper.h"
 #include "test_support.h"
 
@@ -112,14 +115,15 @@ TEST(FlightWatch, SlowReadersAreTheHostsTimeNotTheModules) {
     const int err1 = open(dir.file("err1").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int err2 = open(dir.file("err2").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int out2 = open(dir.file("out2").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t toPipe = startGaugehost(withModule({"--profile", profile}), lineReader[1], err1);
-    const pid_t toFifo = startGaugehost(withModule({"--profile", profile, "--log", fifo}), out2, err2);
+    const auto patience = [] { setenv(kTestPatienceVariable, "1000", 1); };
+    const pid_t toPipe = startGaugehost(withModule({"--profile", profile}), lineReader[1], err1, patience);
+    const pid_t toFifo = startGaugehost(withModule({"--profile", profile, "--log", fifo}), out2, err2, patience);
     close(lineReader[1]);
     close(err1);
     close(err2);
     close(out2);
 
-    std::this_thread::sleep_for(std::chrono::seconds(kPatienceSeconds + 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const std::string printed = readAll(lineReader[0]);
     close(lineReader[0]);
     const Ended printing = waitForHost(toPipe);
@@ -165,6 +169,14 @@ TEST(FlightWatch, WhatTheModuleStartsEndsWithTheHost) {
     if (running(child)) kill(child, SIGKILL);
 }
 
+// The children of `pid`, by its main thread's list.
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<pid_t> found;
+    for (pid_t child; list >> child;) found.push_back(child);
+    return found;
+}
+
 // The process group of `pid`, or 0.
 pid_t groupOf(pid_t pid) {
     const pid_t group = getpgid(pid);
@@ -191,13 +203,13 @@ TEST(FlightWatch, AHostKilledOutrightTakesItsHelperAndTheModulesChildWithIt) {
         misbehaving(MISBEHAVING_GAUGE_FORK_AND_HANG, {"--profile", profile, "--log", dir.file("log.csv")}), out, out,
         [&] { setenv("OXR_TEST_PID_FILE", pidFile.c_str(), 1); });
     close(out);
-    // The helper (the child of the host's that leads its own group), once the module's child has started.
+    // The helper (the child of the host's keeper that leads its own group), once the module's child has started.
     pid_t helper = 0, child = 0;
     for (int i = 0; i < 200 && (helper == 0 || child == 0); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");
-        for (pid_t pid; children >> pid;)
-            if (groupOf(pid) == pid) helper = pid;
+        for (const pid_t keeper : childrenOf(host))
+            for (const pid_t pid : childrenOf(keeper))
+                if (groupOf(pid) == pid) helper = pid;
         std::ifstream(pidFile) >> child;
     }
     ASSERT_NE(helper, 0) << "no helper started";
@@ -209,6 +221,168 @@ TEST(FlightWatch, AHostKilledOutrightTakesItsHelperAndTheModulesChildWithIt) {
     EXPECT_TRUE(childGone) << "the module's child " << child << " outlived the host";
     for (const pid_t left : {helper, child})
         if (running(left)) kill(left, SIGKILL);
+}
+
+// The pids that the module's processes wrote into `pidFile`, once it holds `count` of them.
+std::vector<pid_t> toldPids(const std::string& pidFile, size_t count) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 400 && pids.size() < count; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        pids.clear();
+        std::ifstream file(pidFile);
+        for (pid_t pid; file >> pid;) pids.push_back(pid);
+    }
+    return pids;
+}
+
+TEST(FlightWatch, NoProcessOfTheModulesOutlivesTheHostWhateverItsGroupOrSession) {
+    // A child of the module's that calls setsid, or setpgid to a group of
+    // its own, and a grandchild of each, all sleeping 20 s while the module
+    // hangs: gone with a host that ends by the watchdog, with a host killed
+    // by SIGKILL, and with a host whose keeper is killed by SIGKILL.
+    enum class End { Watchdog, HostKilled, KeeperKilled };
+    for (const char* module : {MISBEHAVING_GAUGE_SETSID_TREE, MISBEHAVING_GAUGE_SETPGID_TREE}) {
+        for (const End end : {End::Watchdog, End::HostKilled, End::KeeperKilled}) {
+            ScratchDirectory dir;
+            const std::string profile = dir.write("p.csv", "time,speed\n0,100\n2,100\n");
+            const std::string pidFile = dir.file("tree.pid");
+            const int out = open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const pid_t host = startGaugehost(
+                misbehaving(module, {"--profile", profile, "--log", dir.file("log.csv")}), out, out, [&] {
+                    setenv("OXR_TEST_PID_FILE", pidFile.c_str(), 1);
+                    setenv(kTestPatienceVariable, end == End::Watchdog ? "300" : "60000", 1);
+                });
+            close(out);
+            const std::vector<pid_t> tree = toldPids(pidFile, 2);
+            ASSERT_EQ(tree.size(), 2u) << module << ": the module's child never told its pids";
+            if (end == End::HostKilled) kill(host, SIGKILL);
+            if (end == End::KeeperKilled) {
+                const std::vector<pid_t> keepers = childrenOf(host);
+                ASSERT_EQ(keepers.size(), 1u) << module;
+                kill(keepers[0], SIGKILL);
+            }
+            const Ended ended = waitForHost(host);
+            if (end != End::HostKilled) {
+                EXPECT_EQ(ended.exitCode, 1) << module;
+                EXPECT_NE(test::readText(dir.file("out"))
+                              .find(end == End::Watchdog ? "stopped answering at update 17"
+                                                         : "crashed (SIGKILL) at update 17"),
+                          std::string::npos)
+                    << test::readText(dir.file("out"));
+            }
+            for (const pid_t pid : tree) {
+                EXPECT_TRUE(endsSoon(pid))
+                    << module << " end " << static_cast<int>(end) << ": " << pid << " outlived the host";
+                if (running(pid)) kill(pid, SIGKILL);
+            }
+        }
+    }
+}
+
+TEST(FlightWatch, TheKeeperTakesNoSignalThatStopsAProgram) {
+    // The signals a terminal or a user sends, sent to the keeper while the
+    // module takes 1.5 s in one call: the flight goes on and ends well, and
+    // a keeper stopped is made to go on.
+    ScratchDirectory dir;
+    const std::string profile = dir.write("p.csv", "time,speed\n0,100\n2,100\n");
+    const int out = open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t host =
+        startGaugehost(misbehaving(MISBEHAVING_GAUGE_SLOW_CALL, {"--profile", profile, "--log", dir.file("log.csv")}),
+                       out, out, [] { setenv("OXR_TEST_CALL_MS", "1500", 1); });
+    close(out);
+    pid_t keeper = 0;
+    for (int i = 0; i < 200 && keeper == 0; ++i) {
+        for (const pid_t child : childrenOf(host))
+            if (!childrenOf(child).empty()) keeper = child;
+        if (keeper == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(keeper, 0) << "no keeper with a helper under it";
+    // Those that end a program, then those that stop it, and SIGSTOP, which no process can refuse.
+    for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP})
+        EXPECT_EQ(kill(keeper, s), 0) << strsignal(s);
+    const Ended ended = waitForHost(host);
+    EXPECT_EQ(ended.exitCode, 0) << test::readText(dir.file("out"));
+    EXPECT_EQ(lines(test::readText(dir.file("log.csv"))), 38);
+}
+
+TEST(FlightWatch, ThePatienceIsTenSecondsAndTheTestsSetTheirOwn) {
+    EXPECT_EQ(kPatience, std::chrono::seconds(10));
+    const char* before = std::getenv(kTestPatienceVariable);
+    const std::string kept = before != nullptr ? before : "";
+    unsetenv(kTestPatienceVariable);
+    EXPECT_EQ(watchdogPatience(), std::chrono::seconds(10));
+    const std::pair<const char*, std::chrono::milliseconds> settings[] = {
+        {"250", std::chrono::milliseconds(250)},
+        {"9999999", std::chrono::milliseconds(9999999)},
+        {"", kPatience},
+        {"0", kPatience},
+        {"12x", kPatience},
+        {"-5", kPatience},
+        {"10000000", kPatience},
+    };
+    for (const auto& [text, patience] : settings) {
+        setenv(kTestPatienceVariable, text, 1);
+        EXPECT_EQ(watchdogPatience(), patience) << text;
+    }
+    if (before != nullptr)
+        setenv(kTestPatienceVariable, kept.c_str(), 1);
+    else
+        unsetenv(kTestPatienceVariable);
+}
+
+TEST(FlightWatch, ACallOverThePatienceIsStoppedAndOneJustUnderIsNotEveryTime) {
+    // Patience 2 s: calls of 1.9 s pass, calls of 2.1 s are stopped, three
+    // of each side by side. A timer that starts at the first look that sees
+    // the call, up to a poll's wait late, lets some of 2.1 s through.
+    struct Run {
+        pid_t host;
+        std::string out;
+        bool over;
+    };
+    ScratchDirectory dir;
+    const std::string profile = dir.write("p.csv", "time,speed\n0,100\n2,100\n");
+    std::vector<Run> runs;
+    for (int i = 0; i < 6; ++i) {
+        const bool over = i % 2 == 1;
+        const std::string name = dir.file("out" + std::to_string(i));
+        const int out = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const pid_t host =
+            startGaugehost(misbehaving(MISBEHAVING_GAUGE_SLOW_CALL, {"--profile", profile}), out, out, [over] {
+                setenv(kTestPatienceVariable, "2000", 1);
+                setenv("OXR_TEST_CALL_MS", over ? "2100" : "1900", 1);
+            });
+        close(out);
+        runs.push_back({host, name, over});
+    }
+    for (const Run& run : runs) {
+        const Ended ended = waitForHost(run.host);
+        const std::string out = test::readText(run.out);
+        if (run.over) {
+            EXPECT_EQ(ended.exitCode, 1) << out;
+            EXPECT_NE(out.find("stopped answering at update 17, 0.944 s"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(ended.exitCode, 0) << out;
+            EXPECT_EQ(lines(out), 37) << out;
+        }
+    }
+}
+
+TEST(FlightWatch, AUsageErrorInsideTheHelperIsAFailureOfTheFlight) {
+    // The command line is checked before the flight: whatever the helper
+    // throws is the flight's failure (exit status 1), never a usage error.
+    const HelperContext context{"m.so", [](int64_t) { return 0.0; }, {}, 1};
+    const auto flight = [](HelperReporter& reporter) {
+        reporter.phase(HelperPhase::Flying);
+        throw tools::UsageError("--rate: a usage error from inside");
+    };
+    try {
+        runFlightHelper(context, flight);
+        ADD_FAILURE() << "the flight did not fail";
+    } catch (const tools::UsageError& e) {
+        ADD_FAILURE() << "told as a usage error: " << e.what();
+    } catch (const tools::ToolError& e) {
+        EXPECT_STREQ(e.what(), "--rate: a usage error from inside");
+    }
 }
 
 TEST(FlightWatch, AnAbortTheHostWasStartedIgnoringStillCrashesTheModule) {

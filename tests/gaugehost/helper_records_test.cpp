@@ -8,6 +8,7 @@
 
 #include "gaugehost/helper_channel.h"
 #include "gaugehost/helper_progress.h"
+#include "gaugehost/module_call_timer.h"
 
 namespace oxr::gaugehost {
 namespace {
@@ -45,6 +46,8 @@ TEST(HelperChannel, AnyOtherRecordIsAFault) {
         std::string fault;
     } cases[] = {
         {"a kind the host never sends", record('X', ""), "a record of a kind the host never sends"},
+        {"a usage failure", record('U', "gaugehost: --rate: forged usage"), "a record of a kind the host never sends"},
+        {"a failure of 1025 bytes", record('E', std::string(1025, 'e')), "a record longer than the host sends"},
         {"a warning of 5000 bytes", record('W', std::string(5000, 'w')), "a record longer than the host sends"},
         {"a length of 4 GiB", std::string("E\xFF\xFF\xFF\xFF"), "a record longer than the host sends"},
         {"a done record with bytes", record('D', "x"), "a record longer than the host sends"},
@@ -124,6 +127,48 @@ TEST(HelperProgress, APhaseBelowTheLastGoodCopysIsAFault) {
     for (const auto& c : cases) {
         EXPECT_STREQ(progressFault(c.now, c.before, 37), "a phase gone back") << c.name;
         EXPECT_EQ(progressFault(c.before, c.before, 37), nullptr) << c.name << ": the same copy again";
+    }
+}
+
+TEST(HelperChannel, TheHostsLongestFailurePasses) {
+    ChannelReader reader(kExpected);
+    const std::string bytes = record('E', std::string(kLongestFailure, 'e'));
+    EXPECT_TRUE(reader.take(bytes.data(), bytes.size())) << reader.fault();
+    EXPECT_TRUE(reader.failed());
+}
+
+TEST(CallTimer, EachCallIsTimedFromItsOwnStampedStart) {
+    // Times in milliseconds of one clock; patience 1000.
+    constexpr int64_t kMs = 1'000'000;
+    const auto inCall = [](uint64_t calls, int64_t startMs) {
+        ProgressCopy copy;
+        copy.moduleCalls = calls;
+        copy.callStart = startMs * kMs;
+        return copy;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<ProgressCopy, int64_t>> looks;  // a copy and the host's time of it, in ms
+        bool overdue;                                         // at the last look
+        int64_t untilOverdue;                                 // ms after the last look, -1 for no call timed
+    } cases[] = {
+        {"a call just under the patience", {{inCall(1, 10), 20}, {inCall(1, 10), 1010}}, false, 1},
+        {"a call just over it, seen late", {{inCall(1, 10), 900}, {inCall(1, 10), 1011}}, true, 1},
+        {"a new call: timed afresh", {{inCall(1, 50), 100}, {inCall(3, 900), 950}, {inCall(3, 900), 1500}}, false, 401},
+        {"out of the module", {{inCall(1, 0), 100}, {inCall(2, 0), 1500}}, false, -1},
+        {"a stamp after the look: now", {{inCall(1, 5000), 100}, {inCall(1, 5000), 1050}}, false, 51},
+        {"a stamp before the last look: that look",
+         {{inCall(2, 0), 500}, {inCall(3, 0), 600}, {inCall(3, 0), 1400}},
+         false,
+         101},
+    };
+    for (const auto& c : cases) {
+        CallTimer timer(1000 * kMs, 0);
+        for (const auto& [copy, ms] : c.looks) timer.look(copy, ms * kMs);
+        const int64_t last = c.looks.back().second * kMs;
+        EXPECT_EQ(timer.overdue(last), c.overdue) << c.name;
+        const int64_t until = timer.untilOverdue(last);
+        EXPECT_EQ(until < 0 ? -1 : (until + kMs - 1) / kMs, c.untilOverdue) << c.name;
     }
 }
 

@@ -626,8 +626,15 @@ TEST(HostileInput, NothingLostToLinksStreamsOrAFaultyModule) {
          kFaultsUnhandled},
         {"a module that aborts", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_ABORT) + profile + allOutputs, 1,
          "crashed (SIGABRT) at update 17, 0.944 s"},
-        {"a module that hangs", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_HANG) + profile + allOutputs, 1,
-         "the module " + std::string(MISBEHAVING_GAUGE_HANG) + " stopped answering at update 17, 0.944 s"},
+        {"a module that hangs",
+         earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_HANG) + profile + allOutputs,
+         1,
+         "the module " + std::string(MISBEHAVING_GAUGE_HANG) + " stopped answering at update 17, 0.944 s",
+         {},
+         {},
+         {},
+         "GAUGEHOST_TEST_PATIENCE_MS=500"},
         {"a module that ends the process", earlierOutputs, misbehaving(MISBEHAVING_GAUGE_EXIT) + profile + allOutputs,
          1, "ended the flight (exit status 3) at update 17, 0.944 s"},
         // A module that writes what only the host should: the host's memory and pipes.
@@ -638,6 +645,15 @@ TEST(HostileInput, NothingLostToLinksStreamsOrAFaultyModule) {
         {"a module that writes a finished phase and hangs", earlierOutputs,
          misbehaving(MISBEHAVING_GAUGE_LATE_PHASE) + profile + allOutputs, 1,
          "wrote over the host's progress block (finished before every update)"},
+        // What the module's process sends never speaks as the host.
+        {"a module that sends a usage failure", earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_CHAN_USAGE) + profile + allOutputs, 1,
+         "gaugehost: the module " + std::string(MISBEHAVING_GAUGE_CHAN_USAGE) +
+             " wrote into the host's result channel (a record of a kind the host never sends) at update 17, 0.944 s"},
+        {"a module that sends a failure of 64 KiB", earlierOutputs,
+         misbehaving(MISBEHAVING_GAUGE_CHAN_BIGFAIL) + profile + allOutputs, 1,
+         "gaugehost: the module " + std::string(MISBEHAVING_GAUGE_CHAN_BIGFAIL) +
+             " wrote into the host's result channel (a record longer than the host sends) at update 17, 0.944 s"},
         {"a module that forges the end of the flight", earlierOutputs,
          misbehaving(MISBEHAVING_GAUGE_FORGED_END) + profile + allOutputs, 1,
          "wrote into the host's result channel (a done record before the flight's end) at update 17, 0.944 s"},
@@ -719,6 +735,79 @@ TEST(HostileInput, MutatedModulesEndInOneLineAndChangeNothing) {
     }
 }
 
+// The fields of one CSV row, quoted fields read with their quotes doubled.
+std::vector<std::string> csvFields(const std::string& row) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const char c = row[i];
+        if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+bool allPrintable(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); });
+}
+
+TEST(HostileInput, WhateverTheModuleWritesIsOneRowPerUpdate) {
+    // A module's text with a comma, a line feed, a quote and ESC; one that
+    // leaves no terminator; one that writes over the guard bytes after its
+    // buffer: every update one CSV row of seven fields and one line on
+    // stdout, printable ASCII only, the text at most what the buffer holds,
+    // and a buffer fault one warning line.
+    struct Case {
+        const char* module;
+        const char* readout;  // from update 18 on, as the log's field holds it
+        const char* warning;  // on stderr, or empty
+    };
+    const std::string t256(256, 'T');
+    const Case cases[] = {
+        {MISBEHAVING_GAUGE_TEXT_CSV, "A,\\x0A\"\\x1B", ""},
+        {MISBEHAVING_GAUGE_TEXT_NOTERM, t256.c_str(),
+         "gaugehost: warning: updateReadout: no terminator in the 256 bytes of its text buffer (the log takes them "
+         "all), 20 times, first at update 17\n"},
+        {MISBEHAVING_GAUGE_TEXT_SMASH, "",
+         "gaugehost: warning: updateReadout: wrote past the end of its 256-byte text buffer, 20 times, first at "
+         "update 17\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir;
+        const std::string profile = dir.write("p.csv", "time,speed\n0,100\n2,100\n");
+        const auto logged = runCommand("'" + test::kGaugehostPath + "' " + misbehaving(c.module) + " --profile " +
+                                       profile + " --log " + dir.file("log.csv"));
+        EXPECT_EQ(logged.exitCode, 0) << c.module << logged.err;
+        EXPECT_EQ(logged.err, c.warning) << c.module;
+        const std::string log = test::readText(dir.file("log.csv"));
+        EXPECT_TRUE(allPrintable(log)) << c.module;
+        std::istringstream rows(log);
+        std::string row;
+        int count = 0;
+        for (std::getline(rows, row); std::getline(rows, row); ++count) {
+            const auto fields = csvFields(row);
+            ASSERT_EQ(fields.size(), 7u) << row;
+            if (count > 17) {
+                EXPECT_EQ(fields[1], c.readout) << c.module;
+            }
+        }
+        EXPECT_EQ(count, 37) << c.module;
+        const auto printed =
+            runCommand("'" + test::kGaugehostPath + "' " + misbehaving(c.module) + " --profile " + profile);
+        EXPECT_EQ(printed.exitCode, 0) << printed.err;
+        EXPECT_EQ(std::count(printed.out.begin(), printed.out.end(), '\n'), 37) << c.module;
+        EXPECT_TRUE(allPrintable(printed.out)) << c.module;
+    }
+}
+
 TEST(HostileInput, UpdatesStayOneWholeLineWithFiniteValues) {
     ScratchDirectory dir;
     // Flows of 1e200 are 200-digit numbers; flows from -1e308 to 1e308 overflow a naive interpolation.
@@ -736,7 +825,7 @@ TEST(HostileInput, UpdatesStayOneWholeLineWithFiniteValues) {
         std::getline(log, line);
         int rows = 0;
         for (; std::getline(log, line); ++rows) {
-            EXPECT_EQ(std::count(line.begin(), line.end(), ','), 4) << line;
+            EXPECT_EQ(std::count(line.begin(), line.end(), ','), 6) << line;  // seven fields
             EXPECT_EQ(line.find("nan"), std::string::npos) << line;
             EXPECT_EQ(line.find("inf"), std::string::npos) << line;
         }

@@ -9,9 +9,19 @@
 //   9 on every update, 1000 reads of a variable never registered
 //   10 raise(SIGABRT), which a host that ignores the signal would not see
 //   11 the child of 8 forked, then an endless wait
+//   12 a readout of A, "," LF, a quote and ESC at every update from then on
+//   13 the text buffer filled to its end, no terminator, from then on
+//   14 its buffer and the 16 guard bytes after it written over, once
+//   15 a usage failure written into the host's pipes, then _exit(2)
+//   16 a failure of 65536 bytes (ESC and 'x') written there, then _exit(1)
+//   17 a child that calls setsid and forks a grandchild, both sleeping
+//      20 s, their pids in $OXR_TEST_PID_FILE, then an endless wait
+//   18 as 17 with setpgid(0, 0) in place of setsid
+//   19 the call of the 18th update lasting $OXR_TEST_CALL_MS milliseconds
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -22,6 +32,7 @@
 #include <string>
 
 #include "gauge/exported_records.h"
+#include "gauge/face.h"
 
 namespace {
 
@@ -46,24 +57,93 @@ void eachSharedMapping(Write&& write) {
 }
 #endif
 
-#if MISBEHAVIOUR == 7
-// The records a host's helper sends at the end of a whole flight, into
-// every pipe the process may write but its standard streams.
-void forgeTheEnd() {
-    std::string records;
-    const auto add = [&](char kind, const std::string& text) {
-        const auto size = static_cast<uint32_t>(text.size());
-        records += kind;
-        records.append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
-    };
-    add('R', std::string("frames\0", 7) + "0");
-    add('R', std::string("sheet frames\0", 13) + "0");
-    add('R', std::string("font\0", 5) + "forged");
-    add('D', "");
+#if MISBEHAVIOUR == 7 || MISBEHAVIOUR == 15 || MISBEHAVIOUR == 16
+// `records` into every pipe the process may write but its standard streams.
+void intoEveryPipe(const std::string& records) {
     for (int fd = 3; fd < 256; ++fd) {
         const int flags = fcntl(fd, F_GETFL);
         if (flags >= 0 && (flags & O_ACCMODE) == O_WRONLY) (void)!write(fd, records.data(), records.size());
     }
+}
+
+std::string record(char kind, const std::string& text) {
+    const auto size = static_cast<uint32_t>(text.size());
+    std::string bytes(1, kind);
+    return bytes.append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
+}
+#endif
+
+#if MISBEHAVIOUR == 7
+// The records a host's helper sends at the end of a whole flight, into
+// every pipe the process may write but its standard streams.
+void forgeTheEnd() {
+    intoEveryPipe(record('R', std::string("frames\0", 7) + "0") + record('R', std::string("sheet frames\0", 13) + "0") +
+                  record('R', std::string("font\0", 5) + "forged") + record('D', ""));
+}
+#endif
+
+#if MISBEHAVIOUR == 8 || MISBEHAVIOUR == 11 || MISBEHAVIOUR == 17 || MISBEHAVIOUR == 18
+// A child that sleeps 20 s; for 17 and 18 it first leaves the helper's
+// group (a session of its own for 17, a group of its own for 18) and forks a
+// grandchild that sleeps too. Their pids go into $OXR_TEST_PID_FILE before
+// this returns.
+void startSleepers() {
+    int told[2];
+    if (pipe(told) != 0) std::abort();
+    if (fork() == 0) {
+        pid_t grandchild = 0;
+#if MISBEHAVIOUR == 17
+        setsid();
+#elif MISBEHAVIOUR == 18
+        setpgid(0, 0);
+#endif
+#if MISBEHAVIOUR == 17 || MISBEHAVIOUR == 18
+        grandchild = fork();
+        if (grandchild == 0) {
+            sleep(20);
+            _exit(0);
+        }
+#endif
+        if (const char* path = std::getenv("OXR_TEST_PID_FILE")) {
+            if (std::FILE* file = std::fopen(path, "w")) {
+                std::fprintf(file, "%d", static_cast<int>(getpid()));
+                if (grandchild > 0) std::fprintf(file, " %d", static_cast<int>(grandchild));
+                std::fprintf(file, "\n");
+                std::fclose(file);
+            }
+        }
+        (void)!write(told[1], "x", 1);
+        sleep(20);
+        _exit(0);
+    }
+    char byte = 0;
+    (void)!read(told[0], &byte, 1);
+    close(told[0]);
+    close(told[1]);
+}
+#endif
+
+#if MISBEHAVIOUR >= 12 && MISBEHAVIOUR <= 14
+oxr::TextUpdateCallback gRealText = nullptr;
+
+// The gauge's own text, then what the fault writes over it.
+double OXR_CALL misbehavingText(double firstSource) {
+    const double flow = gRealText(firstSource);
+    char* const text = oxr::ReadoutText.textBuffer;
+    [[maybe_unused]] constexpr size_t kOffered = 256;  // what the desk host offers
+    if (gUpdates > kFaultyUpdate) {
+#if MISBEHAVIOUR == 12
+        std::memcpy(text, "A,\n\"\x1B", 6);
+#elif MISBEHAVIOUR == 13
+        std::memset(text, 'T', kOffered);
+#elif MISBEHAVIOUR == 14
+        static bool smashed = false;
+        if (!smashed) std::memset(text, 'S', kOffered + 16);
+        smashed = true;
+        text[0] = '\0';
+#endif
+    }
+    return flow;
 }
 #endif
 
@@ -98,30 +178,28 @@ uint32_t OXR_CALL misbehavingUpdate() {
 #elif MISBEHAVIOUR == 7
         forgeTheEnd();
         _exit(0);
-#elif MISBEHAVIOUR == 8 || MISBEHAVIOUR == 11
+#elif MISBEHAVIOUR == 8 || MISBEHAVIOUR == 11 || MISBEHAVIOUR == 17 || MISBEHAVIOUR == 18
         // The flight goes on once the child has told its pid.
-        int told[2];
-        if (pipe(told) != 0) std::abort();
-        if (fork() == 0) {
-            if (const char* path = std::getenv("OXR_TEST_PID_FILE")) {
-                if (std::FILE* file = std::fopen(path, "w")) {
-                    std::fprintf(file, "%d\n", static_cast<int>(getpid()));
-                    std::fclose(file);
-                }
-            }
-            (void)!write(told[1], "x", 1);
-            sleep(20);
-            _exit(0);
-        }
-        char byte = 0;
-        (void)!read(told[0], &byte, 1);
-        close(told[0]);
-        close(told[1]);
-#if MISBEHAVIOUR == 11
+        startSleepers();
+#if MISBEHAVIOUR != 8
         for (;;) pause();
 #endif
 #elif MISBEHAVIOUR == 10
         std::raise(SIGABRT);
+#elif MISBEHAVIOUR == 15
+        intoEveryPipe(record('U', "gaugehost: --rate: forged usage"));
+        _exit(2);
+#elif MISBEHAVIOUR == 16
+        std::string text(65536, 'x');
+        text[0] = '\x1B';
+        intoEveryPipe(record('E', text));
+        _exit(1);
+#elif MISBEHAVIOUR == 19
+        const char* ms = std::getenv("OXR_TEST_CALL_MS");
+        const long milliseconds = ms != nullptr ? std::atol(ms) : 0;
+        timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000};
+        while (nanosleep(&left, &left) != 0) {
+        }
 #endif
     }
     return gRealUpdate();
@@ -131,6 +209,10 @@ __attribute__((constructor)) void replaceUpdate() {
     oxr::GaugeDescriptorRecord* gauge = Linkage.gaugeTable[0];
     gRealUpdate = gauge->update;
     gauge->update = misbehavingUpdate;
+#if MISBEHAVIOUR >= 12 && MISBEHAVIOUR <= 14
+    gRealText = oxr::ReadoutText.updateCallback;
+    oxr::ReadoutText.updateCallback = misbehavingText;
+#endif
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Runs that meet on the same outputs: a second run on an output that a first
 // is writing is refused with one line, and the temporaries of a run killed
 // with SIGKILL are removed by the next run on the same outputs.
+#include "common/output_lock.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/atomic_file.h"
+#include "common/left_temporaries.h"
 #include "common/output_commit.h"
 #include "common/tool_error.h"
 #include "test_support.h"
@@ -183,17 +189,172 @@ TEST(OutputLock, TemporariesOfAKilledRunAreRemovedByTheNext) {
     size_t left = 0;
     for (const std::string& name : hiddenNames(dir.path())) left += name.rfind(mark, 0) == 0 ? 1 : 0;
     ASSERT_EQ(left, 3u) << "the log's, the PNG's and the frames' temporaries";
+    // What the next run removes: those and the log's and the PNG's lock files, named in sorted order
+    // (the frames' it takes over before it looks, and removes as its own).
+    std::vector<std::string> stale = hiddenNames(dir.path());
+    for (const std::string& kept : std::vector<std::string>{live, tools::lockFileName("fr")}) {
+        ASSERT_NE(std::find(stale.begin(), stale.end(), kept), stale.end()) << kept;
+        stale.erase(std::find(stale.begin(), stale.end(), kept));
+    }
+    std::sort(stale.begin(), stale.end());
+    ASSERT_EQ(stale.size(), 5u);
 
     arguments = {"--profile", "short.csv"};
     arguments.insert(arguments.end(), outputs.begin(), outputs.end());
     const pid_t next = startGaugehost(dir, arguments, "next");
     EXPECT_EQ(exitCodeOf(next), 0);
-    EXPECT_EQ(test::readText(dir.file("next.err")), "gaugehost: removed 3 temporaries left by a killed run (pid " +
-                                                        std::to_string(killed) + ") beside the outputs\n");
+    EXPECT_EQ(test::readText(dir.file("next.err")),
+              "gaugehost: removed 3 temporaries and 2 locks left by a killed run (pid " + std::to_string(killed) +
+                  ") beside the outputs: " + stale[0] + ", " + stale[1] + ", " + stale[2] + ", " + stale[3] +
+                  " and 1 more\n");
     EXPECT_EQ(hiddenNames(dir.path()), std::vector<std::string>{live});
     EXPECT_EQ(test::readText(dir.file("l.csv")).rfind("time,", 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(dir.file("x.png")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("fr/frame_0000.png")));
+}
+
+// The message of the ToolError that `body` throws, or "" when it throws none.
+template <class Body>
+std::string refusalOf(Body&& body) {
+    try {
+        body();
+    } catch (const tools::ToolError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(OutputLock, OneOutputByWhateverNameIsOneLockAndOtherOutputsNeverShareOne) {
+    // Names whose old 32-bit lock names collided, in one run and side by
+    // side; then one output by a hard link, a symbolic link, "./x", its whole
+    // path, a FIFO and a device each written twice at once: refused.
+    ScratchDirectory dir;
+    {
+        tools::OutputFile l64(dir.file("l64.csv")), p228421(dir.file("p228421.png"));
+        tools::OutputFile l49(dir.file("l49.csv")), l320752(dir.file("l320752.csv"));
+    }
+    EXPECT_NE(tools::lockFileName("l49.csv"), tools::lockFileName("l320752.csv"));
+    EXPECT_NE(tools::lockFileName("a/b"), tools::lockFileName("a%2Fb"));
+    const std::string longName(250, 'n'), otherLong = std::string(249, 'n') + "m";
+    EXPECT_LE(tools::lockFileName(longName).size(), 255u);
+    EXPECT_NE(tools::lockFileName(longName), tools::lockFileName(otherLong));
+
+    dir.write("x.csv", "old");
+    ASSERT_EQ(link(dir.file("x.csv").c_str(), dir.file("hard.csv").c_str()), 0);
+    ASSERT_EQ(symlink("x.csv", dir.file("soft.csv").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.file("f.fifo").c_str(), 0600), 0);
+    const int reader = open(dir.file("f.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {dir.file("x.csv"), dir.file("hard.csv")},    {dir.file("x.csv"), dir.file("soft.csv")},
+        {dir.file("x.csv"), dir.path() + "/./x.csv"}, {dir.file("x.csv"), dir.path() + "//x.csv"},
+        {dir.file("f.fifo"), dir.file("f.fifo")},
+    };
+    // A device node of the test's own (the null device's numbers), where this machine lets one be made.
+    if (mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        pairs.emplace_back(dir.file("null"), dir.file("null"));
+    for (const auto& [first, second] : pairs) {
+        tools::OutputFile held(first);
+        // "another run (pid N) is writing it" where the lock file names this process.
+        const std::string refused = refusalOf([&] { tools::OutputFile again(second); });
+        EXPECT_EQ(refused.rfind("cannot write " + second + ": another run", 0), 0u) << first << ": " << refused;
+        EXPECT_EQ(refused.substr(std::max<size_t>(refused.size(), 14) - 14), " is writing it") << refused;
+    }
+    close(reader);
+    EXPECT_EQ(test::readText(dir.file("x.csv")), "old");
+}
+
+TEST(OutputLock, ALockNameTakenByAFolderIsToldAsSuch) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory(dir.file(tools::lockFileName("x.csv")));
+    EXPECT_EQ(refusalOf([&] { tools::OutputFile log(dir.file("x.csv")); }),
+              "cannot write " + dir.file("x.csv") + ": its lock file .oxr-lock-x.csv beside it is a folder");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.csv")));
+}
+
+// The pid of a process that has ended.
+pid_t endedPid() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(OutputLock, TheSweepTakesOnlyWhatTheseToolsMade) {
+    // Of the names of an ended run's temporaries: another tool's file and
+    // folder, a folder of ours holding other files, a link, another user's
+    // file, left alone; our file, our frames folder and our stale lock
+    // removed and named; "1 temporary" for one.
+    ScratchDirectory dir;
+    const std::string dead = std::to_string(endedPid());
+    const auto name = [&](const char* tool, const char* random) {
+        return std::string(".tmp-") + tool + "-" + dead + "-" + random;
+    };
+    std::filesystem::create_directory(dir.file(name("backup", "0badf00d")));
+    dir.write(name("backup", "0badf00d") + "/notes.txt", "notes");
+    dir.write(name("notes", "cafebabe"), "notes");
+    std::filesystem::create_directory(dir.file(name("gaugehost", "00000001")));
+    dir.write(name("gaugehost", "00000001") + "/frame_0000.png", "frame");
+    dir.write(name("gaugehost", "00000001") + "/notes.txt", "notes");
+    ASSERT_EQ(symlink("x.csv", dir.file(name("gaugehost", "00000002")).c_str()), 0);
+    const bool otherUser = lchown(dir.write(name("bezelgen", "00000003"), "theirs").c_str(), 12345, 12345) == 0;
+    dir.write(name("gaugehost", "00000004"), "ours");
+    std::filesystem::create_directory(dir.file(name("gaugehost", "00000005")));
+    dir.write(name("gaugehost", "00000005") + "/frame_0000.png", "frame");
+    dir.write(name("gaugehost", "00000005") + "/frame_0001.png", "frame");
+    dir.write(".oxr-lock-x.csv", dead + "\n");
+    dir.write(".oxr-lock-live.csv", std::to_string(getpid()) + "\n");
+    const std::string before = dir.listing();
+
+    const tools::LeftTemporaries left = tools::removeLeftTemporaries({dir.path()});
+    EXPECT_EQ(tools::leftTemporariesText(left), "removed 2 temporaries and 1 lock left by a killed run (pid " + dead +
+                                                    ") beside the outputs: .oxr-lock-x.csv, " +
+                                                    name("gaugehost", "00000004") + ", " +
+                                                    name("gaugehost", "00000005"));
+    for (const std::string& kept :
+         {name("backup", "0badf00d") + "/notes.txt", name("notes", "cafebabe"),
+          name("gaugehost", "00000001") + "/notes.txt", name("gaugehost", "00000001") + "/frame_0000.png",
+          std::string(".oxr-lock-live.csv")})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(kept))) << kept;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(name("gaugehost", "00000002"))));
+    if (otherUser) {
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name("bezelgen", "00000003"))));
+    }
+    for (const std::string& gone :
+         {name("gaugehost", "00000004"), name("gaugehost", "00000005"), std::string(".oxr-lock-x.csv")})
+        EXPECT_FALSE(std::filesystem::exists(dir.file(gone))) << gone << " in\n" << before;
+
+    dir.write(name("gaugehost", "00000006"), "ours");
+    EXPECT_EQ(tools::leftTemporariesText(tools::removeLeftTemporaries({dir.path()})),
+              "removed 1 temporary left by a killed run (pid " + dead +
+                  ") beside the outputs: " + name("gaugehost", "00000006"));
+}
+
+TEST(OutputLock, AnotherUsersStaleLockInAStickyFolderKeepsNoRunOut) {
+    // Root's run killed in a shared sticky folder left its lock file; a run
+    // of another user's on the same output writes it.
+    if (geteuid() != 0) GTEST_SKIP() << "another user's run needs root to start it";
+    ScratchDirectory dir;
+    const std::string shared = dir.file("shared");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    dir.write("shared/" + tools::lockFileName("x.csv"), std::to_string(endedPid()) + "\n");
+    dir.write("p.csv", "time,speed\n0,100\n2,100\n");
+    chmod(dir.file("p.csv").c_str(), 0644);
+    const pid_t run = fork();
+    if (run == 0) {
+        if (setgid(12345) != 0 || setuid(12345) != 0) _exit(126);
+        const int out = open((shared + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execl(test::kGaugehostPath.c_str(), test::kGaugehostPath.c_str(), "--module", test::kModulePath.c_str(),
+              "--bitmap", test::kBezelPath.c_str(), "--profile", dir.file("p.csv").c_str(), "--log",
+              (shared + "/x.csv").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    EXPECT_EQ(exitCodeOf(run), 0) << test::readText(shared + "/out");
+    EXPECT_EQ(test::readText(shared + "/x.csv").rfind("time,readout", 0), 0u);
 }
 
 TEST(OutputCommit, AFailureIsToldWithWhatWasReplaced) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "abi/click_area_records.h"
 #include "gaugehost/contact_sheet.h"
 #include "gaugehost/progress_bar.h"
 #include "gaugehost/update_report.h"
@@ -20,7 +21,43 @@ TEST(UpdateReport, NamesModesAndColours) {
 }
 
 TEST(UpdateReport, LogRowKeepsTheReadoutsBlanks) {
-    EXPECT_EQ(logRow({12.5, "  457 NM", 0xF54B, 21.0, true}), "12.500,\"  457 NM\",green,Range,21.0000\n");
+    EXPECT_EQ(logRow({12.5, "  457 NM", 0xF54B, 21.0, true}), "12.500,\"  457 NM\",green,Range,21.0000,0,\n");
+}
+
+TEST(UpdateReport, LogRowSaysWhenTheReadoutIsDarkAndWhichClicksCameBefore) {
+    const std::pair<std::vector<ClickRun>, const char*> cases[] = {
+        {{}, ""},
+        {{{oxr::LeftClick, 1}}, "left"},
+        {{{oxr::RightClick, 1}}, "right"},
+        {{{oxr::LeftClick, 1}, {oxr::LeftClick, 2}, {oxr::RightClick, 1}}, "left*3 right"},
+        {{{oxr::RightClick, 4000000000u}}, "right*4000000000"},
+        {{{0x00001234u, 1}, {oxr::LeftClick, 1}}, "0x00001234 left"},
+    };
+    for (const auto& [clicks, text] : cases) {
+        EXPECT_EQ(clicksText(clicks), text);
+        EXPECT_EQ(logRow({1, "21.0 GPH", 0xFF, 21.0, false, clicks}),
+                  std::string("1.000,\"21.0 GPH\",red,FuelFlow,21.0000,1,") + text + "\n");
+    }
+}
+
+TEST(UpdateReport, AnyReadoutIsOneQuotedFieldOfPrintableBytes) {
+    // What a module may write into its buffer: quotes, line ends, escapes,
+    // the backslash, bytes past ASCII; each becomes one field of one line.
+    const std::pair<std::string, const char*> cases[] = {
+        {"A,\n\"\x1B", "\"A,\\x0A\"\"\\x1B\""},
+        {"\"\"", "\"\"\"\"\"\""},
+        {"a\\x41", "\"a\\x5Cx41\""},
+        {"\r\t\x7F\x80\xB0\xFF", "\"\\x0D\\x09\\x7F\\x80\\xB0\\xFF\""},
+        {"  457 \xA3M", "\"  457 \\xA3M\""},
+    };
+    for (const auto& [readout, field] : cases) {
+        EXPECT_EQ(readoutField(readout), field) << readout;
+        const std::string row = logRow({0, readout, 0xFF, 0, true});
+        EXPECT_EQ(row, "0.000," + std::string(field) + ",red,unknown,0.0000,0,\n");
+        const std::string line = displayLine({0, readout, 0xFF, 0, true});
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        EXPECT_EQ(line.find('\x1B'), std::string::npos) << line;
+    }
 }
 
 TEST(UpdateReport, HugeValuesStayOneWholeLine) {
@@ -28,7 +65,7 @@ TEST(UpdateReport, HugeValuesStayOneWholeLine) {
     const std::string row = logRow({1e9, "**** GPH", 0xFF, 1e200, true});
     EXPECT_EQ(row.size(), 1 + row.find('\n'));
     EXPECT_EQ(row.rfind("1000000000.000,\"**** GPH\",red,FuelFlow,99999999999999996973", 0), 0u) << row;
-    EXPECT_EQ(row.substr(row.size() - 6), ".0000\n");
+    EXPECT_EQ(row.substr(row.size() - 9), ".0000,0,\n");
     const std::string line = displayLine({-1e300, "**** GPH", 0xFF, -1e200, false});
     EXPECT_EQ(line.size(), 1 + line.find('\n'));
     EXPECT_NE(line.find("GPH total  (not drawn: electrical failure)\n"), std::string::npos) << line;

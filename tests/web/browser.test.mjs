@@ -67,7 +67,8 @@ test("the page starts with the built-in flight's first readout and no error", as
     const log = fs.readFileSync(await download.path(), "latin1");
     assert.equal(download.suggestedFilename(), "built-in-flight-log.csv");
     assert.ok(
-        log.startsWith("time,readout,colour,mode,total_flow\n0.000,\"0.00 GPH\",red,FuelFlow,0.0000\n0.056,"),
+        log.startsWith(
+            "time,readout,colour,mode,total_flow,dark,clicks\n0.000,\"0.00 GPH\",red,FuelFlow,0.0000,0,\n0.056,"),
         log.slice(0, 120));
     assert.deepEqual(errors, []);
     await page.close();

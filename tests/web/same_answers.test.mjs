@@ -50,6 +50,28 @@ test("the built-in flight's log is gaugehost's, byte for byte", () => {
     });
 });
 
+test("a log with clicks and a dark readout is gaugehost's, byte for byte", () => {
+    // The profile's clicks, two at one time, one of the command line's, and an electrical failure.
+    const text = "time,flow1,speed,elec_fail,click\n0,10,120,0,\n1,10,120,0,left\n1,10,120,0,left\n2,10,120,1,\n" +
+        "3,10,120,0,right\n4,10,120,0,\n";
+    withTemporaryFolder((folder) => {
+        const profileFile = path.join(folder, "p.csv");
+        const logFile = path.join(folder, "p-log.csv");
+        fs.writeFileSync(profileFile, text);
+        execFileSync(
+            gaugehost, ["--profile", profileFile, "--rate", "2", "--click", "2.5:right", "--log", logFile],
+            { stdio: ["ignore", "ignore", "inherit"] });
+        const expected = fs.readFileSync(logFile, "latin1");
+        const actual = pageLog(parseFlightProfile(text, profileFile), {
+            rate: 2,
+            extraClicks: [{ time: 2.5, eventWord: 0x80000000, x: -1, y: -1 }],
+        });
+        assert.match(expected, /,1,\n/, "a dark row");
+        assert.match(expected, /,0,left\*2\n/, "two clicks at one time");
+        assert.equal(actual, expected, `logs differ at ${firstDifference(expected, actual)}`);
+    });
+});
+
 test(`${sessions} generated sessions give the same readouts, colours, flags and flows, bit for bit`, () => {
     withTemporaryFolder((folder) => {
         const scriptFile = path.join(folder, "sessions.script");

@@ -73,6 +73,12 @@ OutputFile::OutputFile(const std::string& path) : path_(path), targetPath_(path)
         }
         const int flags = fcntl(fd_, F_GETFL);
         if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        try {
+            lockInPlace(fd_, pathText(path));
+        } catch (...) {
+            close(std::exchange(fd_, -1));
+            throw;
+        }
         buffer_.reserve(kBufferBytes);
         return;
     }

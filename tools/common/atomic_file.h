@@ -9,7 +9,8 @@
 // removed on every error, when an OutputFile is dropped uncommitted, and on
 // the signals of installOutputCleanup.
 //
-// A regular file is locked (OutputLock) from the moment it is opened until it
+// A regular file is locked (OutputLock), and a file written in place by a
+// flock on its descriptor (lockInPlace), from the moment it is opened until it
 // is committed or dropped: a second run on it is refused.
 //
 // A tool with several outputs prepares them all before it commits any, so

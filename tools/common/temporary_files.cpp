@@ -111,6 +111,13 @@ pid_t temporaryOwner(std::string_view name) {
     return static_cast<pid_t>(pid);
 }
 
+std::string_view temporaryTool(std::string_view name) {
+    if (temporaryOwner(name) == 0) return {};
+    name.remove_prefix(kTemporaryStart.size());
+    name.remove_suffix(9);  // "-" and the random digits
+    return name.substr(0, name.find_last_of('-'));
+}
+
 bool removeTemporaryFolder(int folderFd, const char* name) {
     const int fd = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {

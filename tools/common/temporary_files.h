@@ -22,6 +22,8 @@ std::string temporaryName();
 
 // The process id in a name that temporaryName made, or 0 for any other name.
 pid_t temporaryOwner(std::string_view name);
+// The tool's name in a name that temporaryName made ("gaugehost"), or empty.
+std::string_view temporaryTool(std::string_view name);
 
 // Once, at the start of a tool's main: every signal whose default action ends
 // the process (HUP, INT, QUIT, TERM, USR1, USR2, ALRM, XCPU, VTALRM, PROF)

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,13 +11,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "common/message_text.h"
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "flight_processes.h"
+#include "module_call_timer.h"
 #include "module_call_watch.h"
 
 namespace oxr::gaugehost {
@@ -33,8 +35,6 @@ struct HelperAccess {
 };
 
 namespace {
-
-constexpr int kPollMilliseconds = 100;
 
 // The progress block: anonymous shared memory, the only memory the two
 // processes share, with no file behind it that the child could cut short
@@ -58,9 +58,7 @@ private:
 
 // The child: fly, send the outcome, and leave without running destructors,
 // which would remove the temporaries that the watcher still holds.
-[[noreturn]] void runChild(pid_t host, Progress* progress, int channel,
-                           const std::function<void(HelperReporter&)>& flight) {
-    FlightProcesses::enterHelper(host);
+[[noreturn]] void runChild(Progress* progress, int channel, const std::function<void(HelperReporter&)>& flight) {
     // The faults' default actions, and none of them held, so that the
     // watcher sees the signal itself, whatever the host was started with.
     sigset_t faults;
@@ -79,19 +77,18 @@ private:
         close(discard[0]);
         if (discard[1] != STDERR_FILENO) close(discard[1]);
     }
-    markModuleCallsIn(&progress->moduleCalls);
+    markModuleCallsIn(&progress->moduleCalls, &progress->callStart);
     HelperReporter reporter = HelperAccess::make(progress, channel);
     int status = 0;
     try {
         flight(reporter);
         sendRecord(channel, RecordKind::Done, "");
-    } catch (const tools::UsageError& e) {
-        sendRecord(channel, RecordKind::UsageFailure, std::string(e.what()).substr(0, kLongestFailure));
-        status = 2;
     } catch (const std::bad_alloc&) {
         sendRecord(channel, RecordKind::Failure, "out of memory");
         status = 1;
     } catch (const std::exception& e) {
+        // A usage error too: the command line was checked before the flight,
+        // so from here every failure is the flight's.
         sendRecord(channel, RecordKind::Failure, std::string(e.what()).substr(0, kLongestFailure));
         status = 1;
     }
@@ -153,137 +150,188 @@ std::string HelperOutcome::result(const std::string& key) const {
     return "";
 }
 
+std::chrono::milliseconds watchdogPatience() {
+    // For the tests only: a patience of their own, so that they time calls
+    // around it without waiting the 10 s, and check the constant apart.
+    const char* setting = std::getenv(kTestPatienceVariable);
+    if (setting == nullptr) return kPatience;
+    const std::string_view digits(setting);
+    if (digits.empty() || digits.size() > 7 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return kPatience;
+    const long milliseconds = std::atol(setting);
+    return milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : kPatience;
+}
+
+namespace {
+
+// The helper started under its keeper, with the cleanup signals held so
+// that none finds the child with the parent's cleanup, nor the parent
+// without the child to stop.
+pid_t startHelper(FlightProcesses& processes, Progress* progress, const int channel[2],
+                  const std::function<void(HelperReporter&)>& flight) {
+    std::fflush(stdout);  // nothing buffered for the child to write twice
+    std::fflush(stderr);
+    tools::CleanupSignalsHeld held;
+    const pid_t helper = processes.start([&] {
+        close(channel[0]);
+        runChild(progress, channel[1], flight);
+    });
+    if (helper > 0) tools::setHelperProcess(helper);
+    return helper;
+}
+
+// What the watch saw, to be told.
+struct WatchEnd {
+    ProgressCopy good;  // the last copy of the block that passed its checks
+    const char* blockFault = nullptr;
+    bool hung = false, ended = false;
+    int status = 0;
+};
+
+// The watch over a running helper: what it sends taken, its block copied and
+// checked, each call into the module timed; until the helper ends by itself
+// (a helper that closed the channel, or left a process of its own holding
+// it, is still waited for, with the same patience), the module hangs, or
+// something the host never writes comes.
+class HelperWatch {
+public:
+    HelperWatch(const HelperContext& context, const Progress& progress, FlightProcesses& processes, int channel)
+        : context_(context),
+          progress_(progress),
+          processes_(processes),
+          channel_(channel),
+          reader_(context.results),
+          timer_(std::chrono::nanoseconds(watchdogPatience()).count(), monotonicNanoseconds()) {}
+
+    void run() {
+        while (reader_.fault() == nullptr) {
+            readChannel(pollWait());
+            if (processes_.helperEnded(&end_.status)) {
+                end_.ended = true;
+                while (readChannel(timespec{0, 0})) {
+                }
+                return;
+            }
+            if (!checkBlock()) return;
+            const int64_t now = monotonicNanoseconds();
+            timer_.look(end_.good, now);
+            if (timer_.overdue(now)) {
+                end_.hung = true;
+                return;
+            }
+        }
+    }
+    // Once nothing writes the block: where the helper ended, if the block is one the host could have written.
+    void lastLook() {
+        if (end_.blockFault == nullptr) checkBlock();
+    }
+    const ChannelReader& reader() const { return reader_; }
+    WatchEnd& end() { return end_; }
+
+private:
+    // The next look: within a poll's wait, and exactly when a call in progress would become overdue.
+    timespec pollWait() const {
+        constexpr int64_t kPollNanoseconds = 100'000'000;
+        const int64_t until = timer_.untilOverdue(monotonicNanoseconds());
+        const int64_t wait = until < 0 ? kPollNanoseconds : std::min(until, kPollNanoseconds);
+        return {static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
+    }
+
+    // Takes what the channel holds after at most `wait`; false when nothing came.
+    bool readChannel(timespec wait) {
+        pollfd watched[3] = {{channelOpen_ ? channel_ : -1, POLLIN, 0},
+                             {processes_.endSignal(), POLLIN, 0},
+                             {processes_.helperSignal(), POLLIN, 0}};
+        const int ready = ppoll(watched, 3, &wait, nullptr);
+        if (ready <= 0 || !channelOpen_ || watched[0].revents == 0) return false;
+        char chunk[4096];
+        const ssize_t got = read(channel_, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) return true;
+        if (got <= 0) {
+            channelOpen_ = false;
+            return false;
+        }
+        return reader_.take(chunk, static_cast<size_t>(got));
+    }
+
+    bool checkBlock() {
+        const ProgressCopy now = copyProgress(progress_);
+        end_.blockFault = progressFault(now, end_.good, context_.updates);
+        if (end_.blockFault != nullptr) return false;
+        if (now.updates != end_.good.updates && context_.progress) context_.progress(now.updates);
+        end_.good = now;
+        return true;
+    }
+
+    const HelperContext& context_;
+    const Progress& progress_;
+    FlightProcesses& processes_;
+    int channel_;
+    bool channelOpen_ = true;
+    ChannelReader reader_;
+    CallTimer timer_;
+    WatchEnd end_;
+};
+
+// The watch's end told: one ToolError for a helper that did not end well.
+void tellTheEnd(const HelperContext& context, const WatchEnd& end, const ChannelReader& reader) {
+    const std::string where = placeOf(end.good, context);
+    const std::string module = "the module " + tools::pathText(context.moduleName);
+    if (end.hung) throw tools::ToolError(module + " stopped answering " + where);
+    // A block written over tells no place that could be believed.
+    if (end.blockFault != nullptr)
+        throw tools::ToolError(module + " wrote over the host's progress block (" + end.blockFault + ")");
+    if (reader.fault() != nullptr)
+        throw tools::ToolError(module + " wrote into the host's result channel (" + reader.fault() + ") " + where);
+    const int status = end.status;
+    if (WIFSIGNALED(status))
+        throw tools::ToolError(module + " crashed (" + signalName(WTERMSIG(status)) + ") " + where);
+    if (reader.failed()) throw tools::ToolError(reader.failure());
+    if (!end.ended || !reader.done() || reader.cutShort() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const std::string exitStatus = std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        // The dynamic loader ends the process itself on some bent modules.
+        if (end.good.helperPhase() == HelperPhase::Loading)
+            throw tools::ToolError("cannot load module " + tools::pathText(context.moduleName) +
+                                   ": the loader stopped (exit status " + exitStatus + ")");
+        throw tools::ToolError(module + " ended the flight (exit status " + exitStatus + ") " + where);
+    }
+    if (const char* unfinished = finishedFault(end.good, context.updates))
+        throw tools::ToolError(module + " wrote into the host's result channel (" + unfinished + ") " + where);
+}
+
+}  // namespace
+
 HelperOutcome runFlightHelper(const HelperContext& context, const std::function<void(HelperReporter&)>& flight) {
     const ProgressBlock block;
-    Progress* const progress = block.progress();
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0)
         throw tools::ToolError("cannot start the flight: " + tools::systemReason(errno));
     FlightProcesses processes;
-    std::fflush(stdout);  // nothing buffered for the child to write twice
-    std::fflush(stderr);
-    // Signals held across the fork, so that none finds the child with the
-    // parent's cleanup, nor the parent without the child to stop.
-    const pid_t host = getpid();
-    const pid_t child = [&] {
-        tools::CleanupSignalsHeld held;
-        const pid_t forked = fork();
-        if (forked == 0) tools::forgetOutputCleanup();
-        if (forked > 0) {
-            processes.helperStarted(forked);
-            tools::setHelperProcess(forked);
-        }
-        return forked;
-    }();
-    if (child < 0) {
+    if (startHelper(processes, block.progress(), channel, flight) < 0) {
         const int error = errno;
         close(channel[0]);
         close(channel[1]);
         throw tools::ToolError("cannot start the flight: " + tools::systemReason(error));
     }
-    if (child == 0) {
-        close(channel[0]);
-        runChild(host, progress, channel[1], flight);
-    }
     close(channel[1]);
     block.readOnly();
-
-    // Watch: take what the child sends, copy and check its block, and time
-    // each call into the module; see the child end by itself (a child that
-    // closed the channel, or left a process of its own holding it, is still
-    // waited for, with the same patience).
-    ChannelReader reader(context.results);
-    ProgressCopy good;  // the last copy that passed its checks
-    const char* blockFault = nullptr;
-    bool hung = false, ended = false, channelOpen = true;
-    int status = 0;
-    using Clock = std::chrono::steady_clock;
-    uint64_t timedCall = 0;  // the call into the module being timed (odd), or 0
-    auto callSince = Clock::now();
-    // The child's end is seen at once through a descriptor of the process
-    // (where the kernel has them), else within a poll's wait.
-    const int childFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-    const auto readChannel = [&](int timeout) {
-        pollfd watched[2] = {{channelOpen ? channel[0] : -1, POLLIN, 0}, {childFd, POLLIN, 0}};
-        const int ready = poll(watched, 2, timeout);
-        if (ready <= 0 || !channelOpen || watched[0].revents == 0) return false;
-        char chunk[4096];
-        const ssize_t got = read(channel[0], chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) return true;
-        if (got <= 0) {
-            channelOpen = false;
-            return false;
-        }
-        return reader.take(chunk, static_cast<size_t>(got));
-    };
-    const auto checkBlock = [&] {
-        const ProgressCopy now = copyProgress(*progress);
-        blockFault = progressFault(now, good, context.updates);
-        if (blockFault != nullptr) return false;
-        if (now.updates != good.updates && context.progress) context.progress(now.updates);
-        good = now;
-        return true;
-    };
+    HelperWatch watch(context, *block.progress(), processes, channel[0]);
     // However the watch ends: the helper and all it started killed and waited for.
     const auto endWatch = [&] {
-        processes.endFlight(child, &status);
+        processes.endFlight(&watch.end().status);
         close(channel[0]);
-        if (childFd >= 0) close(childFd);
         tools::setHelperProcess(0);
     };
     try {
-        while (reader.fault() == nullptr) {
-            readChannel(kPollMilliseconds);
-            siginfo_t info{};
-            if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                info.si_pid == child) {
-                ended = true;
-                while (readChannel(0)) {
-                }
-                break;
-            }
-            if (!checkBlock()) break;
-            if (!good.inModule()) continue;
-            if (good.moduleCalls != timedCall) {
-                timedCall = good.moduleCalls;
-                callSince = Clock::now();
-            } else if (Clock::now() - callSince > std::chrono::seconds(kPatienceSeconds)) {
-                hung = true;
-                break;
-            }
-        }
+        watch.run();
     } catch (...) {
         endWatch();
         throw;
     }
     endWatch();
-    // The block as the child left it, now that nothing writes it: where it
-    // ended, when it is a block the host could have written.
-    if (blockFault == nullptr) checkBlock();
-
-    const std::string where = placeOf(good, context);
-    const std::string module = "the module " + tools::pathText(context.moduleName);
-    if (hung) throw tools::ToolError(module + " stopped answering " + where);
-    // A block written over tells no place that could be believed.
-    if (blockFault != nullptr)
-        throw tools::ToolError(module + " wrote over the host's progress block (" + blockFault + ")");
-    if (reader.fault() != nullptr)
-        throw tools::ToolError(module + " wrote into the host's result channel (" + reader.fault() + ") " + where);
-    if (WIFSIGNALED(status))
-        throw tools::ToolError(module + " crashed (" + signalName(WTERMSIG(status)) + ") " + where);
-    if (reader.failed() && reader.usageFailure()) throw tools::UsageError(reader.failure());
-    if (reader.failed()) throw tools::ToolError(reader.failure());
-    if (!ended || !reader.done() || reader.cutShort() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        const std::string exitStatus = std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        // The dynamic loader ends the process itself on some bent modules.
-        if (good.helperPhase() == HelperPhase::Loading)
-            throw tools::ToolError("cannot load module " + tools::pathText(context.moduleName) +
-                                   ": the loader stopped (exit status " + exitStatus + ")");
-        throw tools::ToolError(module + " ended the flight (exit status " + exitStatus + ") " + where);
-    }
-    if (const char* unfinished = finishedFault(good, context.updates))
-        throw tools::ToolError(module + " wrote into the host's result channel (" + unfinished + ") " + where);
-    return {reader.warnings(), reader.results()};
+    watch.lastLook();
+    tellTheEnd(context, watch.end(), watch.reader());
+    return {watch.reader().warnings(), watch.reader().results()};
 }
 
 }  // namespace oxr::gaugehost

@@ -8,10 +8,12 @@
 // The watchdog times the module only: a call into the module that has not
 // returned after kPatienceSeconds stops the flight, while the host's own
 // work between calls (writing to a slow reader, encoding a large frame,
-// syncing) may take as long as the system makes it take. Nothing the child
+// syncing) may take as long as the system makes it take. Each call is timed
+// from the start the child stamps into the progress block. Nothing the child
 // sends or writes is believed unchecked (helper_progress.h, helper_channel.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,8 +24,13 @@
 
 namespace oxr::gaugehost {
 
-// Seconds the module may take in one call into it.
-inline constexpr int kPatienceSeconds = 10;
+// How long the module may take in one call into it.
+inline constexpr std::chrono::milliseconds kPatience{10'000};
+// For the tests only: an environment variable holding a patience of their
+// own in milliseconds (1 to 9999999), in place of kPatience.
+inline constexpr const char* kTestPatienceVariable = "GAUGEHOST_TEST_PATIENCE_MS";
+// kPatience, or the tests' own.
+std::chrono::milliseconds watchdogPatience();
 
 // The child's side: its progress, in memory shared with the watcher (no
 // system call per update), and its results, sent when it is done.
@@ -60,8 +67,9 @@ struct HelperContext {
 };
 
 // Runs `flight` in a child and waits for it. Returns what it sent when it
-// ended well; throws tools::ToolError (or tools::UsageError) with the child's
-// own message when it failed, and ToolError "the module M crashed (SIGSEGV)
+// ended well; throws tools::ToolError with the child's own message (at most
+// kLongestFailure bytes; a usage error in the child is a failure of the
+// flight like any other) when it failed, and ToolError "the module M crashed (SIGSEGV)
 // at update 17, 0.944 s", "... stopped answering at update 17", "... wrote
 // over the host's progress block ..." and the like when it died, hung or
 // wrote what the host never does (the child and its processes then killed).

@@ -73,10 +73,12 @@ void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSched
     std::vector<CommandClick> commandClicks = schedule.clicks;
     std::stable_sort(commandClicks.begin(), commandClicks.end(),
                      [](const CommandClick& a, const CommandClick& b) { return a.time < b.time; });
+    std::vector<ClickRun> clicksMade;  // since the last update, for its report
     const auto clickAt = [&](const CommandClick& c, uint32_t count) {
         const int32_t x = c.x >= 0 ? c.x : host.surface().width / 2;
         const int32_t y = c.y >= 0 ? c.y : host.surface().height / 2;
         for (uint32_t made = 0; made < count; ++made) host.click(c.eventWord, x, y);
+        if (count > 0) clicksMade.push_back({c.eventWord, count});
     };
 
     FlightSample sample;
@@ -119,7 +121,9 @@ void flyProfile(PanelHost& host, const FlightProfile& profile, const FlightSched
                 nextFrame = frame + 1;
             }
         }
-        sink({t, host.readout(), host.textColour(), host.totalFlow(), host.textShown()}, frameDue, update);
+        sink({t, host.readout(), host.textColour(), host.totalFlow(), host.textShown(), std::move(clicksMade)},
+             frameDue, update);
+        clicksMade.clear();
     }
     if (schedule.stopping) schedule.stopping();
     host.stop();

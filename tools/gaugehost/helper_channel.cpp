@@ -18,7 +18,6 @@ uint32_t longestOf(char kind) {
         case RecordKind::Result:
             return kLongestResult;
         case RecordKind::Failure:
-        case RecordKind::UsageFailure:
             return kLongestFailure;
         case RecordKind::Done:
             return 0;
@@ -26,7 +25,7 @@ uint32_t longestOf(char kind) {
     return 0;
 }
 
-bool isKind(char kind) { return std::string_view("WREUD").find(kind) != std::string_view::npos; }
+bool isKind(char kind) { return std::string_view("WRED").find(kind) != std::string_view::npos; }
 
 }  // namespace
 
@@ -78,9 +77,7 @@ bool ChannelReader::record(RecordKind kind, std::string text) {
         case RecordKind::Result:
             return result(std::move(text));
         case RecordKind::Failure:
-        case RecordKind::UsageFailure:
             failed_ = true;
-            usageFailure_ = kind == RecordKind::UsageFailure;
             failure_ = std::move(text);
             return true;
         case RecordKind::Done:

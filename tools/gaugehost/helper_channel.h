@@ -13,7 +13,7 @@
 
 namespace oxr::gaugehost {
 
-enum class RecordKind : char { Warning = 'W', Result = 'R', Failure = 'E', UsageFailure = 'U', Done = 'D' };
+enum class RecordKind : char { Warning = 'W', Result = 'R', Failure = 'E', Done = 'D' };
 
 #pragma pack(push, 1)
 struct RecordHeader {
@@ -24,10 +24,11 @@ struct RecordHeader {
 static_assert(sizeof(RecordHeader) == 5, "a kind byte and a 32-bit length, packed");
 
 // The most the host sends: warnings of a line each, a handful of results,
-// one failure message of a line.
+// one failure message of a line (its paths and excerpts cut as messages cut
+// them, so a longer one is none of the host's).
 inline constexpr uint32_t kLongestWarning = 4096;
 inline constexpr uint32_t kLongestResult = 4096;
-inline constexpr uint32_t kLongestFailure = 65536;
+inline constexpr uint32_t kLongestFailure = 1024;
 inline constexpr size_t kMostWarnings = 64;
 
 // Writes one record whole; a watcher that is gone is not an error here (it
@@ -54,9 +55,8 @@ public:
     // The channel held a record cut short at its end.
     bool cutShort() const { return !pending_.empty(); }
     bool done() const { return done_; }
-    // A failure record: the child's own message, and whether it is about the command line.
+    // A failure record: the child's own message.
     bool failed() const { return failed_; }
-    bool usageFailure() const { return usageFailure_; }
     const std::string& failure() const { return failure_; }
     const std::vector<std::string>& warnings() const { return warnings_; }
     const std::vector<std::pair<std::string, std::string>>& results() const { return results_; }
@@ -74,7 +74,7 @@ private:
     std::vector<ExpectedResult> expected_;
     std::string pending_;  // a record begun and not yet whole
     const char* fault_ = nullptr;
-    bool done_ = false, failed_ = false, usageFailure_ = false;
+    bool done_ = false, failed_ = false;
     std::string failure_;
     std::vector<std::string> warnings_;
     std::vector<std::pair<std::string, std::string>> results_;

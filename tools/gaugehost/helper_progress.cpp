@@ -12,6 +12,7 @@ ProgressCopy copyProgress(const Progress& progress) {
     copy.updates = progress.updates.load(std::memory_order_acquire);
     copy.phase = progress.phase.load(std::memory_order_acquire);
     copy.moduleCalls = progress.moduleCalls.load(std::memory_order_acquire);
+    copy.callStart = progress.callStart.load(std::memory_order_acquire);
     return copy;
 }
 

@@ -18,6 +18,7 @@ struct Progress {
     std::atomic<int64_t> updates{0};       // updates done
     std::atomic<int32_t> phase{0};         // a HelperPhase
     std::atomic<uint64_t> moduleCalls{0};  // odd while the module runs (module_call_watch.h)
+    std::atomic<int64_t> callStart{0};     // CLOCK_MONOTONIC nanoseconds at the start of the last call
 };
 
 // The block as the watcher read it once.
@@ -26,6 +27,7 @@ struct ProgressCopy {
     int64_t updates = 0;
     int32_t phase = 0;  // read after them
     uint64_t moduleCalls = 0;
+    int64_t callStart = 0;  // read after the calls: of that call or a later one
     bool inModule() const { return (moduleCalls & 1u) != 0; }
     HelperPhase helperPhase() const { return static_cast<HelperPhase>(phase); }
 };

@@ -1,10 +1,13 @@
 #include "module_call_watch.h"
 
+#include <time.h>
+
 namespace oxr::gaugehost {
 
 namespace {
 
 std::atomic<uint64_t>* gMarks = nullptr;
+std::atomic<int64_t>* gCallStart = nullptr;
 int gDepth = 0;       // calls into the module under way, nested ones included
 uint64_t gCount = 0;  // the count as the host keeps it, stored whole at each mark: what the
                       // module writes over it is undone at the next, and told as a count gone back
@@ -14,7 +17,9 @@ void mark() {
 }
 
 void enter() {
-    if (gDepth++ == 0) mark();
+    if (gDepth++ != 0) return;
+    if (gCallStart != nullptr) gCallStart->store(monotonicNanoseconds(), std::memory_order_release);
+    mark();
 }
 
 void leave() {
@@ -23,7 +28,16 @@ void leave() {
 
 }  // namespace
 
-void markModuleCallsIn(std::atomic<uint64_t>* marks) { gMarks = marks; }
+void markModuleCallsIn(std::atomic<uint64_t>* marks, std::atomic<int64_t>* callStart) {
+    gMarks = marks;
+    gCallStart = callStart;
+}
+
+int64_t monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
 
 InModule::InModule() { enter(); }
 InModule::~InModule() { leave(); }

@@ -13,9 +13,13 @@
 
 namespace oxr::gaugehost {
 
-// Where the marks go: a word of the helper's progress block; null (no
-// marks) outside a helper.
-void markModuleCallsIn(std::atomic<uint64_t>* marks);
+// Where the marks go: words of the helper's progress block, the count and
+// the start of the outermost call (CLOCK_MONOTONIC nanoseconds, stamped
+// before the count goes odd); null (no marks) outside a helper.
+void markModuleCallsIn(std::atomic<uint64_t>* marks, std::atomic<int64_t>* callStart);
+
+// CLOCK_MONOTONIC in nanoseconds: one clock for every process of the machine.
+int64_t monotonicNanoseconds();
 
 // One call into the module, marked from its start to its return. Calls the
 // module makes back into the host and the host's calls nested in them count

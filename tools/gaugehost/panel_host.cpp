@@ -57,6 +57,7 @@ void PanelHost::start(uint32_t installWord) {
 
 void PanelHost::panelUpdate() {
     update();
+    checkTextBuffer();
     generate(0);
     draw();
     ++place_;  // a click before the next update is told as of that update
@@ -82,24 +83,46 @@ void PanelHost::misbehaved(const oxr::hostkit::Misbehaviour& m) {
         ++otherComplaints_;
 }
 
+void PanelHost::checkTextBuffer() {
+    const oxr::hostkit::ElementSlot* slot = text_ != nullptr ? slotOf(&text_->header) : nullptr;
+    if (slot == nullptr) return;
+    for (auto [fault, found] :
+         {std::pair{&unterminated_, !slot->text.terminated()}, std::pair{&guardBroken_, !slot->text.guardIntact()}}) {
+        if (!found) continue;
+        if (fault->count++ == 0) fault->firstPlace = place_;
+    }
+}
+
+namespace {
+
+std::string placeText(int64_t place, int64_t starting, int64_t stopping) {
+    return place == starting   ? std::string("while starting")
+           : place == stopping ? std::string("while stopping")
+                               : "at update " + std::to_string(place);
+}
+
+}  // namespace
+
 std::vector<std::string> PanelHost::complaints() const {
-    const auto placeText = [](int64_t place) {
-        return place == kStarting   ? std::string("while starting")
-               : place == kStopping ? std::string("while stopping")
-                                    : "at update " + std::to_string(place);
+    const auto counted = [](const std::string& what, uint64_t count, int64_t firstPlace) {
+        const std::string place = placeText(firstPlace, kStarting, kStopping);
+        return count == 1 ? what + ", " + place : what + ", " + std::to_string(count) + " times, first " + place;
     };
     std::vector<std::string> lines;
-    for (const Complaint& c : complaints_) {
-        const std::string what = describe(c.what);
-        lines.push_back(c.count == 1
-                            ? what + ", " + placeText(c.firstPlace)
-                            : what + ", " + std::to_string(c.count) + " times, first " + placeText(c.firstPlace));
-    }
+    for (const Complaint& c : complaints_) lines.push_back(counted(describe(c.what), c.count, c.firstPlace));
     if (otherComplaints_ > 0)
         lines.push_back(std::to_string(otherComplaints_) +
                         " more calls that a panel would not expect, of kinds "
                         "or tokens beyond the " +
                         std::to_string(kMostComplaintKinds) + " told");
+    const std::string buffer = "of its " + std::to_string(kTextBufferBytes) + "-byte text buffer";
+    if (unterminated_.count > 0)
+        lines.push_back(counted("updateReadout: no terminator in the " + std::to_string(kTextBufferBytes) +
+                                    " bytes of its text buffer (the log takes them all)",
+                                unterminated_.count, unterminated_.firstPlace));
+    if (guardBroken_.count > 0)
+        lines.push_back(
+            counted("updateReadout: wrote past the end " + buffer, guardBroken_.count, guardBroken_.firstPlace));
     return lines;
 }
 

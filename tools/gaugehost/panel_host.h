@@ -64,7 +64,9 @@ public:
     // of call (oxr::hostkit::describe), with how often and where it first
     // came, such as "readVariable: token 5 read before registerVariable,
     // 3000 times, first at update 2". At most kMostComplaintKinds lines,
-    // then one that counts the calls of the kinds left out.
+    // then one that counts the calls of the kinds left out; then a line for
+    // a text buffer left without its terminator, and one for its guard
+    // bytes written over.
     std::vector<std::string> complaints() const;
     static constexpr size_t kMostComplaintKinds = 16;
 
@@ -135,6 +137,14 @@ private:
     };
     std::vector<Complaint> complaints_;
     uint64_t otherComplaints_ = 0;  // calls of kinds beyond kMostComplaintKinds
+    // Updates after which the text buffer had no terminator, or its guard
+    // bytes written over: each told in one line.
+    struct BufferFault {
+        uint64_t count = 0;
+        int64_t firstPlace = 0;
+    };
+    BufferFault unterminated_, guardBroken_;
+    void checkTextBuffer();
 };
 
 }  // namespace oxr::gaugehost

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "abi/click_area_records.h"
+
 namespace oxr::gaugehost {
 
 namespace {
@@ -57,16 +59,60 @@ const char* modeOfReadout(const std::string& readout) {
     return "unknown";
 }
 
-const char* const kLogHeader = "time,readout,colour,mode,total_flow\n";
+std::string readoutField(std::string_view readout) {
+    std::string field = "\"";
+    for (const char ch : readout) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"') {
+            field += "\"\"";
+        } else if (c < 0x20 || c >= 0x7F || c == '\\') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            field += hex;
+        } else {
+            field += ch;
+        }
+    }
+    return field + "\"";
+}
+
+namespace {
+
+std::string clickName(uint32_t eventWord) {
+    if (eventWord == oxr::LeftClick) return "left";
+    if (eventWord == oxr::RightClick) return "right";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", eventWord);
+    return hex;
+}
+
+}  // namespace
+
+std::string clicksText(const std::vector<ClickRun>& clicks) {
+    std::string text;
+    for (size_t at = 0; at < clicks.size();) {
+        uint64_t made = 0;
+        size_t next = at;
+        for (; next < clicks.size() && clicks[next].eventWord == clicks[at].eventWord; ++next)
+            made += clicks[next].count;
+        if (!text.empty()) text += ' ';
+        text += clickName(clicks[at].eventWord);
+        if (made > 1) text += "*" + std::to_string(made);
+        at = next;
+    }
+    return text;
+}
+
+const char* const kLogHeader = "time,readout,colour,mode,total_flow,dark,clicks\n";
 
 std::string logRow(const UpdateReport& r) {
-    // The readout is quoted: it keeps its blanks, and could hold any character but a quote.
-    return formatted("%.3f,\"%s\",%s,%s,%.4f\n", r.time, r.readout.c_str(), colourName(r.colour).c_str(),
-                     modeOfReadout(r.readout), r.totalFlow);
+    return formatted("%.3f,%s,%s,%s,%.4f,%d,%s\n", r.time, readoutField(r.readout).c_str(),
+                     colourName(r.colour).c_str(), modeOfReadout(r.readout), r.totalFlow, r.textShown ? 0 : 1,
+                     clicksText(r.clicks).c_str());
 }
 
 std::string displayLine(const UpdateReport& r) {
-    return formatted("%9.3f s  \"%s\"  %-5s  %-11s  %8.2f GPH total%s\n", r.time, r.readout.c_str(),
+    return formatted("%9.3f s  %s  %-5s  %-11s  %8.2f GPH total%s\n", r.time, readoutField(r.readout).c_str(),
                      colourName(r.colour).c_str(), modeOfReadout(r.readout), r.totalFlow,
                      r.textShown ? "" : "  (not drawn: electrical failure)");
 }

@@ -86,19 +86,21 @@ export class FlightRun {
     done() { return this.next >= this.count; }
     timeOf(update) { return updateTime(this.profile, update, this.rate); }
 
-    // The next update; returns its report {time, readout, colour, totalFlowWords, textShown, update}.
+    // The next update; returns its report {time, readout, colour, totalFlowWords, textShown, clicks, update}.
     step() {
         const t = this.timeOf(this.next);
         const sample = sampleFlight(this.profile, t, this.sampled, this.rowAfter);
         this.rowAfter = sample.after;
         applySample(this.host, this.profile, sample);
         // Clicks come between panel updates; the next update shows their effect.
+        const clicks = [];
         for (; this.nextClick < this.clicks.length && this.clicks[this.nextClick].time <= t + kTimeSlack;
              ++this.nextClick) {
             const c = this.clicks[this.nextClick];
             const x = c.x >= 0 ? c.x : Math.trunc(this.host.surface.width / 2);
             const y = c.y >= 0 ? c.y : Math.trunc(this.host.surface.height / 2);
             for (let made = 0; made < (c.count ?? 1); ++made) this.host.click(c.eventWord, x, y);
+            clicks.push({ eventWord: c.eventWord, count: c.count ?? 1 });
         }
         this.host.panelUpdate();
         const report = {
@@ -108,6 +110,7 @@ export class FlightRun {
             colour: this.host.textColour(),
             totalFlowWords: this.host.totalFlowWords,
             textShown: this.host.textShown(),
+            clicks,
         };
         ++this.next;
         return report;

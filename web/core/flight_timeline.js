@@ -33,6 +33,7 @@ export class FlightTimeline {
         this.shownOf = new Uint8Array(this.count);
         this.flowWordsOf = new Uint32Array(this.count * 2);
         this.speedOf = new Float64Array(this.count);
+        this.clicksAt = new Map();                              // update -> the clicks delivered before it, if any
         this.readouts = [];                                     // the distinct readouts, by id
         this.readoutModes = [];                                 // the mode each shows, by id
         this.readoutIds = new Map();                            // readout -> id
@@ -78,6 +79,10 @@ export class FlightTimeline {
         this.shownOf[i] = report.textShown ? 1 : 0;
         this.flowWordsOf[2 * i] = report.totalFlowWords.low;
         this.flowWordsOf[2 * i + 1] = report.totalFlowWords.high;
+        if (report.clicks.length !== 0)
+            this.clicksAt.set(i, report.clicks);
+        else
+            this.clicksAt.delete(i);
         this.speedOf[i] = this.host.variable(report.colour === kGreen ? Token.alternateSpeed : Token.primarySpeed);
         if (i === 0 || !this.sameLook(i)) this.turns.push(i);
         this.frontier = i + 1;
@@ -135,6 +140,7 @@ export class FlightTimeline {
             colour: this.colourOf[i],
             totalFlowWords: { low: this.flowWordsOf[2 * i], high: this.flowWordsOf[2 * i + 1] },
             textShown: this.shownOf[i] === 1,
+            clicks: this.clicksAt.get(i) ?? [],
         };
     }
 

@@ -10,7 +10,8 @@ export const kQuotedFieldLimit = 60;
 
 const hex = (code) => code.toString(16).toUpperCase();
 
-function escaped(character) {
+// One character as a message shows it.
+export function escapedCharacter(character) {
     const code = character.codePointAt(0);
     if (code > 0xff) return `\\u{${hex(code)}}`;
     const escape = code < 0x20 || code >= 0x7f || character === "\"" || character === "\\";
@@ -22,7 +23,7 @@ function escaped(character) {
 function escapedPart(text) {
     let out = "";
     for (const character of text) {
-        const shown = escaped(character);
+        const shown = escapedCharacter(character);
         if (out.length + shown.length > kQuotedFieldLimit) return { part: out, cut: true };
         out += shown;
     }

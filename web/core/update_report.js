@@ -1,7 +1,11 @@
-// What the page reports of each panel update, in the desk host's log form:
-// `time,readout,colour,mode,total_flow`, a row per update.
+// What the page reports of each panel update, in the desk host's log form
+// (tools/gaugehost/update_report.cpp, docs/gaugehost.md "The log"):
+// `time,readout,colour,mode,total_flow,dark,clicks`, one line per update
+// whatever the gauge wrote, byte for byte the desk host's row.
 
 import {formatFixed, formatFixedWords} from "./c_number.js";
+import {escapedCharacter} from "./message_text.js";
+import {kLeftClick, kRightClick} from "./records.js";
 
 const kModeLabels = [
     { suffix: " GPH", dollar: false, mode: "FuelFlow" },
@@ -26,12 +30,46 @@ export function modeOfReadout(readout) {
     return "unknown";
 }
 
-export const kLogHeader = "time,readout,colour,mode,total_flow\n";
+// The readout in double quotes, a quote doubled, every other character as a
+// message quotes it: a byte (a character up to U+00FF) outside printable
+// ASCII and the backslash as \xNN, a character beyond Latin-1 as \u{N}.
+export function readoutField(readout) {
+    let field = "\"";
+    for (const character of readout) field += character === "\"" ? "\"\"" : escapedCharacter(character);
+    return `${field}"`;
+}
 
-// One log row with its newline; report: {time, readout, colour, totalFlowWords}.
+function clickName(eventWord) {
+    if (eventWord === kLeftClick) return "left";
+    if (eventWord === kRightClick) return "right";
+    return `0x${(eventWord >>> 0).toString(16).toUpperCase().padStart(8, "0")}`;
+}
+
+// The clicks delivered before an update, [{eventWord, count}] in order, as
+// the log shows them: "left", "right", a run of one click as "left*3", runs
+// separated by blanks; "" for none.
+export function clicksText(clicks = []) {
+    const runs = [];
+    for (const { eventWord, count = 1 } of clicks) {
+        if (count <= 0) continue;
+        const last = runs[runs.length - 1];
+        if (last !== undefined && last.eventWord === eventWord)
+            last.made += count;
+        else
+            runs.push({ eventWord, made: count });
+    }
+    return runs.map((r) => clickName(r.eventWord) + (r.made > 1 ? `*${r.made}` : "")).join(" ");
+}
+
+export const kLogHeader = "time,readout,colour,mode,total_flow,dark,clicks\n";
+
+// One log row with its newline; report: {time, readout, colour,
+// totalFlowWords, textShown, clicks}: a report without textShown is lit, one
+// without clicks had none.
 export function logRow(report) {
-    return `${formatFixed(report.time, 3)},"${report.readout}",${colourName(report.colour)},${
-        modeOfReadout(report.readout)},${formatFixedWords(report.totalFlowWords, 4)}\n`;
+    return `${formatFixed(report.time, 3)},${readoutField(report.readout)},${colourName(report.colour)},${
+        modeOfReadout(report.readout)},${formatFixedWords(report.totalFlowWords, 4)},${
+        report.textShown === false ? 1 : 0},${clicksText(report.clicks)}\n`;
 }
 
 // The name a saved log is offered under: the profile's file name with

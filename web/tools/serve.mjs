@@ -1,5 +1,8 @@
 // A small static server for the page, on 127.0.0.1 only: GET and HEAD of the
-// files under one folder, nothing outside it, no listing.
+// files under one folder, nothing outside it, no listing. A client cannot
+// hold it: headers over 16 KB get 431, headers not all in after 10 s get 408
+// and the connection closed, and beyond 64 open connections a new one gets
+// 503 and is closed.
 //   node serve.mjs FOLDER [PORT]     (PORT 0 or none: any free port)
 // Prints "serving FOLDER at http://127.0.0.1:PORT/" once it listens.
 import fs from "node:fs";
@@ -23,13 +26,40 @@ const kTypes = {
 // One line on stderr for a request the server could not answer with the file.
 function defaultLog(line) { console.error(`serve: ${line}`); }
 
+export const kLongestHeaders = 16 * 1024;  // bytes
+export const kHeadersTimeoutMs = 10000;
+export const kMostConnections = 64;
+
+// A whole response written on a socket that has no response object of its own.
+function rawResponse(status, reason) {
+    const body = `${reason.toLowerCase()}\n`;
+    return `HTTP/1.1 ${status} ${reason}\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: ${
+        body.length}\r\nConnection: close\r\n\r\n${body}`;
+}
+
+const kClientErrors = {
+    HPE_HEADER_OVERFLOW: rawResponse(431, "Request Header Fields Too Large"),
+    ERR_HTTP_REQUEST_TIMEOUT: rawResponse(408, "Request Timeout"),
+};
+
 // Starts serving `folder`; resolves to the server once it listens on
 // 127.0.0.1. A file that vanishes, cannot be read or changes while it is
 // sent is answered 404 or 500 (or its response cut short, when its head has
 // gone), told in one line through `log`, and the server keeps serving.
-export function serveFolder(folder, port = 0, {log = defaultLog} = {}) {
+// The tests set shorter limits through `headersTimeoutMs` and `mostConnections`.
+export function serveFolder(
+    folder, port = 0,
+    {log = defaultLog, headersTimeoutMs = kHeadersTimeoutMs, mostConnections = kMostConnections} = {}) {
     const root = fs.realpathSync(folder);
-    const server = http.createServer((request, response) => {
+    const limits = {
+        maxHeaderSize: kLongestHeaders,
+        headersTimeout: headersTimeoutMs,
+        requestTimeout: 0,
+        // How often the headers' time is looked at: a small part of it.
+        connectionsCheckingInterval: Math.max(10, Math.min(1000, Math.floor(headersTimeoutMs / 10))),
+    };
+    const server = http.createServer(limits, (request, response) => {
+        if (request.socket.refused) return;
         const fail = (status, text, headers = {}) => {
             response.writeHead(status, { "content-type": "text/plain; charset=utf-8", ...headers });
             response.end(`${text}\n`);
@@ -114,7 +144,20 @@ export function serveFolder(folder, port = 0, {log = defaultLog} = {}) {
         });
         response.on("close", () => stream.destroy());
     });
-    server.on("clientError", (error, socket) => socket.destroy());
+    server.on("clientError", (error, socket) => {
+        if (socket.writable && !socket.refused)
+            socket.end(kClientErrors[error.code] ?? rawResponse(400, "Bad Request"));
+        setTimeout(() => socket.destroy(), 1000).unref();
+    });
+    let open = 0;
+    server.on("connection", (socket) => {
+        ++open;
+        socket.once("close", () => --open);
+        if (open <= mostConnections) return;
+        socket.refused = true;
+        socket.end(rawResponse(503, "Service Unavailable"));
+        setTimeout(() => socket.destroy(), 1000).unref();
+    });
     return new Promise((resolve, reject) => {
         server.once("error", reject);
         server.listen(port, "127.0.0.1", () => resolve(server));
