@@ -250,9 +250,9 @@ TEST(OutputLock, OneOutputByWhateverNameIsOneLockAndOtherOutputsNeverShareOne) {
         {dir.file("x.csv"), dir.path() + "/./x.csv"}, {dir.file("x.csv"), dir.path() + "//x.csv"},
         {dir.file("f.fifo"), dir.file("f.fifo")},
     };
-    // A device node of the test's own (the null device's numbers), where this machine lets one be made.
-    if (mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
-        pairs.emplace_back(dir.file("null"), dir.file("null"));
+    // A device node of the test's own (the zero device's numbers), where this machine lets one be made.
+    if (mknod(dir.file("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+        pairs.emplace_back(dir.file("zero"), dir.file("zero"));
     for (const auto& [first, second] : pairs) {
         tools::OutputFile held(first);
         // "another run (pid N) is writing it" where the lock file names this process.
@@ -262,6 +262,12 @@ TEST(OutputLock, OneOutputByWhateverNameIsOneLockAndOtherOutputsNeverShareOne) {
     }
     close(reader);
     EXPECT_EQ(test::readText(dir.file("x.csv")), "old");
+
+    // The null device keeps nothing, so two runs may write it at once.
+    if (mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        tools::OutputFile held(dir.file("null"));
+        EXPECT_NO_THROW(tools::OutputFile again(dir.file("null")));
+    }
 }
 
 TEST(OutputLock, ALockNameTakenByAFolderIsToldAsSuch) {

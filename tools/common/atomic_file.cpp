@@ -4,6 +4,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,11 @@
 namespace oxr::tools {
 
 namespace {
+
+// /dev/null, by its device number (1, 3 on Linux), whatever name it is given.
+bool isNullDevice(const struct stat& status) {
+    return S_ISCHR(status.st_mode) && major(status.st_rdev) == 1 && minor(status.st_rdev) == 3;
+}
 
 constexpr size_t kBufferBytes = 1 << 16;
 
@@ -74,7 +80,8 @@ OutputFile::OutputFile(const std::string& path) : path_(path), targetPath_(path)
         const int flags = fcntl(fd_, F_GETFL);
         if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
         try {
-            lockInPlace(fd_, pathText(path));
+            // The null device keeps nothing, so two runs writing it cannot mix their rows.
+            if (!isNullDevice(target)) lockInPlace(fd_, pathText(path));
         } catch (...) {
             close(std::exchange(fd_, -1));
             throw;
