@@ -6,9 +6,9 @@
 // --click option would give it, and what came after it is worked out again.
 
 import {clickTimeAt, FlightRun, sortedClicks} from "./flight_run.js";
+import {GaugeHost} from "./gauge_host.js";
 import {ModuleFile} from "./gauge_module.js";
 import {baseImage, comparingBytes, restoreSnapshot, snapshotBytes, takeSnapshot} from "./gauge_snapshot.js";
-import {PanelHost} from "./panel_host.js";
 import {kLeftClick, Token} from "./records.js";
 import {kLogHeader, logRow, modeOfReadout} from "./update_report.js";
 
@@ -20,7 +20,7 @@ export class FlightTimeline {
     // bitmaps: Map of resource id to RGBA picture. Nothing is drawn: the player draws.
     constructor({ compiled, bitmaps, profile }) {
         this.profile = profile;
-        this.host = new PanelHost(new ModuleFile(compiled), { pictures: false });
+        this.host = new GaugeHost(new ModuleFile(compiled), { pictures: false });
         for (const [id, bitmap] of bitmaps) this.host.addBitmapResource(id, bitmap);
         this.userClicks = [];  // {time, eventWord, x, y, update}, in the order they were made
         this.run = new FlightRun(this.host, profile);

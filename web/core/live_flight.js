@@ -11,9 +11,9 @@
 import {endTime, sampleFlight, startTime} from "./flight_profile.js";
 import {FlightRun, kInstallWord, kTimeSlack, kUpdateRate} from "./flight_run.js";
 import {FlightTimeline, kSnapshotEvery} from "./flight_timeline.js";
+import {GaugeHost} from "./gauge_host.js";
 import {ModuleFile} from "./gauge_module.js";
 import {restoreSnapshot} from "./gauge_snapshot.js";
-import {PanelHost} from "./panel_host.js";
 import {kFailureElectrical, Token} from "./records.js";
 
 export const kSpeeds = [1, 10, 60];
@@ -44,7 +44,7 @@ export class LiveFlight {
         this.profile = profile;
         this.worked = null;  // the FlightTimeline, made when first needed: not on the way to the first readout
         this.gauge = new ModuleFile(this.compiled);
-        this.host = new PanelHost(this.gauge, { rasteriser: this.rasteriser });
+        this.host = new GaugeHost(this.gauge, { rasteriser: this.rasteriser });
         for (const [id, bitmap] of this.bitmaps) this.host.addBitmapResource(id, bitmap);
         this.run = new FlightRun(this.host, profile);
         this.run.start();
