@@ -217,15 +217,8 @@ test("bad profiles and bad values are refused with one line, and the page keeps 
             "binary.dat:1: not a text file (a zero byte), a profile is CSV text"
         ],
         [
-            file(
-                "huge.csv",
-                "time,speed\n" +
-                    "0,1\n".repeat(1200000)),
-            "huge.csv: 4800011 bytes, more than the 4 MB (4194304 bytes) a profile may have"
-        ],
-        [
-            file("long.csv", "time,speed\n0,1\n30000,1\n"),
-            "long.csv:3: the flight lasts 30000 s, the page plays at most 21600 s"
+            file("long.csv", "time,speed\n0,1\n172800.5,1\n"),
+            "long.csv:3: time 172800.5 is more than 172800 s (48 hours) after the first row's 0"
         ],
         [
             file("endless.csv", "time,speed\n0,1\n1e9,1\n"),

@@ -97,12 +97,10 @@ test("a value set by hand pauses the flight and feeds the gauge; a new engine co
     assert.deepEqual(flight.host.complaints, []);
 });
 
-test("a profile that is too big, not text, too long or bad is refused with one line", () => {
+test("a profile that is too big, not text, too long or bad is refused with one line", async () => {
     const bytes = (text) => new Uint8Array([...text].map((c) => c.charCodeAt(0)));
     const cases = [
         ["time,speed\n0,1\n\u0000\u0001\u0002", /^p\.csv:3: not a text file/],
-        ["time,speed\n0,1\n21601,1\n", /^p\.csv:3: the flight lasts 21601 s, the page plays at most 21600 s$/],
-        ["time,speed\n0,1\n21600.001,1\n", /^p\.csv:3: the flight lasts 21600\.001 s, the page plays at most 21600 s$/],
         [
             "time,speed\n-1e300,1\n1e300,1\n",
             /^p\.csv:3: time 1e300 is more than 172800 s \(48 hours\) after the first row's -1e\+300$/
@@ -115,10 +113,11 @@ test("a profile that is too big, not text, too long or bad is refused with one l
             () => profileOfBytes(bytes(text), "p.csv"), (e) => e instanceof ProfileError && message.test(e.message),
             text);
     }
-    assert.throws(
-        () => profileOfBytes(new Uint8Array(kMostProfileBytes + 1).fill(0x30), "big.csv"),
-        (e) => e.message === "big.csv: 4194305 bytes, more than the 4 MB (4194304 bytes) a profile may have");
-    assert.equal(profileOfBytes(bytes("time,speed\n0,1\n21600,1\n"), "p.csv").times.length, 2);
+    // The desk host's limits and words: a 48 hour flight opens, a file over 256 MiB is refused unread.
+    assert.equal(profileOfBytes(bytes("time,speed\n0,1\n172800,1\n"), "p.csv").times.length, 2);
+    const unread = { name: "big.csv", size: kMostProfileBytes + 1, arrayBuffer: () => assert.fail("read") };
+    await assert.rejects(
+        readProfileFile(unread), (e) => e.message === "profile big.csv is larger than the limit of 256 MiB");
 });
 
 test("a refused profile leaves the flight that was playing as it was", async () => {
