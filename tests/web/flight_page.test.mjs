@@ -189,6 +189,25 @@ for (const viewport of viewports) {
             await page.close();
         });
 
+    test(`${viewport.name}: End on the slider while playing ends the flight, as playing to the end does`, async () => {
+        const { page, errors } = await openPage(viewport);
+        await page.waitForFunction(() => globalThis.oxrPage.state().playing);
+        await page.focus("#time-slider");
+        await page.keyboard.press("End");
+        await page.waitForFunction(() => !globalThis.oxrPage.state().playing && !globalThis.oxrPage.state().seeking);
+        const ended = await state(page);
+        assert.equal(ended.updates, gaugehostLog(null).split("\n").length - 2, "the last update flown");
+        assert.equal(await page.getByRole("button", { name: "Play", exact: true }).count(), 1);
+        assert.match(await page.textContent("#flight-time"), /, ended$/);
+        // No frame goes on being drawn once it has ended.
+        await page.waitForTimeout(300);
+        const settled = (await state(page)).frames;
+        await page.waitForTimeout(500);
+        assert.equal((await state(page)).frames, settled);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     test(`${viewport.name}: paused or ended, the page draws only when something changes`, async () => {
         const { page, errors } = await openPage(viewport, { init: countFrameRequests });
         await pause(page);

@@ -148,7 +148,8 @@ export class LiveFlight {
         const manual = this.manual;
         const manualFailure = this.manualFailure;
         this.flyTo(target);
-        this.playing = wasPlaying;
+        // The end is the end: a flight moved there while playing has ended, as one played there has.
+        this.playing = wasPlaying && !this.finished();
         if (wasPlaying || (manual.size === 0 && manualFailure === null)) return;
         this.manual = manual;
         this.manualFailure = manualFailure;
@@ -173,7 +174,8 @@ export class LiveFlight {
 
     // Runs the updates that `seconds` of real time bring while playing; returns how many ran.
     advance(seconds) {
-        if (!this.playing || this.finished()) return 0;
+        if (this.finished()) this.playing = false;
+        if (!this.playing) return 0;
         this.clock = Math.min(this.clock + seconds * this.speed, this.end() + 1);
         let ran = 0;
         while (!this.finished() && ran < kMostUpdatesPerAdvance &&

@@ -131,3 +131,18 @@ test("a refused profile leaves the flight that was playing as it was", async () 
     flight.advance(1);
     assert.ok(flight.flown() > rows && flight.profile === builtin);
 });
+
+test("a seek to the end while playing ends the flight as playing to the end does", () => {
+    for (const seek of [(flight) => flight.seek(1e9), (flight) => flight.seek(flight.end())]) {
+        const flight = live();
+        flight.load(builtin);
+        flight.advance(1);
+        seek(flight);
+        assert.equal(flight.playing, false);
+        assert.ok(flight.finished());
+        assert.equal(flight.advance(1), 0, "nothing more to fly");
+        flight.play();  // from the start again
+        assert.equal(flight.playing, true);
+        assert.equal(flight.flown(), 1);
+    }
+});
