@@ -23,7 +23,7 @@ import {sampleFlight, startTime} from "./flight_profile.js";
 import {FlightRun, kTimeSlack, updateTime} from "./flight_run.js";
 import {GaugeHost} from "./gauge_host.js";
 import {ModuleFile} from "./gauge_module.js";
-import {baseImage, restoreSnapshot, takeSnapshot} from "./gauge_snapshot.js";
+import {baseImage, comparingBytes, restoreSnapshot, snapshotBytes, takeSnapshot} from "./gauge_snapshot.js";
 import {kImageOnScreen, Token} from "./records.js";
 import {modeOfReadout} from "./update_report.js";
 
@@ -31,6 +31,8 @@ const kGreen = 0x00f54b;
 // Below this speed, in knots, the per-mile readouts show their dash texts;
 // range shows its dash text at no speed above zero.
 const kMinimumQuotientSpeed = 25;
+// Keyframes whose whole state is kept: the others are flown again from the last one kept, a few updates each.
+const kSnapshotKeyframes = 16;
 
 // The readout path the gauge takes at a speed, in a mode: true for a dash text.
 export function showsDash(mode, speed) {
@@ -52,6 +54,7 @@ export class FlightSeek {
         this.count = this.run.count;
         this.start = startTime(profile);
         this.failures = profile.electricalFailure;
+        this.standsAt = -1;  // the keyframe this seek's own gauge stands at, if it does: no restore needed
         this.setClicks(clicks);
     }
 
@@ -66,6 +69,7 @@ export class FlightSeek {
         this.keyUpdates = [...updates].sort((a, b) => a - b);
         const kept = (this.keyframes ?? []).filter((k) => k.update < from);
         this.keyframes = kept.filter((k, i) => this.keyUpdates[i] === k.update);
+        if (this.standsAt >= this.keyframes.length) this.standsAt = -1;
     }
 
     // The update a click at time t is delivered before: the first at or after it.
@@ -92,41 +96,98 @@ export class FlightSeek {
         return low;
     }
 
-    // Keyframe i: {update, report, snapshot, mode, speedToken}, made from the one before if not known yet.
+    // Keyframe i, {update, report, mode, speedToken, leadIn, snapshot}, made
+    // from the one before if not known yet: leadIn the updates flown after
+    // that one before this one's, snapshot the gauge's state on every
+    // kSnapshotKeyframes-th (else null: it is flown again from the last one kept).
     keyframe(i) {
         while (this.keyframes.length <= i) {
             const j = this.keyframes.length;
             const update = this.keyUpdates[j];
+            let leadIn = [];
             if (j === 0) {
                 restoreSnapshot(this.host, this.beforeFirst, this.base);
-            } else if (update - 1 > this.keyUpdates[j - 1]) {
-                this.place(this.run, update - 1, this.keyframes[j - 1]);
             } else {
-                restoreSnapshot(this.host, this.keyframes[j - 1].snapshot, this.base);
+                leadIn = this.witnesses(this.keyframes[j - 1], update - 1);  // may fly this seek's gauge: first
+                this.reach(this.run, j - 1);
+                for (const u of leadIn) this.fly(this.run, u);
             }
-            this.run.placeAt(update);
-            const report = this.run.step();
+            const report = this.fly(this.run, update);
             this.keyframes.push({
                 update,
                 report,
-                snapshot: takeSnapshot(this.host, this.base),
                 mode: modeOfReadout(report.readout),
                 speedToken: report.colour === kGreen ? Token.alternateSpeed : Token.primarySpeed,
+                leadIn,
+                snapshot: j % kSnapshotKeyframes === 0 ? takeSnapshot(this.host, this.base) : null,
             });
+            this.standsAt = j;  // the next keyframe is made on from here
         }
         return this.keyframes[i];
     }
 
+    fly(run, update) {
+        run.placeAt(update);
+        return run.step();
+    }
+
+    // Puts run's host at keyframe j (made): the last snapshot at or before it
+    // restored, and the keyframes after it flown again, unless this seek's own
+    // gauge stands on the way there already.
+    reach(run, j) {
+        const kept = j - (j % kSnapshotKeyframes);
+        let at = kept;
+        if (run.host === this.host && this.standsAt >= kept && this.standsAt <= j) {
+            at = this.standsAt;
+        } else {
+            restoreSnapshot(run.host, this.keyframes[kept].snapshot, this.base);
+        }
+        for (let i = at + 1; i <= j; ++i) {
+            for (const u of this.keyframes[i].leadIn) this.fly(run, u);
+            this.fly(run, this.keyframes[i].update);
+        }
+        if (run.host === this.host) this.standsAt = j;
+    }
+
+    // Flies each of `updates` (in time order) alone on its keyframe's mode and
+    // speed source, on this seek's own gauge; visit(report, host) after each.
+    // The readouts, colours, darkness and flows are the flight's; what the
+    // gauge's memory keeps besides is not, so its gauge stands nowhere after.
+    flyEach(updates, visit) {
+        if (updates.length === 0) return;
+        const last = this.keyframeIndex(updates[updates.length - 1]);
+        this.keyframe(last);
+        this.reach(this.run, 0);
+        let at = 0;
+        for (const u of updates) {
+            for (const k = this.keyframeIndex(u); at < k;) {
+                const next = this.keyframes[++at];
+                for (const w of next.leadIn) this.fly(this.run, w);
+                this.fly(this.run, next.update);
+            }
+            visit(u === this.keyframes[at].update ? this.keyframes[at].report : this.fly(this.run, u), this.host);
+            this.standsAt = -1;
+        }
+    }
+
+    // Bytes of typed arrays this seek holds: its keyframes' snapshots, its base, its gauge's memory and the
+    // module that compares images with the base.
+    bytesHeld() {
+        const snapshots = this.keyframes.reduce((n, k) => n + (k.snapshot === null ? 0 : snapshotBytes(k.snapshot)), 0);
+        return snapshots + snapshotBytes(this.beforeFirst) + this.base.byteLength +
+            this.host.gauge.memory.buffer.byteLength + comparingBytes(this.base);
+    }
+
     // Puts run's host (over the same compiled module) as a straight flight
     // leaves it after update `target`; returns the update's report.
-    place(run, target, keyframe = this.keyframe(this.keyframeIndex(target))) {
+    place(run, target) {
+        const k = this.keyframeIndex(target);
+        const keyframe = this.keyframe(k);
         const witnesses = this.witnesses(keyframe, target);  // may fly this seek's own gauge: first
-        restoreSnapshot(run.host, keyframe.snapshot, this.base);
+        this.reach(run, k);
         let report = keyframe.report;
-        for (const update of witnesses) {
-            run.placeAt(update);
-            report = run.step();
-        }
+        for (const update of witnesses) report = this.fly(run, update);
+        if (run.host === this.host && witnesses.length !== 0) this.standsAt = -1;
         run.placeAt(target + 1);
         return report;
     }
@@ -224,7 +285,8 @@ export class FlightSeek {
     // is not the one drawn, or `from` if none: flown on this seek's own gauge.
     // Between two rows of the same values the text stays as it is.
     firstTextChange(keyframe, from, last) {
-        this.place(this.run, from, keyframe);
+        this.place(this.run, from);
+        this.standsAt = -1;
         const text = this.host.text;
         for (let u = from + 1; u <= last;) {
             this.run.placeAt(u);

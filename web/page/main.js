@@ -16,7 +16,7 @@ import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
 import {followCockpitStrip} from "./cockpit_strip.js";
 import {Controls} from "./controls.js";
-import {blobOfPieces, download} from "./download.js";
+import {BlobOfPieces, download} from "./download.js";
 import {routeDrops} from "./drop_routing.js";
 import {GaugeView} from "./gauge_view.js";
 import {playOnSpace} from "./page_keys.js";
@@ -83,6 +83,9 @@ async function start() {
         slider.min = String(live.start());
         slider.max = String(live.end());
         slider.step = "any";
+        // The thumb at the new flight's start, not where the last one left it (clamped to the new end).
+        slider.value = String(live.start());
+        sliderPixel = -1;
         chartDue = true;
         holdStillIfAsked(live);
         wake();
@@ -107,10 +110,9 @@ async function start() {
         setText(
             $("flight-time"),
             `${clockText(shownTime())} of ${clockText(live.end())}${
-                live.awaitedSeek !== null ? ", working out the flight…" :
-                    live.playing          ? "" :
-                    live.finished()       ? ", ended" :
-                                            ", paused"}`);
+                live.playing        ? "" :
+                    live.finished() ? ", ended" :
+                                      ", paused"}`);
         setText($("play"), live.playing ? "Pause" : "Play");
         // While playing, the slider moves only when its thumb moves by a pixel.
         const pixel =
@@ -124,13 +126,11 @@ async function start() {
         setText($("click-count"), clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`);
         if ($("clear-clicks").hidden !== (clicks === 0)) $("clear-clicks").hidden = clicks === 0;
         if (!live.finished() && profileMessage.textContent === kClickAfterEnd) say("");  // true no longer
-        announcer.follow({ readout, colour: live.host.textColour(), shown }, updatesShown, live.awaitedSeek !== null);
+        announcer.follow({ readout, colour: live.host.textColour(), shown }, updatesShown, false);
     };
 
     live.onUpdate((report) => {
         ++updatesShown;
-        // The chart shows the flight as far as it is worked out: once it all is, a flown update leaves it as it was.
-        if (report !== null && !live.workedAhead()) chartDue = true;
         wake();  // drawn in the frame under way while playing, in one of its own while not
         if (firstReadout === null && report !== null) {
             firstReadout = report.readout;
@@ -144,43 +144,20 @@ async function start() {
     let last = 0;
     let lastSlow = 0;
     let frames = 0;
-    let workPending = false;
-    let lastWorkShown = 0;
-    // Slices come one after another through a channel: chained timers would wait 4 ms between them.
-    const workChannel = new MessageChannel();
-    workChannel.port1.onmessage = () => workAhead();
-    // The flight is worked out ahead in slices between frames, until it all is.
-    const workAhead = () => {
-        workPending = false;
-        const left = live.workAhead(8);
-        if (left) scheduleWork();
-        // The chart follows the work: drawn again a few times a second, and once it is all done.
-        chartDue = true;
-        const now = performance.now();
-        if (!left || now - lastWorkShown > 250) {
-            lastWorkShown = now;
-            wake();
-        }
-    };
-    const scheduleWork = () => {
-        if (workPending || live.workedAhead()) return;
-        workPending = true;
-        workChannel.port2.postMessage(null);
-    };
     const frame = (now) => {
         ++frames;
         const seconds = Math.min(0.25, Math.max(0, (now - last) / 1000));
         last = now;
-        // A playing flight holds while a seek waits, and plays on from where it lands.
-        if (live.awaitedSeek === null) live.advance(seconds);
+        live.advance(seconds);
         show();
+        // A new flight, or one changed by a click, is charted in the frame that shows it.
+        if (chartDue) {
+            chart.setFlight(live.chartSamples(), live.start(), live.end());
+            chartDue = false;
+        }
         if (!live.playing || now - lastSlow > 250) {
             lastSlow = now;
             controls.refresh();
-            if (chartDue) {
-                chart.setFlight(live.chartSamples(), live.start(), live.end(), live.workedTo());
-                chartDue = false;
-            }
             chart.setTime(shownTime());
         }
         if (live.playing)
@@ -190,7 +167,6 @@ async function start() {
     };
     // Something changed: one frame, and frames on while playing.
     function wake() {
-        scheduleWork();
         if (framePending) return;
         framePending = true;
         last = performance.now();
@@ -217,6 +193,7 @@ async function start() {
     $("left-click").addEventListener("click", () => view.clickMiddle(0x20000000));
     $("right-click").addEventListener("click", () => view.clickMiddle(0x80000000));
     live.onClick(({ taken, kept }) => {
+        if (kept) chartDue = true;  // the flight after the click is another
         if (taken && !kept && live.finished()) say(kClickAfterEnd);
         announcer.ask(live.playing ? updatesShown : -1);  // while playing the click shows at the next update
     });
@@ -247,11 +224,10 @@ async function start() {
     for (const radio of document.querySelectorAll("input[name=speed]")) {
         radio.addEventListener("change", () => live.setSpeed(Number(radio.value)));
     }
-    // A seek beyond the flight worked out ahead waits for it, in slices
-    // between frames, so that the page answers meanwhile; the last one asked wins.
+    // A seek lands at once, at any length.
     const seek = (t) => {
-        if (live.requestSeek(t)) chartDue = true;
-        wake();  // shows the time it lands at, or the time it is going to and works on
+        live.requestSeek(t);
+        wake();
     };
     slider.addEventListener("input", () => {
         announcer.hush();
@@ -331,15 +307,17 @@ async function start() {
         let told = false;
         const begun = performance.now();
         try {
-            const pieces = await live.logInSlices({
+            const blob = new BlobOfPieces("text/csv");
+            await live.logInSlices({
                 pause: nextTask,
                 progress: (fraction) => {
                     if (!told && performance.now() - begun < 200) return;  // a short flight's save says nothing
                     told = true;
                     say(`Saving the readings… ${Math.floor(fraction * 100)} %`, true);
                 },
+                sink: (piece) => blob.add(piece),
             });
-            download(await blobOfPieces(pieces, "text/csv", nextTask), logFileName(logNamedAfter));
+            download(blob.whole(), logFileName(logNamedAfter));
             if (told) say("The readings are saved.", true);
         } finally {
             saveLog.disabled = false;
@@ -373,7 +351,7 @@ async function start() {
             frames,
             clicks: live.recordedClicks().length,
             ahead: live.workedAhead(),
-            seeking: live.awaitedSeek !== null,
+            seeking: false,
             announcements: announcer.said,
         }),
     };

@@ -9,7 +9,6 @@ import {test} from "node:test";
 
 import {parseFlightProfile, ProfileError} from "../../../web/core/flight_profile.js";
 import {flyProfile} from "../../../web/core/flight_run.js";
-import {kSnapshotEvery} from "../../../web/core/flight_timeline.js";
 import {LiveFlight} from "../../../web/core/live_flight.js";
 import {kMostProfileBytes, profileOfBytes, readProfileFile} from "../../../web/core/profile_file.js";
 import {Token} from "../../../web/core/records.js";
@@ -58,18 +57,12 @@ test("a seek reaches the update at that time, its log the headless run's up to t
     assert.equal(flight.flown(), 6121);
 });
 
-test("a seek is quick up to a snapshot's interval beyond the flight worked out ahead, and then lands the same", () => {
+test("a seek to the end right after opening lands at once, the flight not worked out ahead", () => {
     const flight = live();
     flight.load(builtin);
-    const interval = kSnapshotEvery / 18;  // seconds
-    assert.ok(flight.seekIsQuick(flight.start()));
-    assert.ok(flight.seekIsQuick(interval - 1));
-    assert.ok(!flight.seekIsQuick(interval));
-    assert.ok(!flight.seekIsQuick(flight.end()));
-    while (flight.workAhead(1)) { /* as the page does, in slices */
-    }
-    assert.ok(flight.seekIsQuick(flight.end()));
-    flight.seek(flight.end());
+    assert.equal(flight.requestSeek(flight.end()), true);
+    assert.equal(flight.flown(), 6121);
+    assert.equal(flight.lastReport.update, 6120);
     assert.equal(flight.logText(), headlessLog(builtin));
 });
 

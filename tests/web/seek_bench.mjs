@@ -1,0 +1,175 @@
+// Cold seeks and a long flight's saved readings, for `make bench`, in
+// headless chromium: flights of 10 minutes, 6 hours and 48 hours (a row every
+// 30 s, the profile's clicks every quarter hour), each opened and at once
+// sent to its end by the End key on the slider, timed inside the page from
+// the key to the last update's readout on screen, three times each in turns;
+// then the 48 hours' readings saved (time, longest task, peak heap), their
+// bytes against gaugehost --log.
+//   node tests/web/seek_bench.mjs BUILD_FOLDER     (the wasm preset's)
+import {execFileSync} from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import {chromium} from "playwright-core";
+
+import {serveFolder} from "../../web/tools/serve.mjs";
+
+import {launchOptions} from "./browser_launch.mjs";
+import {openGaugePage} from "./page_open.mjs";
+import {cruiseProfile} from "./six_hour_profile.mjs";
+
+const kRounds = 3;
+const kFlights = [["10 minutes", 600], ["6 hours", 21600], ["48 hours", 172800]];
+const build = process.argv[2];
+if (!build) {
+    console.error("usage: node seek_bench.mjs BUILD_FOLDER");
+    process.exit(2);
+}
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const megabytes = (bytes) => (bytes / 1048576).toFixed(1);
+
+const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-seek-bench-"));
+// Each flight's profile, gaugehost's log of it and the last update's readout there.
+const flights = kFlights.map(([name, seconds]) => {
+    const text = cruiseProfile(seconds);
+    const profileFile = path.join(folder, `${seconds}.csv`);
+    const logFile = path.join(folder, `${seconds}-log.csv`);
+    fs.writeFileSync(profileFile, text, "latin1");
+    execFileSync(path.join(build, "gaugehost"), ["--profile", profileFile, "--log", logFile], { stdio: "ignore" });
+    const size = fs.statSync(logFile).size;
+    const tail = Buffer.alloc(200);
+    const fd = fs.openSync(logFile, "r");
+    fs.readSync(fd, tail, 0, 200, size - 200);
+    fs.closeSync(fd);
+    const readout = tail.toString("latin1").trimEnd().split("\n").at(-1).split("\"")[1];
+    return { name, seconds, text, logFile, readout, times: [], handled: [], refused: null };
+});
+
+const server = await serveFolder(path.join(build, "site"));
+const browser = await chromium.launch(launchOptions());
+try {
+    const { page } =
+        await openGaugePage(browser, `http://127.0.0.1:${server.address().port}/`, { width: 1280, height: 800 });
+    // Opened, then End on the slider at once: milliseconds from the key to the readout, or the refusal.
+    const coldSeek = async (flight, round) => {
+        const name = `${flight.seconds}-${round}.csv`;
+        await page.evaluate(() => {
+            document.getElementById("profile-message").textContent = "";
+        });
+        await page.setInputFiles(
+            "#profile-file", { name, mimeType: "text/csv", buffer: Buffer.from(flight.text, "latin1") });
+        await page.waitForFunction(
+            (n) => document.getElementById("flight-name").textContent === n ||
+                (document.getElementById("profile-message").textContent !== "" &&
+                 !document.getElementById("profile-message").classList.contains("good")),
+            name, { polling: 5, timeout: 60000 });
+        if (await page.textContent("#flight-name") !== name)
+            return { refused: await page.textContent("#profile-message") };
+        await page.focus("#time-slider");
+        await page.evaluate((readout) => {
+            globalThis.coldSeek = new Promise((resolve) => {
+                const slider = document.getElementById("time-slider");
+                const shown = document.getElementById("readout");
+                let pressed = null;
+                let handled = null;
+                slider.addEventListener("keydown", () => {
+                    pressed = performance.now();
+                }, { once: true, capture: true });
+                // Listened to after the page's own listener: the seek is done when it runs.
+                slider.addEventListener("input", () => {
+                    handled = performance.now();
+                }, { once: true });
+                const observer = new MutationObserver(() => {
+                    if (pressed === null || shown.textContent !== readout) return;
+                    observer.disconnect();
+                    resolve({ shown: performance.now() - pressed, handled: handled - pressed });
+                });
+                observer.observe(shown, { childList: true, characterData: true, subtree: true });
+            });
+        }, flight.readout);
+        await page.keyboard.press("End");
+        return await page.evaluate(() => globalThis.coldSeek);
+    };
+    for (let round = 0; round < kRounds; ++round) {
+        for (const flight of flights) {
+            const { shown, handled, refused } = await coldSeek(flight, round);
+            if (refused !== undefined) {
+                flight.refused = refused;
+            } else {
+                flight.times.push(shown);
+                flight.handled.push(handled);
+            }
+        }
+    }
+
+    // The 48 hours' readings saved, just after the seek to their end.
+    const long = flights[flights.length - 1];
+    let saved = null;
+    if (long.refused === null) {
+        const cdp = await page.context().newCDPSession(page);
+        const heap = async () => (await cdp.send("Runtime.getHeapUsage")).usedSize;
+        const heapBefore = await heap();
+        let peakHeap = heapBefore;
+        let sampling = true;
+        const sampler = (async () => {
+            while (sampling) {
+                peakHeap = Math.max(peakHeap, await heap());
+                await new Promise((resolve) => setTimeout(resolve, 20));
+            }
+        })();
+        await page.evaluate(() => {
+            // The longest stretch the page's thread was held, from a chain of zero timers.
+            globalThis.saveWatch = { from: performance.now(), longest: 0, last: performance.now(), on: true };
+            const tick = () => {
+                const w = globalThis.saveWatch;
+                const now = performance.now();
+                w.longest = Math.max(w.longest, now - w.last);
+                w.last = now;
+                if (w.on) setTimeout(tick, 0);
+            };
+            setTimeout(tick, 0);
+        });
+        const [download] =
+            await Promise.all([page.waitForEvent("download", { timeout: 600000 }), page.click("#save-log")]);
+        const watch = await page.evaluate(() => {
+            globalThis.saveWatch.on = false;
+            return { ms: performance.now() - globalThis.saveWatch.from, longest: globalThis.saveWatch.longest };
+        });
+        sampling = false;
+        await sampler;
+        const file = await download.path();
+        const same = fs.readFileSync(file).equals(fs.readFileSync(long.logFile));
+        saved = {...watch, bytes: fs.statSync(file).size, heapBefore, peakHeap, same };
+    }
+    await page.close();
+
+    const list = (values) => values.map((t) => t.toFixed(1)).join(", ");
+    console.log("Cold seeks and saved readings (headless chromium):");
+    console.log("  a cold seek: the flight opened, End on the slider at once, from the key to the last readout on");
+    console.log(
+        `  screen (a frame's wait included), and to the seek done; median of ${kRounds}, the flights in turns:`);
+    for (const f of flights) {
+        console.log(
+            f.refused !== null ? `    ${f.name}: refused: ${f.refused}` :
+                                 `    ${f.name}: on screen ${median(f.times).toFixed(1)} ms (${list(f.times)}); done ${
+                                     median(f.handled).toFixed(1)} ms (${list(f.handled)})`);
+    }
+    if (flights.every((f) => f.refused === null)) {
+        const ratio = (key) => (median(long[key]) / median(flights[0][key])).toFixed(2);
+        console.log(
+            `    48 hours against 10 minutes: ${ratio("times")} times on screen, ${ratio("handled")} times done`);
+    }
+    if (saved !== null) {
+        console.log(
+            `  the 48 hours' readings saved (${megabytes(saved.bytes)} MB): ${(saved.ms / 1000).toFixed(1)} s, ` +
+            `the page's thread held at most ${saved.longest.toFixed(0)} ms at a time;`);
+        console.log(
+            `    JavaScript heap ${megabytes(saved.heapBefore)} MB before, at most ${megabytes(saved.peakHeap)} MB ` +
+            `while saving; the bytes ${saved.same ? "equal" : "DIFFER FROM"} gaugehost --log's`);
+    }
+    if (saved !== null && !saved.same) process.exitCode = 1;
+} finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+}
