@@ -265,6 +265,36 @@ test("bad profiles and bad values are refused with one line, and the page keeps 
     await page.close();
 });
 
+// A profile of a million rows and two days: `bad` puts a field that is no number half way down.
+function denseProfile(bad) {
+    const rows = ["time,speed"];
+    for (let i = 0; i <= 1000000; ++i)
+        rows.push(`${(i * 0.1728).toFixed(4)},${i === 500000 && bad ? "x" : 100 + (i % 50)}`);
+    return `${rows.join("\n")}\n`;
+}
+
+test(
+    "a profile of a million rows opens off the page's thread; one bad half way leaves the flight that was open",
+    async () => {
+        const { page, errors } = await openPage();
+        const file = (name, content) => ({ name, mimeType: "text/csv", buffer: Buffer.from(content, "latin1") });
+        await page.setInputFiles("#profile-file", file("dense.csv", denseProfile(false)));
+        await page.waitForFunction(
+            () => document.getElementById("profile-message").textContent.startsWith("Flying dense.csv"), null,
+            { timeout: 30000 });
+        assert.match(await page.textContent("#profile-message"), /^Flying dense\.csv: 1000001 rows, 48:00:00\./);
+        await page.waitForFunction(() => document.getElementById("flight-name").textContent === "dense.csv");
+        await page.setInputFiles("#profile-file", file("half.csv", denseProfile(true)));
+        await page.waitForFunction(
+            () => document.getElementById("profile-message").textContent.startsWith("half.csv:"), null,
+            { timeout: 30000 });
+        assert.equal(await page.textContent("#profile-message"), "half.csv:500002: speed is not a number: \"x\"");
+        assert.equal(await page.textContent("#flight-name"), "dense.csv", "the flight that was open goes on");
+        assert.equal((await state(page)).playing, true);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
 test("with the release zip staged beside it, the page links it", async () => {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-web-release-"));
     let staged;

@@ -90,6 +90,43 @@ try {
         await page.keyboard.press("End");
         return await page.evaluate(() => globalThis.coldSeek);
     };
+    // The longest stretch the page's thread is held while `act()` runs, from a chain of zero timers.
+    const longestHold = async (act) => {
+        await page.evaluate(() => {
+            globalThis.holdWatch = { longest: 0, last: performance.now(), on: true };
+            const tick = () => {
+                const w = globalThis.holdWatch;
+                const now = performance.now();
+                w.longest = Math.max(w.longest, now - w.last);
+                w.last = now;
+                if (w.on) setTimeout(tick, 0);
+            };
+            setTimeout(tick, 0);
+        });
+        await act();
+        return page.evaluate(() => {
+            globalThis.holdWatch.on = false;
+            return globalThis.holdWatch.longest;
+        });
+    };
+
+    // A profile of a million rows, made in the page, dropped on it while the built-in flight plays.
+    const denseBytes = await page.evaluate(() => {
+        const rows = ["time,speed"];
+        for (let i = 0; i <= 1000000; ++i) rows.push(`${(i * 0.1728).toFixed(4)},${100 + (i % 50)}`);
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([`${rows.join("\n")}\n`], "dense.csv"));
+        globalThis.denseDrop = transfer;
+        return transfer.files[0].size;
+    });
+    const denseHold = await longestHold(async () => {
+        await page.evaluate(
+            () => document.body.dispatchEvent(
+                new DragEvent("drop", { dataTransfer: globalThis.denseDrop, bubbles: true, cancelable: true })));
+        await page.waitForFunction(
+            () => document.getElementById("flight-name").textContent === "dense.csv", null, { timeout: 60000 });
+    });
+
     for (let round = 0; round < kRounds; ++round) {
         for (const flight of flights) {
             const { shown, handled, refused } = await coldSeek(flight, round);
@@ -117,27 +154,16 @@ try {
                 await new Promise((resolve) => setTimeout(resolve, 20));
             }
         })();
-        await page.evaluate(() => {
-            // The longest stretch the page's thread was held, from a chain of zero timers.
-            globalThis.saveWatch = { from: performance.now(), longest: 0, last: performance.now(), on: true };
-            const tick = () => {
-                const w = globalThis.saveWatch;
-                const now = performance.now();
-                w.longest = Math.max(w.longest, now - w.last);
-                w.last = now;
-                if (w.on) setTimeout(tick, 0);
-            };
-            setTimeout(tick, 0);
+        const begun = Date.now();
+        let file = null;
+        const longest = await longestHold(async () => {
+            const [download] =
+                await Promise.all([page.waitForEvent("download", { timeout: 600000 }), page.click("#save-log")]);
+            file = await download.path();
         });
-        const [download] =
-            await Promise.all([page.waitForEvent("download", { timeout: 600000 }), page.click("#save-log")]);
-        const watch = await page.evaluate(() => {
-            globalThis.saveWatch.on = false;
-            return { ms: performance.now() - globalThis.saveWatch.from, longest: globalThis.saveWatch.longest };
-        });
+        const watch = { ms: Date.now() - begun, longest };
         sampling = false;
         await sampler;
-        const file = await download.path();
         const same = fs.readFileSync(file).equals(fs.readFileSync(long.logFile));
         saved = {...watch, bytes: fs.statSync(file).size, heapBefore, peakHeap, same };
     }
@@ -145,6 +171,9 @@ try {
 
     const list = (values) => values.map((t) => t.toFixed(1)).join(", ");
     console.log("Cold seeks and saved readings (headless chromium):");
+    console.log(
+        `  a profile of 1,000,001 rows (${megabytes(denseBytes)} MB) dropped while playing: the page's thread ` +
+        `held at most ${denseHold.toFixed(0)} ms at a time`);
     console.log("  a cold seek: the flight opened, End on the slider at once, from the key to the last readout on");
     console.log(
         `  screen (a frame's wait included), and to the seek done; median of ${kRounds}, the flights in turns:`);

@@ -7,7 +7,6 @@ import {decodeDib} from "../core/dib.js";
 import {parseFlightProfile, ProfileError} from "../core/flight_profile.js";
 import {compileGauge} from "../core/gauge_module.js";
 import {LiveFlight} from "../core/live_flight.js";
-import {readProfileFile} from "../core/profile_file.js";
 import {colourName, logFileName} from "../core/update_report.js";
 
 import {Announcer, speedWords} from "./announcer.js";
@@ -22,6 +21,7 @@ import {GaugeView} from "./gauge_view.js";
 import {playOnSpace} from "./page_keys.js";
 import {clicksGone, holdStillIfAsked, PageState} from "./page_state.js";
 import {PanelPlace} from "./panel_place.js";
+import {ProfileReader} from "./profile_reader.js";
 import {showReleaseLink} from "./release_link.js";
 
 const kBezelResourceId = 4096;
@@ -134,7 +134,7 @@ async function start() {
         wake();  // drawn in the frame under way while playing, in one of its own while not
         if (firstReadout === null && report !== null) {
             firstReadout = report.readout;
-            view.render();
+            show();  // the first readout's picture and texts on the page when it is told, whenever it comes
             document.body.dataset.firstReadout = firstReadout;
         }
     });
@@ -258,6 +258,7 @@ async function start() {
     // Profiles from the file picker or dropped on the page. A bad one is
     // refused with one line, and the flight that was playing goes on.
     // others: how many more files came with it, left unopened.
+    const profileReader = new ProfileReader();  // off the page's thread, so that a long profile never holds it
     const openProfile = async (file, others = 0) => {
         const unopened = others === 0 ?
             "" :
@@ -265,7 +266,7 @@ async function start() {
                 others === 1 ? "One more file was" :
                                `${others} more files were`} dropped and not opened: one profile at a time.`;
         try {
-            const profile = await readProfileFile(file);
+            const profile = await profileReader.read(file);
             const clicks = live.recordedClicks().length;
             fly(profile, file.name);
             const kept = await pageState.flownFile(file);
