@@ -63,9 +63,10 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
             await page.mouse.move(plot.left + 0.9 * (plot.right - plot.left), plot.y);
             assert.match((await chartState(page)).point, /^[45]:\d\d:\d\d: total flow [\d.]+ GPH, speed [\d.]+ kt/);
 
-            // A click seeks there.
+            // A click seeks there, and the readout there is read out.
+            const said = await page.evaluate(() => globalThis.oxrPage.state().announcements);
             await page.mouse.click(plot.left + 0.5 * (plot.right - plot.left), plot.y);
-            await page.waitForFunction(() => !globalThis.oxrPage.state().seeking);
+            await page.waitForFunction((n) => globalThis.oxrPage.state().announcements > n, said);
             const clicked = await page.evaluate(() => globalThis.oxrPage.state().time);
             assert.ok(Math.abs(clicked - kEnd / 2) < kEnd / (plot.right - plot.left) + 1, `seeked to ${clicked}`);
 

@@ -58,11 +58,7 @@ try {
         });
         await page.setInputFiles(
             "#profile-file", { name, mimeType: "text/csv", buffer: Buffer.from(flight.text, "latin1") });
-        await page.waitForFunction(
-            (n) => document.getElementById("flight-name").textContent === n ||
-                (document.getElementById("profile-message").textContent !== "" &&
-                 !document.getElementById("profile-message").classList.contains("good")),
-            name, { polling: 5, timeout: 60000 });
+        await page.waitForFunction(opened, name, { polling: 5, timeout: 60000 });
         if (await page.textContent("#flight-name") !== name)
             return { refused: await page.textContent("#profile-message") };
         await page.focus("#time-slider");
@@ -90,6 +86,10 @@ try {
         await page.keyboard.press("End");
         return await page.evaluate(() => globalThis.coldSeek);
     };
+    // Whether the flight named `name` is open, or a profile was refused.
+    const opened = (name) => document.getElementById("flight-name").textContent === name ||
+        (document.getElementById("profile-message").textContent !== "" &&
+         !document.getElementById("profile-message").classList.contains("good"));
     // The longest stretch the page's thread is held while `act()` runs, from a chain of zero timers.
     const longestHold = async (act) => {
         await page.evaluate(() => {
@@ -123,9 +123,10 @@ try {
         await page.evaluate(
             () => document.body.dispatchEvent(
                 new DragEvent("drop", { dataTransfer: globalThis.denseDrop, bubbles: true, cancelable: true })));
-        await page.waitForFunction(
-            () => document.getElementById("flight-name").textContent === "dense.csv", null, { timeout: 60000 });
+        await page.waitForFunction(opened, "dense.csv", { polling: 5, timeout: 60000 });
     });
+    const denseRefused =
+        await page.textContent("#flight-name") !== "dense.csv" ? await page.textContent("#profile-message") : null;
 
     for (let round = 0; round < kRounds; ++round) {
         for (const flight of flights) {
@@ -173,7 +174,8 @@ try {
     console.log("Cold seeks and saved readings (headless chromium):");
     console.log(
         `  a profile of 1,000,001 rows (${megabytes(denseBytes)} MB) dropped while playing: the page's thread ` +
-        `held at most ${denseHold.toFixed(0)} ms at a time`);
+        `held at most ${denseHold.toFixed(0)} ms at a time${
+            denseRefused === null ? "" : ` (refused: ${denseRefused})`}`);
     console.log("  a cold seek: the flight opened, End on the slider at once, from the key to the last readout on");
     console.log(
         `  screen (a frame's wait included), and to the seek done; median of ${kRounds}, the flights in turns:`);

@@ -13,6 +13,7 @@ import {FlightRun, kInstallWord, kTimeSlack, kUpdateRate} from "./flight_run.js"
 import {FlightTimeline, kRowsAPiece} from "./flight_timeline.js";
 import {GaugeHost} from "./gauge_host.js";
 import {ModuleFile} from "./gauge_module.js";
+import {PlayerState} from "./player_state.js";
 import {kFailureElectrical, Token} from "./records.js";
 
 export const kSpeeds = [1, 10, 60];
@@ -25,7 +26,7 @@ export class LiveFlight {
         this.bitmaps = bitmaps;
         this.rasteriser = rasteriser;
         this.speed = 1;
-        this.playing = false;
+        this.state = new PlayerState();
         this.profile = null;
         this.listeners = new Set();
         this.clickListeners = new Set();
@@ -50,7 +51,7 @@ export class LiveFlight {
         this.manualFailure = null;
         this.lastReport = null;
         this.awaitedSeek = null;  // a seek never waits: no flight time is awaited
-        this.playing = true;
+        this.state.play();
     }
 
     // The flight as a whole, on a gauge of its own.
@@ -73,10 +74,11 @@ export class LiveFlight {
     // hand is undone with it). An ended flight starts again, clicks kept.
     play() {
         this.flyTo(this.finished() ? 0 : Math.max(0, this.run.next - 1));
-        this.playing = true;
+        this.state.play();
     }
 
-    pause() { this.playing = false; }
+    pause() { this.state.pause(); }
+    get playing() { return this.state.playing; }
 
     setSpeed(speed) {
         if (!kSpeeds.includes(speed)) throw new RangeError(`speed ${speed}`);
@@ -106,8 +108,11 @@ export class LiveFlight {
         const manual = this.manual;
         const manualFailure = this.manualFailure;
         this.flyTo(target);
-        // The end is the end: a flight moved there while playing has ended, as one played there has.
-        this.playing = wasPlaying && !this.finished();
+        // The end is the end: a flight moved there has ended, as one played there has.
+        if (this.finished())
+            this.state.end();
+        else
+            this.state.leaveEnd();
         if (wasPlaying || (manual.size === 0 && manualFailure === null)) return;
         this.manual = manual;
         this.manualFailure = manualFailure;
@@ -127,7 +132,7 @@ export class LiveFlight {
 
     // Runs the updates that `seconds` of real time bring while playing; returns how many ran.
     advance(seconds) {
-        if (this.finished()) this.playing = false;
+        if (this.finished()) this.state.end();
         if (!this.playing) return 0;
         this.clock = Math.min(this.clock + seconds * this.speed, this.end() + 1);
         let ran = 0;
@@ -137,7 +142,7 @@ export class LiveFlight {
             ++ran;
         }
         if (ran === kMostUpdatesPerAdvance) this.clock = this.lastReport.time;
-        if (this.finished()) this.playing = false;
+        if (this.finished()) this.state.end();
         return ran;
     }
 

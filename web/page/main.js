@@ -7,7 +7,7 @@ import {decodeDib} from "../core/dib.js";
 import {parseFlightProfile, ProfileError} from "../core/flight_profile.js";
 import {compileGauge} from "../core/gauge_module.js";
 import {LiveFlight} from "../core/live_flight.js";
-import {colourName, logFileName} from "../core/update_report.js";
+import {colourName} from "../core/update_report.js";
 
 import {Announcer, speedWords} from "./announcer.js";
 import {bytesOfBase64} from "./base64.js";
@@ -15,14 +15,16 @@ import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
 import {followCockpitStrip} from "./cockpit_strip.js";
 import {Controls} from "./controls.js";
-import {BlobOfPieces, download} from "./download.js";
+import {download} from "./download.js";
 import {routeDrops} from "./drop_routing.js";
+import {FrameLoop} from "./frame_loop.js";
 import {GaugeView} from "./gauge_view.js";
 import {playOnSpace} from "./page_keys.js";
 import {clicksGone, holdStillIfAsked, PageState} from "./page_state.js";
 import {PanelPlace} from "./panel_place.js";
 import {ProfileReader} from "./profile_reader.js";
 import {showReleaseLink} from "./release_link.js";
+import {wireSaveReadings} from "./save_readings.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
@@ -40,6 +42,13 @@ const nextTask = () => new Promise((resolve) => {
     waitingTasks.push(resolve);
     taskChannel.port2.postMessage(null);
 });
+
+// What the time's line adds for each state of the player.
+const kStateWords = {
+    playing: "",
+    paused: ", paused",
+    ended: ", ended"
+};
 
 async function start() {
     // The font loads while the gauge is compiled and the page is built; the
@@ -108,11 +117,7 @@ async function start() {
         setText($("speed-source"), shown ? `, ${speedWords(colourName(live.host.textColour()))}` : "");
         setText($("flight-name"), flightName);
         setText(
-            $("flight-time"),
-            `${clockText(shownTime())} of ${clockText(live.end())}${
-                live.playing        ? "" :
-                    live.finished() ? ", ended" :
-                                      ", paused"}`);
+            $("flight-time"), `${clockText(shownTime())} of ${clockText(live.end())}${kStateWords[live.state.name]}`);
         setText($("play"), live.playing ? "Pause" : "Play");
         // While playing, the slider moves only when its thumb moves by a pixel.
         const pixel =
@@ -140,15 +145,8 @@ async function start() {
     });
 
     // The page draws only while the flight plays, and once for each change while it does not.
-    let framePending = false;
-    let last = 0;
     let lastSlow = 0;
-    let frames = 0;
-    const frame = (now) => {
-        ++frames;
-        const seconds = Math.min(0.25, Math.max(0, (now - last) / 1000));
-        last = now;
-        live.advance(seconds);
+    const frames = new FrameLoop(live, (now) => {
         show();
         // A new flight, or one changed by a click, is charted in the frame that shows it.
         if (chartDue) {
@@ -160,18 +158,8 @@ async function start() {
             controls.refresh();
             chart.setTime(shownTime());
         }
-        if (live.playing)
-            requestAnimationFrame(frame);
-        else
-            framePending = false;
-    };
-    // Something changed: one frame, and frames on while playing.
-    function wake() {
-        if (framePending) return;
-        framePending = true;
-        last = performance.now();
-        requestAnimationFrame(frame);
-    }
+    });
+    const wake = () => frames.wake();
 
     view.setScale(Number($("scale").value));
     const chart = new FlightChart($("chart"), $("chart-point"), {
@@ -299,31 +287,7 @@ async function start() {
         flightMessage: profileMessage,
     });
 
-    // A long flight's readings are made in slices, between which the page
-    // answers and the message tells how far it has got.
-    const saveLog = $("save-log");
-    saveLog.addEventListener("click", async () => {
-        if (saveLog.disabled) return;
-        saveLog.disabled = true;
-        let told = false;
-        const begun = performance.now();
-        try {
-            const blob = new BlobOfPieces("text/csv");
-            await live.logInSlices({
-                pause: nextTask,
-                progress: (fraction) => {
-                    if (!told && performance.now() - begun < 200) return;  // a short flight's save says nothing
-                    told = true;
-                    say(`Saving the readings… ${Math.floor(fraction * 100)} %`, true);
-                },
-                sink: (piece) => blob.add(piece),
-            });
-            download(blob.whole(), logFileName(logNamedAfter));
-            if (told) say("The readings are saved.", true);
-        } finally {
-            saveLog.disabled = false;
-        }
-    });
+    wireSaveReadings({ button: $("save-log"), live, say, pause: nextTask, namedAfter: () => logNamedAfter });
 
     showReleaseLink(assets.version);
     // The sample flight from the page's own copy, so that it downloads from a file URL too.
@@ -349,7 +313,7 @@ async function start() {
             updates: live.flown(),
             box: live.host.textBox(),
             draws: view.draws,
-            frames,
+            frames: frames.frames,
             clicks: live.recordedClicks().length,
             ahead: live.workedAhead(),
             seeking: false,

@@ -139,3 +139,34 @@ test("a seek to the end while playing ends the flight as playing to the end does
         assert.equal(flight.flown(), 1);
     }
 });
+
+test("the player's state moves by its named transitions only, the end ending it however it is reached", () => {
+    const flight = live();
+    flight.load(builtin);
+    const steps = [
+        ["opened", () => {}, "playing"],
+        ["paused", () => flight.pause(), "paused"],
+        ["sought to the end while paused", () => flight.seek(1e9), "ended"],
+        ["paused again at the end", () => flight.pause(), "ended"],
+        ["sought back", () => flight.seek(100), "paused"],
+        ["played", () => flight.play(), "playing"],
+        ["sought while playing", () => flight.seek(200), "playing"],
+        [
+            "played to the end at 60x",
+            () => {
+                flight.setSpeed(60);
+                while (flight.advance(1) !== 0) { /* on to the end */
+                }
+            },
+            "ended"
+        ],
+        ["played again from the end", () => flight.play(), "playing"],
+        ["a value set by hand", () => flight.setValue(Token.engine1Flow, 5), "paused"],
+    ];
+    for (const [what, step, name] of steps) {
+        step();
+        assert.equal(flight.state.name, name, what);
+        assert.equal(flight.playing, name === "playing", what);
+    }
+    assert.equal(flight.flown(), 1, "played again from the start, then held by the value set by hand");
+});
