@@ -295,6 +295,27 @@ test(
         await page.close();
     });
 
+test("of two profiles opened one after the other the last one wins, however long the first takes", async () => {
+    const { page, errors } = await openPage();
+    const file = (name, content) => ({ name, mimeType: "text/csv", buffer: Buffer.from(content, "latin1") });
+    await page.evaluate(() => {
+        globalThis.told = [];
+        const message = document.getElementById("profile-message");
+        new MutationObserver(() => globalThis.told.push(message.textContent))
+            .observe(message, { childList: true, characterData: true, subtree: true });
+    });
+    await page.setInputFiles("#profile-file", file("dense.csv", denseProfile(false)));
+    await page.setInputFiles("#profile-file", file("small.csv", "time,speed\n0,100\n60,100\n"));
+    // The worker answers in order: once a third is flown, the first has long been read.
+    await page.waitForFunction(() => document.getElementById("profile-message").textContent.startsWith("Flying small"));
+    await page.setInputFiles("#profile-file", file("third.csv", "time,speed\n0,100\n30,100\n"));
+    await page.waitForFunction(() => document.getElementById("profile-message").textContent.startsWith("Flying third"));
+    assert.deepEqual((await page.evaluate(() => globalThis.told)).filter((t) => t.includes("dense")), []);
+    await page.waitForFunction(() => document.getElementById("flight-name").textContent === "third.csv");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
 test("with the release zip staged beside it, the page links it", async () => {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "oxr-web-release-"));
     let staged;

@@ -4,7 +4,7 @@
 import * as assets from "../assets.js";
 import {clockText} from "../core/clock_text.js";
 import {decodeDib} from "../core/dib.js";
-import {parseFlightProfile, ProfileError} from "../core/flight_profile.js";
+import {parseFlightProfile} from "../core/flight_profile.js";
 import {compileGauge} from "../core/gauge_module.js";
 import {LiveFlight} from "../core/live_flight.js";
 import {colourName} from "../core/update_report.js";
@@ -22,7 +22,7 @@ import {GaugeView} from "./gauge_view.js";
 import {playOnSpace} from "./page_keys.js";
 import {clicksGone, holdStillIfAsked, PageState} from "./page_state.js";
 import {PanelPlace} from "./panel_place.js";
-import {ProfileReader} from "./profile_reader.js";
+import {profileOpener} from "./profile_opening.js";
 import {showReleaseLink} from "./release_link.js";
 import {wireSaveReadings} from "./save_readings.js";
 
@@ -246,28 +246,7 @@ async function start() {
     // Profiles from the file picker or dropped on the page. A bad one is
     // refused with one line, and the flight that was playing goes on.
     // others: how many more files came with it, left unopened.
-    const profileReader = new ProfileReader();  // off the page's thread, so that a long profile never holds it
-    const openProfile = async (file, others = 0) => {
-        const unopened = others === 0 ?
-            "" :
-            ` ${
-                others === 1 ? "One more file was" :
-                               `${others} more files were`} dropped and not opened: one profile at a time.`;
-        try {
-            const profile = await profileReader.read(file);
-            const clicks = live.recordedClicks().length;
-            fly(profile, file.name);
-            const kept = await pageState.flownFile(file);
-            say(`Flying ${file.name}: ${profile.times.length} rows, ${clockText(live.end() - live.start())}.${
-                    unopened}${clicksGone(clicks)}${kept}`,
-                true);
-            return true;
-        } catch (error) {
-            say((error instanceof ProfileError ? error.message : `${file.name}: cannot be read (${error.message})`) +
-                unopened);
-            return false;
-        }
-    };
+    const openProfile = profileOpener({ live, fly, say, flownFile: (file) => pageState.flownFile(file) });
     $("profile-file").addEventListener("change", (event) => {
         const file = event.target.files[0];
         event.target.value = "";
