@@ -81,15 +81,32 @@ export class FlightTimeline {
         if (rows.length !== 0) yield rows.join("");
     }
 
+    // Makes keyframes for about `milliseconds`; returns whether every one is made.
+    keyframesFor(milliseconds) {
+        const until = performance.now() + milliseconds;
+        const seek = this.seek;
+        while (seek.keyframes.length < seek.keyUpdates.length && performance.now() < until)
+            seek.keyframe(Math.min(seek.keyUpdates.length - 1, seek.keyframes.length + 63));
+        return seek.keyframes.length === seek.keyUpdates.length;
+    }
+
+    // The last update whose keyframe is made: the chart shows the flight up to there.
+    knownTo() {
+        const seek = this.seek;
+        seek.keyframe(0);  // the first, a single update, always
+        return seek.keyframes.length < seek.keyUpdates.length ? seek.keyUpdates[seek.keyframes.length] - 1 :
+                                                                this.count - 1;
+    }
+
     // The updates the chart shows: about kChartPoints of them evenly, the
     // last, and those where the look can change: each update with clicks and
-    // the failure's first and last updates either way.
-    chartUpdates() {
-        const last = this.count - 1;
+    // the failure's first and last updates either way; none past `last`.
+    chartUpdates(last = this.count - 1) {
         const stride = Math.max(1, Math.ceil(this.count / kChartPoints));
         const updates = new Set([last]);
         for (let u = 0; u <= last; u += stride) updates.add(u);
-        for (const u of this.seek.keyUpdates) updates.add(u);
+        for (const u of this.seek.keyUpdates)
+            if (u <= last) updates.add(u);
         const { times, electricalFailure } = this.profile;
         for (let row = 1; row < electricalFailure.length; ++row) {
             if (electricalFailure[row] === electricalFailure[row - 1]) continue;
@@ -104,10 +121,10 @@ export class FlightTimeline {
     // update of chartUpdates() flown alone on its keyframe's mode and speed
     // source, which with the flight's data at it are all its readout and flow
     // depend on.
-    chartSamples() {
+    chartSamples(last = this.count - 1) {
         const words = new DataView(new ArrayBuffer(8));
         const samples = [];
-        this.seek.flyEach(this.chartUpdates(), (report, host) => {
+        this.seek.flyEach(this.chartUpdates(last), (report, host) => {
             words.setUint32(0, report.totalFlowWords.low, true);
             words.setUint32(4, report.totalFlowWords.high, true);
             samples.push({

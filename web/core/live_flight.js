@@ -244,13 +244,15 @@ export class LiveFlight {
         return true;
     }
 
-    // Whether the chart's points are made: once asked for, at any length.
-    workedAhead() { return this.chart !== null; }
-    // Makes what the page shows of the whole flight ahead; returns whether some is left (none).
-    workAhead() {
-        this.chartSamples();
-        return false;
+    // Whether the whole flight is known ahead: every keyframe made, and the chart's points from them.
+    workedAhead() {
+        const timeline = this.timeline;
+        return this.chart !== null && this.chart.reworks === timeline.reworks &&
+            this.chart.knownTo === timeline.count - 1 && timeline.knownTo() === timeline.count - 1;
     }
+    // Makes keyframes for about `milliseconds` (a profile may click at every
+    // row); returns whether some are left. A seek past them makes them at once.
+    workAhead(milliseconds) { return !this.timeline.keyframesFor(milliseconds); }
 
     // The log of the updates flown so far.
     logText() { return this.timeline.logText(this.run.next - 1); }
@@ -281,13 +283,15 @@ export class LiveFlight {
         }
     }
 
-    // The chart's points over the whole flight, at the chart's resolution; made again after a click.
+    // The chart's points over the flight as far as its keyframes are made, at
+    // the chart's resolution; made again when more are made or a click changes them.
     chartSamples() {
         const timeline = this.timeline;
-        if (this.chart === null || this.chart.reworks !== timeline.reworks)
-            this.chart = { reworks: timeline.reworks, samples: timeline.chartSamples() };
+        const knownTo = timeline.knownTo();
+        if (this.chart === null || this.chart.reworks !== timeline.reworks || this.chart.knownTo !== knownTo)
+            this.chart = { reworks: timeline.reworks, knownTo, samples: timeline.chartSamples(knownTo) };
         return this.chart.samples;
     }
-    // The time up to which the flight is known: its end.
-    workedTo() { return this.end(); }
+    // The time up to which the flight is known ahead.
+    workedTo() { return this.run.timeOf(this.timeline.knownTo()); }
 }

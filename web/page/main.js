@@ -150,7 +150,7 @@ async function start() {
         show();
         // A new flight, or one changed by a click, is charted in the frame that shows it.
         if (chartDue) {
-            chart.setFlight(live.chartSamples(), live.start(), live.end());
+            chart.setFlight(live.chartSamples(), live.start(), live.end(), live.workedTo());
             chartDue = false;
         }
         if (!live.playing || now - lastSlow > 250) {
@@ -159,7 +159,32 @@ async function start() {
             chart.setTime(shownTime());
         }
     });
-    const wake = () => frames.wake();
+    // Keyframes are made ahead in slices between frames until all are (a
+    // profile may click at every row), the chart drawn again a few times a
+    // second as they come and once they all are.
+    const workChannel = new MessageChannel();
+    let workPending = false;
+    let lastWorkShown = 0;
+    workChannel.port1.onmessage = () => {
+        workPending = false;
+        const left = live.workAhead(8);
+        if (left) scheduleWork();
+        const now = performance.now();
+        if (!left || now - lastWorkShown > 250) {
+            lastWorkShown = now;
+            chartDue = true;
+            frames.wake();
+        }
+    };
+    const scheduleWork = () => {
+        if (workPending || live.workedAhead()) return;
+        workPending = true;
+        workChannel.port2.postMessage(null);
+    };
+    const wake = () => {
+        scheduleWork();
+        frames.wake();
+    };
 
     view.setScale(Number($("scale").value));
     const chart = new FlightChart($("chart"), $("chart-point"), {

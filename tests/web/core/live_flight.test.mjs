@@ -170,3 +170,22 @@ test("the player's state moves by its named transitions only, the end ending it 
     }
     assert.equal(flight.flown(), 1, "played again from the start, then held by the value set by hand");
 });
+
+test(
+    "a profile that clicks at every row is known ahead in slices, the chart up to where its keyframes are made", () => {
+        let text = "time,speed,click\n";
+        for (let i = 0; i <= 40000; ++i) text += `${i * 0.5},${100 + (i % 9)},${i % 2 === 0 ? "left" : "right"}\n`;
+        const flight = live();
+        flight.load(parseFlightProfile(text, "clicks.csv"));
+        assert.equal(flight.workAhead(0), true, "keyframes are left after a slice of no time");
+        const part = flight.chartSamples();
+        assert.ok(flight.workedTo() < flight.end(), `known to ${flight.workedTo()}`);
+        assert.ok(part.length > 0 && part.at(-1).time === flight.workedTo(), "the chart as far as known");
+        assert.equal(flight.workedAhead(), false);
+        let slices = 1;
+        while (flight.workAhead(5)) ++slices;
+        assert.ok(slices > 1, `${slices} slices`);
+        assert.equal(flight.chartSamples().at(-1).time, flight.end());
+        assert.equal(flight.workedTo(), flight.end());
+        assert.equal(flight.workedAhead(), true);
+    });
