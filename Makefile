@@ -104,6 +104,8 @@ bench: build build-wasm
 	@$(SECTION) bench-40-desk-memory "make bench: the peak memory of the desk host" ./bench/desk-host-memory build/linux
 	@$(SECTION) bench-50-page "make bench: the start-up of the page" node tests/web/page_bench.mjs build/wasm
 	@$(SECTION) bench-60-flight "make bench: the live flight" node tests/web/flight_bench.mjs build/wasm
+	@$(SECTION) bench-62-seek "make bench: cold seeks and a long flight's readings saved" \
+		node tests/web/seek_bench.mjs build/wasm
 	@$(SECTION) bench-70-profile-reader "make bench: the profile reader of the page" node tests/web/profile_bench.mjs
 	@$(SECTION) bench-80-panel-editor "make bench: the panel editor's core" node tests/web/panel_cfg_bench.mjs
 	@$(SECTION) bench-85-panel-page "make bench: large panels in the page" node tests/web/panel_bench.mjs build/wasm

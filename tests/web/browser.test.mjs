@@ -218,15 +218,8 @@ test("bad profiles and bad values are refused with one line, and the page keeps 
             "binary.dat:1: not a text file (a zero byte), a profile is CSV text"
         ],
         [
-            file(
-                "huge.csv",
-                "time,speed\n" +
-                    "0,1\n".repeat(1200000)),
-            "huge.csv: 4800011 bytes, more than the 4 MB (4194304 bytes) a profile may have"
-        ],
-        [
-            file("long.csv", "time,speed\n0,1\n30000,1\n"),
-            "long.csv:3: the flight lasts 30000 s, the page plays at most 21600 s"
+            file("long.csv", "time,speed\n0,1\n172800.5,1\n"),
+            "long.csv:3: time 172800.5 is more than 172800 s (48 hours) after the first row's 0"
         ],
         [
             file("endless.csv", "time,speed\n0,1\n1e9,1\n"),
@@ -269,6 +262,57 @@ test("bad profiles and bad values are refused with one line, and the page keeps 
     await page.dispatchEvent("body", "drop", { dataTransfer: dropped });
     await page.waitForFunction(() => document.getElementById("flight-name").textContent === "dropped.csv");
     await page.waitForFunction(() => globalThis.oxrPage.state().readout === "3.00 GPH");
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+// A profile of a million rows and two days: `bad` puts a field that is no number half way down.
+function denseProfile(bad) {
+    const rows = ["time,speed"];
+    for (let i = 0; i <= 1000000; ++i)
+        rows.push(`${(i * 0.1728).toFixed(4)},${i === 500000 && bad ? "x" : 100 + (i % 50)}`);
+    return `${rows.join("\n")}\n`;
+}
+
+test(
+    "a profile of a million rows opens off the page's thread; one bad half way leaves the flight that was open",
+    async () => {
+        const { page, errors } = await openPage();
+        const file = (name, content) => ({ name, mimeType: "text/csv", buffer: Buffer.from(content, "latin1") });
+        await page.setInputFiles("#profile-file", file("dense.csv", denseProfile(false)));
+        await page.waitForFunction(
+            () => document.getElementById("profile-message").textContent.startsWith("Flying dense.csv"), null,
+            { timeout: 30000 });
+        assert.match(await page.textContent("#profile-message"), /^Flying dense\.csv: 1000001 rows, 48:00:00\./);
+        await page.waitForFunction(() => document.getElementById("flight-name").textContent === "dense.csv");
+        await page.setInputFiles("#profile-file", file("half.csv", denseProfile(true)));
+        await page.waitForFunction(
+            () => document.getElementById("profile-message").textContent.startsWith("half.csv:"), null,
+            { timeout: 30000 });
+        assert.equal(await page.textContent("#profile-message"), "half.csv:500002: speed is not a number: \"x\"");
+        assert.equal(await page.textContent("#flight-name"), "dense.csv", "the flight that was open goes on");
+        assert.equal((await state(page)).playing, true);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+test("of two profiles opened one after the other the last one wins, however long the first takes", async () => {
+    const { page, errors } = await openPage();
+    const file = (name, content) => ({ name, mimeType: "text/csv", buffer: Buffer.from(content, "latin1") });
+    await page.evaluate(() => {
+        globalThis.told = [];
+        const message = document.getElementById("profile-message");
+        new MutationObserver(() => globalThis.told.push(message.textContent))
+            .observe(message, { childList: true, characterData: true, subtree: true });
+    });
+    await page.setInputFiles("#profile-file", file("dense.csv", denseProfile(false)));
+    await page.setInputFiles("#profile-file", file("small.csv", "time,speed\n0,100\n60,100\n"));
+    // The worker answers in order: once a third is flown, the first has long been read.
+    await page.waitForFunction(() => document.getElementById("profile-message").textContent.startsWith("Flying small"));
+    await page.setInputFiles("#profile-file", file("third.csv", "time,speed\n0,100\n30,100\n"));
+    await page.waitForFunction(() => document.getElementById("profile-message").textContent.startsWith("Flying third"));
+    assert.deepEqual((await page.evaluate(() => globalThis.told)).filter((t) => t.includes("dense")), []);
+    await page.waitForFunction(() => document.getElementById("flight-name").textContent === "third.csv");
     assert.deepEqual(errors, []);
     await page.close();
 });

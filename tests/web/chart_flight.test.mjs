@@ -1,6 +1,5 @@
-// The whole flight on the chart: as it is worked out ahead the chart draws
-// it, the part not yet worked out shaded, up to the flight's end; a click or
-// a tap seeks there; with the keyboard it takes focus, the arrow keys move
+// The whole flight on the chart, up to its end, within a few frames of
+// opening it; a click or a tap seeks there; with the keyboard it takes focus, the arrow keys move
 // its point, whose time and values are read out, and Enter seeks there.
 import assert from "node:assert/strict";
 import {test} from "node:test";
@@ -25,27 +24,35 @@ const chartState = (page) => page.evaluate(() => {
 for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }, { width: 320, height: 640 }]) {
     test(
         `at ${viewport.width}x${
-            viewport.height} the chart shows the flight worked out ahead, seeks on a click, and reads out by keys`,
+            viewport.height} the chart shows the whole flight at once, seeks on a click, and reads out by keys`,
         async () => {
             const { page, errors } = await openGaugePage(served.browser, served.base, viewport);
+            // Frames counted from the one that shows the flight's name to the one whose chart reaches its end.
+            await page.evaluate((end) => {
+                globalThis.chartFrames = new Promise((resolve) => {
+                    let named = null;
+                    const look = () => {
+                        const frames = globalThis.oxrPage.state().frames;
+                        if (named === null && document.getElementById("flight-name").textContent === "six-hours.csv")
+                            named = frames;
+                        const samples = globalThis.oxrPage.chart.samples;
+                        if (named !== null && samples[samples.length - 1]?.time === end)
+                            resolve(frames - named);
+                        else
+                            requestAnimationFrame(look);
+                    };
+                    requestAnimationFrame(look);
+                });
+            }, kEnd);
             await page.setInputFiles(
                 "#profile-file",
                 { name: "six-hours.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
-            await page.waitForFunction(() => document.getElementById("flight-name").textContent === "six-hours.csv");
-            await page.click("#play");  // paused near the start: what the chart shows ahead is worked out, not flown
-            // Followed as it is worked out: seen part done, then whole.
-            const seen = [];
-            for (;;) {
-                const now = await chartState(page);
-                seen.push(now);
-                if (now.workedTo >= kEnd) break;
-                await page.waitForTimeout(50);
-            }
-            assert.ok(
-                seen.some((s) => s.workedTo > 60 && s.workedTo < kEnd && s.lastSample <= s.workedTo),
-                "part of the flight worked out, drawn up to there");
-            const whole = seen[seen.length - 1];
+            const frames = await page.evaluate(() => globalThis.chartFrames);
+            assert.ok(frames <= 3, `the whole flight charted ${frames} frames after it opened`);
+            await page.click("#play");  // paused near the start: what the chart shows ahead is not flown
+            const whole = await chartState(page);
             assert.equal(whole.lastSample, kEnd);
+            assert.equal(whole.workedTo, kEnd, "nothing shaded as not yet known");
             assert.ok(
                 (await page.evaluate(() => globalThis.oxrPage.state().time)) < 60, "the flight is near its start");
 
@@ -56,11 +63,10 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
             await page.mouse.move(plot.left + 0.9 * (plot.right - plot.left), plot.y);
             assert.match((await chartState(page)).point, /^[45]:\d\d:\d\d: total flow [\d.]+ GPH, speed [\d.]+ kt/);
 
-            // A click seeks there, and the readout there is read out once it has landed.
-            const said = (await page.evaluate(() => globalThis.oxrPage.state())).announcements;
+            // A click seeks there, and the readout there is read out.
+            const said = await page.evaluate(() => globalThis.oxrPage.state().announcements);
             await page.mouse.click(plot.left + 0.5 * (plot.right - plot.left), plot.y);
-            await page.waitForFunction(
-                (n) => !globalThis.oxrPage.state().seeking && globalThis.oxrPage.state().announcements > n, said);
+            await page.waitForFunction((n) => globalThis.oxrPage.state().announcements > n, said);
             const clicked = await page.evaluate(() => globalThis.oxrPage.state().time);
             assert.ok(Math.abs(clicked - kEnd / 2) < kEnd / (plot.right - plot.left) + 1, `seeked to ${clicked}`);
 

@@ -1,5 +1,5 @@
 // The live flight's figures for `make bench`, in headless chromium on a
-// six-hour profile: the time to work the flight out ahead, seeks from the
+// six-hour profile: the time to chart the whole flight, seeks from the
 // slider to the readout, frames per second at 60x, the JavaScript heap, and
 // the main thread's busy share while paused against a static page's.
 //   node tests/web/flight_bench.mjs BUILD_FOLDER     (the wasm preset's)
@@ -55,7 +55,7 @@ try {
         }
     }, 50);
 
-    // Opened and played at 60x while it is worked out ahead, then paused.
+    // Opened and played at 60x until its chart is made, then paused.
     await page.click("input[name=speed][value='60']");
     const opened = await page.evaluate(() => ({ at: performance.now(), frames: globalThis.oxrPage.state().frames }));
     await page.setInputFiles(
@@ -105,7 +105,7 @@ try {
     peakHeap = Math.max(peakHeap, await heap());
     await page.waitForTimeout(300);
     const pausedBusy = await busyShare(cdp, page, kIdleSeconds);
-    // Opened again, and a seek to the end at once, before the flight is worked out ahead.
+    // Opened again, and a seek to the end at once.
     await page.setInputFiles(
         "#profile-file", { name: "again.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
     await page.waitForFunction(() => document.getElementById("flight-name").textContent === "again.csv");
@@ -115,8 +115,7 @@ try {
         globalThis.oxrPage.view.render();
         return performance.now() - start;
     });
-    // Opened again, and the slider dragged to the end at once: the seek waits
-    // for the flight worked out ahead, the page answering meanwhile.
+    // Opened again, and the slider dragged to the end at once.
     await page.setInputFiles(
         "#profile-file",
         { name: "dragged.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
@@ -161,7 +160,8 @@ try {
     });
     const heapAfterFlight = await heap();
     const typedBytes = await page.evaluate(
-        () => globalThis.oxrPage.live.timeline.bytesHeld() + globalThis.oxrPage.live.gauge.memory.buffer.byteLength);
+        () =>
+            globalThis.oxrPage.live.timeline.seek.bytesHeld() + globalThis.oxrPage.live.gauge.memory.buffer.byteLength);
     await page.close();
 
     const blank = await browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -175,11 +175,11 @@ try {
     const percent = (share) => `${(share * 100).toFixed(1)} %`;
     console.log("The live flight on a six-hour profile (headless chromium):");
     console.log(
-        `  the flight worked out ahead (388,801 updates) ${aheadMs.toFixed(0)} ms after it was opened, ` +
+        `  the whole flight (388,801 updates) charted ${aheadMs.toFixed(0)} ms after it was opened, ` +
         `playing at 60x meanwhile at ${aheadFps.toFixed(1)} frames per second`);
     console.log(`  a seek from the slider to the readout drawn: median ${median(seekMs).toFixed(2)} ms, at most ${
         Math.max(...seekMs).toFixed(2)} ms (${kSeeks} seeks)`);
-    console.log(`  a seek to the end at once on opening, before it is worked out ahead: ${coldSeekMs.toFixed(0)} ms`);
+    console.log(`  a seek to the end at once on opening: ${coldSeekMs.toFixed(0)} ms`);
     console.log(`  the slider dragged to the end at once on opening: the input handled in ${
         dragged.handlerMs.toFixed(2)} ms, the readout there ${dragged.readoutMs.toFixed(0)} ms later;`);
     console.log(`    meanwhile the page answered a timer at least every ${dragged.longestGap.toFixed(1)} ms (${
@@ -192,7 +192,7 @@ try {
     console.log(`  JavaScript heap: at most ${megabytes(peakHeap)} MB while opening, seeking and playing; ${
         megabytes(heapAfterFlight)} MB at the end;`);
     console.log(`    besides it, in typed arrays: ${
-        megabytes(typedBytes)} MB (the flight's columns and snapshots, the two gauges' memories)`);
+        megabytes(typedBytes)} MB (the keyframes' snapshots, the two gauges' memories)`);
     console.log(`  paused: main thread busy ${percent(pausedBusy)}; a static page ${percent(staticBusy)}`);
 } finally {
     await browser.close();

@@ -2,7 +2,7 @@
 // the pilot's clicks kept across a seek and in the saved log (gaugehost's
 // with the same --click options), a click after the end told and not kept,
 // Play after values set by hand, nothing drawn while paused, seeks in a
-// six-hour profile and the wait for one beyond the flight worked out, the
+// six-hour profile just opened landing at once, End ending the flight, the
 // slider's keys and the messages. Served by the test itself on 127.0.0.1; gaugehost is this build's.
 import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
@@ -189,6 +189,33 @@ for (const viewport of viewports) {
             await page.close();
         });
 
+    test(`${viewport.name}: End on the slider while playing ends the flight, as playing to the end does`, async () => {
+        const { page, errors } = await openPage(viewport);
+        await page.waitForFunction(() => globalThis.oxrPage.state().playing);
+        await page.focus("#time-slider");
+        await page.keyboard.press("End");
+        const endedShown = () => document.getElementById("flight-time").textContent.endsWith(", ended");
+        await page.waitForFunction(endedShown);
+        const ended = await state(page);
+        assert.equal(ended.playing, false);
+        assert.equal(ended.updates, gaugehostLog(null).split("\n").length - 2, "the last update flown");
+        assert.equal(await page.getByRole("button", { name: "Play", exact: true }).count(), 1);
+        // No frame goes on being drawn once it has ended.
+        await page.waitForTimeout(300);
+        const settled = (await state(page)).frames;
+        await page.waitForTimeout(500);
+        assert.equal((await state(page)).frames, settled);
+        // A flight opened next starts with the thumb at its start, so that End goes to its end again.
+        await page.click("#builtin");
+        await page.waitForFunction(() => globalThis.oxrPage.state().playing);
+        assert.equal(await page.getByRole("slider").evaluate((s) => Number(s.value) < 60), true);
+        await page.focus("#time-slider");
+        await page.keyboard.press("End");
+        await page.waitForFunction(endedShown);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     test(`${viewport.name}: paused or ended, the page draws only when something changes`, async () => {
         const { page, errors } = await openPage(viewport, { init: countFrameRequests });
         await pause(page);
@@ -259,9 +286,7 @@ for (const viewport of viewports) {
         });
 
     test(
-        `${
-            viewport
-                .name}: a seek beyond the flight worked out shows where it goes, holds the flight, then plays on from there`,
+        `${viewport.name}: a seek near the end of a flight just opened lands in the frame it is asked in, and plays on`,
         async () => {
             const text = sixHourProfile();
             const expected = gaugehostLog(text).split("\n");
@@ -289,25 +314,11 @@ for (const viewport of viewports) {
                     };
                     requestAnimationFrame(look);
                 }));
-            const waiting = frames.filter((frame) => frame.seeking);
-            assert.ok(waiting.length > 0, "the seek waited for the flight to be worked out");
+            assert.deepEqual(frames.filter((frame) => frame.seeking || !frame.playing), [], "no seek waits");
             // The slider stays under the finger that drags it, whatever the time's line says.
             const top = frames[0].top;
             assert.deepEqual(frames.filter((frame) => frame.top !== top), [], "the slider never moves");
-            const held = waiting[0].time;
-            assert.ok(held < 60, `the flight was at ${held} s`);
-            for (const frame of waiting) {
-                assert.deepEqual(frame, {
-                    seeking: true,
-                    time: held,
-                    playing: true,
-                    shown: "5:50:01 of 6:00:00, working out the flight…",
-                    slider: 21001,
-                    top,
-                });
-            }
-            const landed = frames.find((frame) => !frame.seeking);
-            assert.ok(landed.time >= 21001 && landed.time <= 21001.25, `landed at ${landed.time} s`);
+            assert.ok(frames[0].time >= 21001 && frames[0].time <= 21001.25, `the first frame at ${frames[0].time} s`);
             assert.match(frames.at(-1).shown, /^5:50:01 of 6:00:00$/);
             await pause(page);
             assert.equal(

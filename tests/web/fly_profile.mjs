@@ -8,8 +8,8 @@ import path from "node:path";
 import {decodeDib} from "../../web/core/dib.js";
 import {parseFlightProfile} from "../../web/core/flight_profile.js";
 import {flyProfile} from "../../web/core/flight_run.js";
+import {GaugeHost} from "../../web/core/gauge_host.js";
 import {compileGauge, ModuleFile} from "../../web/core/gauge_module.js";
-import {PanelHost} from "../../web/core/panel_host.js";
 import {kLogHeader, logRow} from "../../web/core/update_report.js";
 
 export const build = process.env.OXR_WEB_BUILD;
@@ -19,7 +19,7 @@ export const bitmap = decodeDib(fs.readFileSync(path.join(build, "bezel.bmp")));
 
 // The log of `profile` (parsed) flown on a fresh panel; `options` as flyProfile's.
 export function pageLog(profile, options = {}) {
-    const host = new PanelHost(new ModuleFile(compiled));
+    const host = new GaugeHost(new ModuleFile(compiled));
     host.addBitmapResource(4096, bitmap);
     let log = kLogHeader;
     flyProfile(host, profile, (report) => {

@@ -287,7 +287,8 @@ for (const screen of kScreens) {
             await page.waitForFunction(
                 () => /^Flying dropped\.csv: 2 rows, 0:10:00\./.test(
                     document.getElementById("profile-message").textContent));
-            assert.equal(await text(page, "flight-name"), "dropped.csv");
+            // The flight's name shows in the frame after the message.
+            await page.waitForFunction(() => document.getElementById("flight-name").textContent === "dropped.csv");
             assert.match(await text(page, "panel-message"), /^sample_panel\.bmp: /, "the panel's line stays");
             await inView(page, "#profile-message");
             // Both at once, on the page: each goes its way.

@@ -2,8 +2,8 @@
 // panel_script.h) on the page's panel over the WebAssembly module, each
 // session from a fresh load, and writes the same trace as the reference.
 
+import {GaugeHost} from "../../web/core/gauge_host.js";
 import {ModuleFile} from "../../web/core/gauge_module.js";
-import {PanelHost} from "../../web/core/panel_host.js";
 import {kFailureElectrical, Token} from "../../web/core/records.js";
 
 const kBezelResourceId = 4096;
@@ -36,7 +36,7 @@ export function playScript(script, compiled, bitmap) {
         switch (kind) {
             case "session":
                 finish();
-                host = new PanelHost(new ModuleFile(compiled));
+                host = new GaugeHost(new ModuleFile(compiled));
                 host.addBitmapResource(kBezelResourceId, bitmap);
                 trace += `${line}\n`;
                 break;

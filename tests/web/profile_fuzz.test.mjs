@@ -10,23 +10,10 @@ import path from "node:path";
 import {test} from "node:test";
 
 import {gaugehost, pageRun} from "./fly_profile.mjs";
-
+import {generator} from "./seeded_random.mjs";
 
 const kRandomProfiles = 120;
 
-// xorshift32: the same profiles on every run.
-function generator(seed) {
-    let state = seed >>> 0 || 1;
-    const next = () => {
-        state ^= state << 13;
-        state >>>= 0;
-        state ^= state >>> 17;
-        state ^= state << 5;
-        state >>>= 0;
-        return state / 2 ** 32;
-    };
-    return { next, pick: (list) => list[Math.floor(next() * list.length)], chance: (p) => next() < p };
-}
 
 const kColumns = [
     "engines", "flow1", "flow2", "flow3", "flow4", "speed", "speed2", "fuel1", "fuel2", "fuel3", "var137", "var61",

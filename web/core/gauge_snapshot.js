@@ -1,5 +1,5 @@
-// The whole state of a loaded gauge and its panel between two panel updates:
-// the module's memory and the panel's own few values. A snapshot keeps only
+// The whole state of a loaded gauge and its host between two panel updates:
+// the module's memory and its host's own few values. A snapshot keeps only
 // the blocks of memory that differ from a base image of the same gauge (the
 // gauge has no heap, so a flight dirties a few blocks: its data, its stack,
 // the host's buffers), so that thousands of them fit in a few megabytes.
@@ -56,7 +56,7 @@ class BlockDiffer {
     }
 }
 
-// host: a PanelHost; its gauge's memory is compared with `base`.
+// host: a GaugeHost; its gauge's memory is compared with `base`.
 export function takeSnapshot(host, base) {
     return { memory: changedBlocks(host.gauge.memory, base), panel: host.saveState() };
 }

@@ -1,26 +1,23 @@
 // The page's flight, live: a gauge freshly loaded and installed, fed from a
 // flight profile as time passes (at 1x, 10x or 60x), or from values the pilot
-// sets by hand while the flight is paused. The flight itself (its log, its
-// chart, its snapshots) is worked out by a FlightTimeline; this gauge follows
-// it, and a seek is a restore from the timeline's snapshots and a short
-// replay. The pilot's clicks go into the flight at their flight time, so a
-// seek anywhere keeps them. Nothing runs while paused unless something is
+// sets by hand while the flight is paused. The flight as a whole (its clicks,
+// its log, its chart) is a FlightTimeline's; a seek is a restore of the
+// keyframe of the last click before and a few updates flown, at any length.
+// The pilot's clicks go into the flight at their flight time, so a seek
+// anywhere keeps them. Nothing runs while paused unless something is
 // changed: each change makes one panel update, unlogged. No browser is
 // needed: the page draws what this holds.
 
 import {endTime, sampleFlight, startTime} from "./flight_profile.js";
 import {FlightRun, kInstallWord, kTimeSlack, kUpdateRate} from "./flight_run.js";
-import {FlightTimeline, kSnapshotEvery} from "./flight_timeline.js";
+import {FlightTimeline, kRowsAPiece} from "./flight_timeline.js";
+import {GaugeHost} from "./gauge_host.js";
 import {ModuleFile} from "./gauge_module.js";
-import {restoreSnapshot} from "./gauge_snapshot.js";
-import {PanelHost} from "./panel_host.js";
+import {PlayerState} from "./player_state.js";
 import {kFailureElectrical, Token} from "./records.js";
 
 export const kSpeeds = [1, 10, 60];
 const kMostUpdatesPerAdvance = 20000;  // a long pause of the page's timer is not made up at once
-// A slice of the saved log's making: a few milliseconds of work each.
-export const kUpdatesASlice = 4096;
-export const kRowsASlice = 2048;
 
 export class LiveFlight {
     // compiled: the gauge's WebAssembly.Module; bitmaps: Map of resource id to RGBA picture.
@@ -29,7 +26,7 @@ export class LiveFlight {
         this.bitmaps = bitmaps;
         this.rasteriser = rasteriser;
         this.speed = 1;
-        this.playing = false;
+        this.state = new PlayerState();
         this.profile = null;
         this.listeners = new Set();
         this.clickListeners = new Set();
@@ -43,8 +40,9 @@ export class LiveFlight {
     load(profile) {
         this.profile = profile;
         this.worked = null;  // the FlightTimeline, made when first needed: not on the way to the first readout
+        this.chart = null;   // the chart's points, made when first asked for
         this.gauge = new ModuleFile(this.compiled);
-        this.host = new PanelHost(this.gauge, { rasteriser: this.rasteriser });
+        this.host = new GaugeHost(this.gauge, { rasteriser: this.rasteriser });
         for (const [id, bitmap] of this.bitmaps) this.host.addBitmapResource(id, bitmap);
         this.run = new FlightRun(this.host, profile);
         this.run.start();
@@ -52,12 +50,11 @@ export class LiveFlight {
         this.manual = new Map();          // token -> value set by hand while paused
         this.manualFailure = null;
         this.lastReport = null;
-        this.awaitedSeek = null;  // flight time of a seek waiting for the flight to be worked out up to it
-        this.heldClicks = [];     // clicks made while it waits: {eventWord, x, y}
-        this.playing = true;
+        this.awaitedSeek = null;  // a seek never waits: no flight time is awaited
+        this.state.play();
     }
 
-    // The flight worked out ahead, on a gauge of its own.
+    // The flight as a whole, on a gauge of its own.
     get timeline() {
         if (this.worked === null)
             this.worked = new FlightTimeline({ compiled: this.compiled, bitmaps: this.bitmaps, profile: this.profile });
@@ -77,10 +74,11 @@ export class LiveFlight {
     // hand is undone with it). An ended flight starts again, clicks kept.
     play() {
         this.flyTo(this.finished() ? 0 : Math.max(0, this.run.next - 1));
-        this.playing = true;
+        this.state.play();
     }
 
-    pause() { this.playing = false; }
+    pause() { this.state.pause(); }
+    get playing() { return this.state.playing; }
 
     setSpeed(speed) {
         if (!kSpeeds.includes(speed)) throw new RangeError(`speed ${speed}`);
@@ -92,63 +90,29 @@ export class LiveFlight {
         return Math.min(this.run.count - 1, Math.max(0, Math.floor((t - this.start()) * kUpdateRate + kTimeSlack)));
     }
 
-    // Whether a seek to time t is quick: a restore and at most a snapshot's
-    // interval of updates, the flight being worked out ahead near enough.
-    seekIsQuick(t) { return this.updateAt(t) < this.timeline.frontier + kSnapshotEvery; }
-
     // Moves the flight to time t, to the update at or before it. Values set
     // by hand stay, on the flight's others at that time, until Play.
     seek(t) { this.moveTo(this.updateAt(t)); }
 
-    // A seek the page asks for: at once when quick; else it waits for the
-    // flight to be worked out up to it (workAhead lands it) and the last one
-    // asked wins. Returns whether it is done.
+    // A seek the page asks for: done at once, at any length; returns true.
     requestSeek(t) {
-        this.keepHeldClicks();
-        if (this.seekIsQuick(t)) {
-            this.awaitedSeek = null;
-            this.seek(t);
-            return true;
-        }
-        this.awaitedSeek = t;
-        return false;
-    }
-
-    // Where the flight stands, or is going to once a waiting seek lands.
-    shownTime() { return this.awaitedSeek ?? this.now(); }
-
-    // The waiting seek once the flight is worked out near enough: the gauge
-    // goes there, and the clicks held meanwhile are made there, as if made
-    // just after it landed.
-    landAwaitedSeek() {
-        if (this.awaitedSeek === null || !this.seekIsQuick(this.awaitedSeek)) return false;
-        const t = this.awaitedSeek;
-        const held = this.heldClicks;
-        this.awaitedSeek = null;
-        this.heldClicks = [];
         this.seek(t);
-        for (const { eventWord, x, y } of held) this.click(eventWord, x, y);
         return true;
     }
 
-    // The clicks held for a seek that another one replaces: kept at the time
-    // they were made at, the first one's target, without being shown.
-    keepHeldClicks() {
-        if (this.heldClicks.length === 0) return;
-        const next = this.updateAt(this.awaitedSeek) + 1;
-        for (const { eventWord, x, y } of this.heldClicks)
-            if (next < this.run.count) this.timeline.addClick(eventWord, x, y, next);
-        this.heldClicks = [];
-        this.run.clicks = this.timeline.clicks;
-        this.run.placeAt(this.run.next);
-    }
+    // Where the flight stands.
+    shownTime() { return this.now(); }
 
     moveTo(target) {
         const wasPlaying = this.playing;
         const manual = this.manual;
         const manualFailure = this.manualFailure;
         this.flyTo(target);
-        this.playing = wasPlaying;
+        // The end is the end: a flight moved there has ended, as one played there has.
+        if (this.finished())
+            this.state.end();
+        else
+            this.state.leaveEnd();
         if (wasPlaying || (manual.size === 0 && manualFailure === null)) return;
         this.manual = manual;
         this.manualFailure = manualFailure;
@@ -157,23 +121,19 @@ export class LiveFlight {
         this.showChange();
     }
 
-    // The gauge as it stands after update `target`: a snapshot restored and the updates after it flown.
+    // The gauge as it stands after update `target`, as a straight flight leaves it.
     flyTo(target) {
-        this.timeline.extendTo(target);
-        const { next, snapshot } = this.timeline.snapshotBefore(target + 1);
-        restoreSnapshot(this.host, snapshot, this.timeline.base);
-        this.run.clicks = this.timeline.clicks;
-        this.run.placeAt(next);
-        while (this.run.next <= target) this.run.step();
+        const report = this.timeline.place(this.run, target);
         this.clock = this.run.timeOf(target);
         this.manual = new Map();
         this.manualFailure = null;
-        this.record(this.timeline.report(target));
+        this.record(report);
     }
 
     // Runs the updates that `seconds` of real time bring while playing; returns how many ran.
     advance(seconds) {
-        if (!this.playing || this.finished()) return 0;
+        if (this.finished()) this.state.end();
+        if (!this.playing) return 0;
         this.clock = Math.min(this.clock + seconds * this.speed, this.end() + 1);
         let ran = 0;
         while (!this.finished() && ran < kMostUpdatesPerAdvance &&
@@ -182,7 +142,7 @@ export class LiveFlight {
             ++ran;
         }
         if (ran === kMostUpdatesPerAdvance) this.clock = this.lastReport.time;
-        if (this.finished()) this.playing = false;
+        if (this.finished()) this.state.end();
         return ran;
     }
 
@@ -244,14 +204,7 @@ export class LiveFlight {
     // click list; returns whether the gauge took it. One the gauge takes
     // before the flight's end goes into the flight, before its next update;
     // one after the end has no update to come before, and only shows.
-    // While a seek waits, the click is held and made once the seek lands:
-    // it belongs to the time shown, the seek's target.
     click(eventWord, x, y) {
-        if (this.awaitedSeek !== null) {
-            this.heldClicks.push({ eventWord, x, y });
-            for (const listener of this.clickListeners) listener({ taken: true, kept: true, held: true });
-            return true;
-        }
         const taken = this.host.click(eventWord, x, y);
         const onGauge = x >= 0 && y >= 0 && x < this.host.surface.width && y < this.host.surface.height;
         const kept = taken && onGauge && !this.finished();
@@ -286,60 +239,59 @@ export class LiveFlight {
 
     // Takes the pilot's clicks out of the flight; the gauge goes back to the flight as it is without them.
     clearClicks() {
-        this.heldClicks = [];
         if (!this.timeline.clearClicks()) return false;
         this.moveTo(Math.max(0, this.run.next - 1));
         return true;
     }
 
-    // Whether the whole flight is worked out ahead.
-    workedAhead() { return this.worked !== null && this.worked.complete(); }
-    // Works the flight out ahead for about `milliseconds`, landing a waiting
-    // seek once it can; returns whether some is left.
-    workAhead(milliseconds) {
-        const left = this.timeline.extendFor(milliseconds);
-        this.landAwaitedSeek();
-        return left;
+    // Whether the whole flight is known ahead: every keyframe made, and the chart's points from them.
+    workedAhead() {
+        const timeline = this.timeline;
+        return this.chart !== null && this.chart.reworks === timeline.reworks &&
+            this.chart.knownTo === timeline.count - 1 && timeline.knownTo() === timeline.count - 1;
     }
+    // Makes keyframes for about `milliseconds` (a profile may click at every
+    // row); returns whether some are left. A seek past them makes them at once.
+    workAhead(milliseconds) { return !this.timeline.keyframesFor(milliseconds); }
 
-    // The log of the updates flown so far, worked out up to there if not yet.
-    logText() {
-        this.timeline.extendTo(this.run.next - 1);
-        return this.timeline.logText(this.run.next - 1);
-    }
-    // The same log made in slices, so that a long flight's holds the page's
-    // thread for a short while at a time: `pause()` is awaited between slices
-    // of kUpdatesASlice updates worked out or kRowsASlice rows written, and
-    // progress(fraction) told. Returns the log's pieces, whose bytes in turn are
-    // logText()'s; begun again if the flight is worked out again meanwhile.
-    async logInSlices({ pause, progress = () => {} }) {
+    // The log of the updates flown so far.
+    logText() { return this.timeline.logText(this.run.next - 1); }
+    // The same log made in pieces, so that a long flight's holds the page's
+    // thread for a short while at a time: each piece goes to sink(piece) (the
+    // pieces are returned when no sink is given), `pause()` is awaited
+    // between pieces, and progress(fraction) told. Begun again if the pilot's
+    // clicks change meanwhile; sink(null) then tells the pieces given are void.
+    async logInSlices({ pause, progress = () => {}, sink = null }) {
         for (;;) {
             const last = this.run.next - 1;
             const timeline = this.timeline;
             const reworks = timeline.reworks;
-            const work = Math.max(0, last + 1 - timeline.frontier);
-            const total = work + last + 1;
-            while (timeline.frontier <= last && timeline.reworks === reworks) {
-                timeline.extendTo(Math.min(last, timeline.frontier + kUpdatesASlice - 1));
-                progress((work - (last + 1 - timeline.frontier)) / total);
-                await pause();
-            }
             const pieces = [];
-            for (let from = 0; timeline.reworks === reworks; from += kRowsASlice) {
-                pieces.push(timeline.logPiece(from, Math.min(last, from + kRowsASlice - 1)));
-                if (from + kRowsASlice > last) break;
-                progress((work + from + kRowsASlice) / total);
+            let rows = 0;
+            for (const piece of timeline.logPieces(last)) {
+                if (sink !== null)
+                    sink(piece);
+                else
+                    pieces.push(piece);
+                rows += kRowsAPiece;
+                progress(Math.min(1, rows / (last + 1)));
                 await pause();
+                if (timeline.reworks !== reworks || this.worked !== timeline) break;
             }
             if (timeline.reworks === reworks && this.worked === timeline) return pieces;
+            if (sink !== null) sink(null);
         }
     }
 
-    // The chart's points: the flight as far as it is worked out, the part flown at least.
+    // The chart's points over the flight as far as its keyframes are made, at
+    // the chart's resolution; made again when more are made or a click changes them.
     chartSamples() {
-        this.timeline.extendTo(this.run.next - 1);
-        return this.timeline.chartSamples(this.timeline.frontier - 1);
+        const timeline = this.timeline;
+        const knownTo = timeline.knownTo();
+        if (this.chart === null || this.chart.reworks !== timeline.reworks || this.chart.knownTo !== knownTo)
+            this.chart = { reworks: timeline.reworks, knownTo, samples: timeline.chartSamples(knownTo) };
+        return this.chart.samples;
     }
-    // The time up to which the flight is worked out.
-    workedTo() { return this.run.timeOf(Math.max(0, this.timeline.frontier - 1)); }
+    // The time up to which the flight is known ahead.
+    workedTo() { return this.run.timeOf(this.timeline.knownTo()); }
 }

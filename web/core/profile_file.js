@@ -1,13 +1,13 @@
 // A profile file opened in the page (from the file picker or dropped on it),
-// checked before it is flown: a file over kMostProfileBytes, one that is not
-// text, or a flight longer than the page plays is refused with one line, as
-// is anything the profile parser refuses.
+// checked before it is flown: a file over kMostProfileBytes or one that is not
+// text is refused with one line, as is anything the profile parser refuses
+// (a flight over 48 hours among them). The limits are the desk host's, in its
+// words, so that every flight it flies opens here.
 
 import {formatShort} from "./c_number.js";
 import {parseFlightProfile, ProfileError} from "./flight_profile.js";
 
-export const kMostProfileBytes = 4 * 1024 * 1024;
-export const kLongestFlightSeconds = 6 * 3600;  // 388,800 updates at the panel's rate
+export const kMostProfileBytes = 256 * 1024 * 1024;
 
 // The file's bytes as text, a character per byte (Latin-1), as the desk host reads them.
 export function textOfBytes(bytes) {
@@ -18,8 +18,7 @@ export function textOfBytes(bytes) {
 
 function checkSize(bytes, name) {
     if (bytes > kMostProfileBytes)
-        throw new ProfileError(`${name}: ${bytes} bytes, more than the ${kMostProfileBytes / 1048576} MB (${
-            kMostProfileBytes} bytes) a profile may have`);
+        throw new ProfileError(`profile ${name} is larger than the limit of ${kMostProfileBytes / 1048576} MiB`);
 }
 
 // Seconds over a limit, in as few digits as show them over it: 21600.001, not 21600.
@@ -45,13 +44,7 @@ export function profileOfBytes(bytes, name) {
             if (bytes[i] === 0x0a) ++line;
         throw new ProfileError(`${name}:${line}: not a text file (a zero byte), a profile is CSV text`);
     }
-    const profile = parseFlightProfile(textOfBytes(bytes), name);
-    const last = profile.times.length - 1;
-    const seconds = profile.times[last] - profile.times[0];
-    if (!(seconds <= kLongestFlightSeconds))
-        throw new ProfileError(`${name}:${profile.lastRowLine}: the flight lasts ${
-            secondsOver(seconds, kLongestFlightSeconds)} s, the page plays at most ${kLongestFlightSeconds} s`);
-    return profile;
+    return parseFlightProfile(textOfBytes(bytes), name);
 }
 
 // file: a File or Blob with a name.

@@ -10,12 +10,27 @@ export function download(data, fileName, type = "application/octet-stream") {
 
 const kPiecesABlob = 16;  // a long text's pieces encoded at a time: a few milliseconds' work
 
-// A long text's pieces as one Blob, encoded a few at a time, `pause()` awaited between.
-export async function blobOfPieces(pieces, type, pause) {
-    const parts = [];
-    for (let i = 0; i < pieces.length; i += kPiecesABlob) {
-        if (i !== 0) await pause();
-        parts.push(new Blob(pieces.slice(i, i + kPiecesABlob)));
+// A long text made into a Blob as its pieces come, a few at a time, so that
+// the page holds no more than a few pieces of it as strings.
+export class BlobOfPieces {
+    constructor(type) {
+        this.type = type;
+        this.parts = [];
+        this.waiting = [];
     }
-    return new Blob(parts, { type });
+
+    // The next piece, or null: the pieces given so far are void.
+    add(piece) {
+        if (piece === null) {
+            this.parts = [];
+            this.waiting = [];
+            return;
+        }
+        this.waiting.push(piece);
+        if (this.waiting.length < kPiecesABlob) return;
+        this.parts.push(new Blob(this.waiting));
+        this.waiting = [];
+    }
+
+    whole() { return new Blob([...this.parts, new Blob(this.waiting)], { type: this.type }); }
 }

@@ -4,11 +4,10 @@
 import * as assets from "../assets.js";
 import {clockText} from "../core/clock_text.js";
 import {decodeDib} from "../core/dib.js";
-import {parseFlightProfile, ProfileError} from "../core/flight_profile.js";
+import {parseFlightProfile} from "../core/flight_profile.js";
 import {compileGauge} from "../core/gauge_module.js";
 import {LiveFlight} from "../core/live_flight.js";
-import {readProfileFile} from "../core/profile_file.js";
-import {colourName, logFileName} from "../core/update_report.js";
+import {colourName} from "../core/update_report.js";
 
 import {Announcer, speedWords} from "./announcer.js";
 import {bytesOfBase64} from "./base64.js";
@@ -16,13 +15,16 @@ import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
 import {FlightChart} from "./chart.js";
 import {followCockpitStrip} from "./cockpit_strip.js";
 import {Controls} from "./controls.js";
-import {blobOfPieces, download} from "./download.js";
+import {download} from "./download.js";
 import {routeDrops} from "./drop_routing.js";
+import {FrameLoop} from "./frame_loop.js";
 import {GaugeView} from "./gauge_view.js";
 import {PanelPlace} from "./installer/panel_place.js";
 import {playOnSpace} from "./page_keys.js";
 import {clicksGone, holdStillIfAsked, PageState} from "./page_state.js";
+import {profileOpener} from "./profile_opening.js";
 import {showReleaseLink} from "./release_link.js";
+import {wireSaveReadings} from "./save_readings.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";
@@ -40,6 +42,13 @@ const nextTask = () => new Promise((resolve) => {
     waitingTasks.push(resolve);
     taskChannel.port2.postMessage(null);
 });
+
+// What the time's line adds for each state of the player.
+const kStateWords = {
+    playing: "",
+    paused: ", paused",
+    ended: ", ended"
+};
 
 async function start() {
     // The font loads while the gauge is compiled and the page is built; the
@@ -83,6 +92,9 @@ async function start() {
         slider.min = String(live.start());
         slider.max = String(live.end());
         slider.step = "any";
+        // The thumb at the new flight's start, not where the last one left it (clamped to the new end).
+        slider.value = String(live.start());
+        sliderPixel = -1;
         chartDue = true;
         holdStillIfAsked(live);
         wake();
@@ -105,12 +117,7 @@ async function start() {
         setText($("speed-source"), shown ? `, ${speedWords(colourName(live.host.textColour()))}` : "");
         setText($("flight-name"), flightName);
         setText(
-            $("flight-time"),
-            `${clockText(shownTime())} of ${clockText(live.end())}${
-                live.awaitedSeek !== null ? ", working out the flight…" :
-                    live.playing          ? "" :
-                    live.finished()       ? ", ended" :
-                                            ", paused"}`);
+            $("flight-time"), `${clockText(shownTime())} of ${clockText(live.end())}${kStateWords[live.state.name]}`);
         setText($("play"), live.playing ? "Pause" : "Play");
         // While playing, the slider moves only when its thumb moves by a pixel.
         const pixel =
@@ -124,42 +131,49 @@ async function start() {
         setText($("click-count"), clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`);
         if ($("clear-clicks").hidden !== (clicks === 0)) $("clear-clicks").hidden = clicks === 0;
         if (!live.finished() && profileMessage.textContent === kClickAfterEnd) say("");  // true no longer
-        announcer.follow({ readout, colour: live.host.textColour(), shown }, updatesShown, live.awaitedSeek !== null);
+        announcer.follow({ readout, colour: live.host.textColour(), shown }, updatesShown, false);
     };
 
     live.onUpdate((report) => {
         ++updatesShown;
-        // The chart shows the flight as far as it is worked out: once it all is, a flown update leaves it as it was.
-        if (report !== null && !live.workedAhead()) chartDue = true;
         wake();  // drawn in the frame under way while playing, in one of its own while not
         if (firstReadout === null && report !== null) {
             firstReadout = report.readout;
-            show();  // the texts of the first frame, which the build catches as this mark is set
+            show();  // the first readout's picture and texts on the page when it is told, whenever it comes
             document.body.dataset.firstReadout = firstReadout;
         }
     });
 
     // The page draws only while the flight plays, and once for each change while it does not.
-    let framePending = false;
-    let last = 0;
     let lastSlow = 0;
-    let frames = 0;
+    const frames = new FrameLoop(live, (now) => {
+        show();
+        // A new flight, or one changed by a click, is charted in the frame that shows it.
+        if (chartDue) {
+            chart.setFlight(live.chartSamples(), live.start(), live.end(), live.workedTo());
+            chartDue = false;
+        }
+        if (!live.playing || now - lastSlow > 250) {
+            lastSlow = now;
+            controls.refresh();
+            chart.setTime(shownTime());
+        }
+    });
+    // Keyframes are made ahead in slices between frames until all are (a
+    // profile may click at every row), the chart drawn again a few times a
+    // second as they come and once they all are.
+    const workChannel = new MessageChannel();
     let workPending = false;
     let lastWorkShown = 0;
-    // Slices come one after another through a channel: chained timers would wait 4 ms between them.
-    const workChannel = new MessageChannel();
-    workChannel.port1.onmessage = () => workAhead();
-    // The flight is worked out ahead in slices between frames, until it all is.
-    const workAhead = () => {
+    workChannel.port1.onmessage = () => {
         workPending = false;
         const left = live.workAhead(8);
         if (left) scheduleWork();
-        // The chart follows the work: drawn again a few times a second, and once it is all done.
-        chartDue = true;
         const now = performance.now();
         if (!left || now - lastWorkShown > 250) {
             lastWorkShown = now;
-            wake();
+            chartDue = true;
+            frames.wake();
         }
     };
     const scheduleWork = () => {
@@ -167,35 +181,10 @@ async function start() {
         workPending = true;
         workChannel.port2.postMessage(null);
     };
-    const frame = (now) => {
-        ++frames;
-        const seconds = Math.min(0.25, Math.max(0, (now - last) / 1000));
-        last = now;
-        // A playing flight holds while a seek waits, and plays on from where it lands.
-        if (live.awaitedSeek === null) live.advance(seconds);
-        show();
-        if (!live.playing || now - lastSlow > 250) {
-            lastSlow = now;
-            controls.refresh();
-            if (chartDue) {
-                chart.setFlight(live.chartSamples(), live.start(), live.end(), live.workedTo());
-                chartDue = false;
-            }
-            chart.setTime(shownTime());
-        }
-        if (live.playing)
-            requestAnimationFrame(frame);
-        else
-            framePending = false;
-    };
-    // Something changed: one frame, and frames on while playing.
-    function wake() {
+    const wake = () => {
         scheduleWork();
-        if (framePending) return;
-        framePending = true;
-        last = performance.now();
-        requestAnimationFrame(frame);
-    }
+        frames.wake();
+    };
 
     view.setScale(Number($("scale").value));
     const chart = new FlightChart($("chart"), $("chart-point"), {
@@ -217,6 +206,7 @@ async function start() {
     $("left-click").addEventListener("click", () => view.clickMiddle(0x20000000));
     $("right-click").addEventListener("click", () => view.clickMiddle(0x80000000));
     live.onClick(({ taken, kept }) => {
+        if (kept) chartDue = true;  // the flight after the click is another
         if (taken && !kept && live.finished()) say(kClickAfterEnd);
         announcer.ask(live.playing ? updatesShown : -1);  // while playing the click shows at the next update
     });
@@ -247,11 +237,10 @@ async function start() {
     for (const radio of document.querySelectorAll("input[name=speed]")) {
         radio.addEventListener("change", () => live.setSpeed(Number(radio.value)));
     }
-    // A seek beyond the flight worked out ahead waits for it, in slices
-    // between frames, so that the page answers meanwhile; the last one asked wins.
+    // A seek lands at once, at any length.
     const seek = (t) => {
-        if (live.requestSeek(t)) chartDue = true;
-        wake();  // shows the time it lands at, or the time it is going to and works on
+        live.requestSeek(t);
+        wake();
     };
     slider.addEventListener("input", () => {
         announcer.hush();
@@ -282,27 +271,7 @@ async function start() {
     // Profiles from the file picker or dropped on the page. A bad one is
     // refused with one line, and the flight that was playing goes on.
     // others: how many more files came with it, left unopened.
-    const openProfile = async (file, others = 0) => {
-        const unopened = others === 0 ?
-            "" :
-            ` ${
-                others === 1 ? "One more file was" :
-                               `${others} more files were`} dropped and not opened: one profile at a time.`;
-        try {
-            const profile = await readProfileFile(file);
-            const clicks = live.recordedClicks().length;
-            fly(profile, file.name);
-            const kept = await pageState.flownFile(file);
-            say(`Flying ${file.name}: ${profile.times.length} rows, ${clockText(live.end() - live.start())}.${
-                    unopened}${clicksGone(clicks)}${kept}`,
-                true);
-            return true;
-        } catch (error) {
-            say((error instanceof ProfileError ? error.message : `${file.name}: cannot be read (${error.message})`) +
-                unopened);
-            return false;
-        }
-    };
+    const openProfile = profileOpener({ live, fly, say, flownFile: (file) => pageState.flownFile(file) });
     $("profile-file").addEventListener("change", (event) => {
         const file = event.target.files[0];
         event.target.value = "";
@@ -322,29 +291,7 @@ async function start() {
         flightMessage: profileMessage,
     });
 
-    // A long flight's readings are made in slices, between which the page
-    // answers and the message tells how far it has got.
-    const saveLog = $("save-log");
-    saveLog.addEventListener("click", async () => {
-        if (saveLog.disabled) return;
-        saveLog.disabled = true;
-        let told = false;
-        const begun = performance.now();
-        try {
-            const pieces = await live.logInSlices({
-                pause: nextTask,
-                progress: (fraction) => {
-                    if (!told && performance.now() - begun < 200) return;  // a short flight's save says nothing
-                    told = true;
-                    say(`Saving the readings… ${Math.floor(fraction * 100)} %`, true);
-                },
-            });
-            download(await blobOfPieces(pieces, "text/csv", nextTask), logFileName(logNamedAfter));
-            if (told) say("The readings are saved.", true);
-        } finally {
-            saveLog.disabled = false;
-        }
-    });
+    wireSaveReadings({ button: $("save-log"), live, say, pause: nextTask, namedAfter: () => logNamedAfter });
 
     showReleaseLink(assets.version);
     // The sample flight from the page's own copy, so that it downloads from a file URL too.
@@ -370,10 +317,10 @@ async function start() {
             updates: live.flown(),
             box: live.host.textBox(),
             draws: view.draws,
-            frames,
+            frames: frames.frames,
             clicks: live.recordedClicks().length,
             ahead: live.workedAhead(),
-            seeking: live.awaitedSeek !== null,
+            seeking: false,
             announcements: announcer.said,
         }),
     };

@@ -12,6 +12,9 @@ const kFlightKey = "oxr-frugalyzer.flight";
 const kClicksKey = "oxr-frugalyzer.clicks";
 const kForgetKey = "oxr-frugalyzer.forget";  // "yes" while the pilot wants nothing kept
 export const kBuiltinFlightId = "built-in";
+// A flight file larger than this is not kept: the browser's storage holds a few million characters, and
+// writing one as large would hold the page.
+export const kMostKeptFlightBytes = 2 * 1024 * 1024;
 
 // FNV-1a over the bytes: enough to tell one file from another of the same name and length.
 function hashOf(bytes) {
@@ -33,6 +36,7 @@ export class StoredFlight {
         this.flightId = kBuiltinFlightId;
         this.flight = null;  // {name, bytes} of the pilot's own flight flown now
         this.clicksText = "[]";
+        this.unkept = false;  // the flight flown now is too large to keep
     }
 
     get keeping() { return this.storage !== null && this.read(kForgetKey) !== "yes"; }
@@ -86,6 +90,17 @@ export class StoredFlight {
     // A flight is flown: the pilot's own (name, bytes) or the built-in one (null); its clicks start empty.
     // Returns a note when it cannot be kept.
     flown(name, bytes) {
+        this.unkept = bytes !== null && bytes.length > kMostKeptFlightBytes;
+        if (this.unkept) {
+            this.flight = null;
+            this.flightId = `${name}:${bytes.length}`;
+            this.clicksText = "[]";
+            if (!this.keeping) return null;
+            this.remove(kFlightKey);
+            this.remove(kClicksKey);
+            return `This browser does not keep your flight: it will not be here after a reload (over ${
+                kMostKeptFlightBytes / 1048576} MiB).`;
+        }
         this.flight = bytes === null ? null : { name, bytes };
         this.flightId = bytes === null ? kBuiltinFlightId : flightIdOf(name, bytes);
         this.clicksText = "[]";
@@ -98,7 +113,7 @@ export class StoredFlight {
             clicks.length === 0 ? "[]" : JSON.stringify({ flight: this.flightId, clicks: clicks.map(storedClick) });
         if (text === this.clicksText) return null;
         this.clicksText = text;
-        if (!this.keeping) return null;
+        if (!this.keeping || this.unkept) return null;
         if (text !== "[]") return this.write(kClicksKey, text);
         this.remove(kClicksKey);
         return null;
@@ -107,6 +122,11 @@ export class StoredFlight {
     // Keeps the flight and its clicks, as they are now; a note when the browser refuses.
     keepAll() {
         if (!this.keeping) return null;
+        if (this.unkept) {
+            this.remove(kFlightKey);
+            this.remove(kClicksKey);
+            return null;
+        }
         if (this.flight === null) {
             this.remove(kFlightKey);
         } else {

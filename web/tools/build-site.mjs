@@ -55,7 +55,7 @@ function writeFile(file, content) {
     fs.renameSync(temporary, file);
 }
 
-function assetsModule(o, panelWorker) {
+function assetsModule(o, panelWorker, profileWorker) {
     const base64 = (file) => fs.readFileSync(file).toString("base64");
     return [
         `export const version = ${JSON.stringify(o.version)};`,
@@ -72,6 +72,8 @@ function assetsModule(o, panelWorker) {
         `export const sampleProfileFile = ${JSON.stringify(kSampleProfile)};`,
         // The panel editor's worker (web/page/installer/panel_worker.js), started from this text.
         `export const panelWorker = ${JSON.stringify(panelWorker)};`,
+        // The profile reader's worker (web/page/profile_worker.js), started the same way.
+        `export const profileWorker = ${JSON.stringify(profileWorker)};`,
         "",
     ].join("\n");
 }
@@ -88,11 +90,14 @@ const kBundleOptions = {
 };
 
 // The page's entry and everything it imports, in one immediately run script;
-// the panel editor's worker bundled first, for the page to carry.
+// the panel editor's and the profile reader's workers bundled first, for the page to carry.
 async function bundle(o) {
-    const worker = await esbuild.build(
-        {...kBundleOptions, entryPoints: [path.join(webDirectory, "page", "installer", "panel_worker.js")] });
-    const assets = assetsModule(o, Buffer.from(worker.outputFiles[0].contents).toString("utf8"));
+    const workerText = async (...file) => {
+        const built = await esbuild.build({...kBundleOptions, entryPoints: [path.join(webDirectory, "page", ...file)] });
+        return Buffer.from(built.outputFiles[0].contents).toString("utf8");
+    };
+    const assets =
+        assetsModule(o, await workerText("installer", "panel_worker.js"), await workerText("profile_worker.js"));
     // The map's sources are named from web/ (page/main.js, core/records.js).
     const sourceMap =
         o["source-map"] === undefined ? {} : { sourcemap: "external", outfile: path.join(webDirectory, "page.js") };

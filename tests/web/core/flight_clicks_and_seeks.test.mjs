@@ -9,7 +9,6 @@ import {test} from "node:test";
 
 import {parseFlightProfile} from "../../../web/core/flight_profile.js";
 import {FlightRun} from "../../../web/core/flight_run.js";
-import {kSnapshotEvery} from "../../../web/core/flight_timeline.js";
 import {LiveFlight} from "../../../web/core/live_flight.js";
 import {kLeftClick, kRightClick, Token} from "../../../web/core/records.js";
 import {kLogHeader, logRow} from "../../../web/core/update_report.js";
@@ -104,8 +103,7 @@ test("a seek anywhere leaves the gauge as a straight run leaves it at that updat
     const straight = freshPanel();
     const run = new FlightRun(straight, builtin);
     run.start();
-    const every = kSnapshotEvery;
-    const updates = [6120, 0, 2000, every + 1, 4095, 1, every, every - 1, 2 * every];
+    const updates = [6120, 0, 2000, 513, 4095, 1, 512, 511, 1024, 6119];
     const wanted = new Map(updates.map((u) => [u, null]));
     while (!run.done()) {
         const report = run.step();

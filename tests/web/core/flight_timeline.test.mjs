@@ -1,30 +1,43 @@
-// The chart's points come from the changes kept as the flight is worked out:
-// the same points as a walk over every update picks, for any stretch, after
-// clicks that make part of the flight be worked out again too.
+// The chart's points come from keyframes, not from every update worked out:
+// about kChartPoints evenly, the last, and every update whose mode, colour or
+// darkness differs from the one before, each with the straight flight's
+// values at that update; made again, the same way, after clicks change.
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
 import {parseFlightProfile} from "../../../web/core/flight_profile.js";
-import {FlightTimeline} from "../../../web/core/flight_timeline.js";
-import {kLeftClick, kRightClick} from "../../../web/core/records.js";
+import {FlightRun} from "../../../web/core/flight_run.js";
+import {FlightTimeline, kChartPoints} from "../../../web/core/flight_timeline.js";
+import {kLeftClick, kRightClick, Token} from "../../../web/core/records.js";
+import {modeOfReadout} from "../../../web/core/update_report.js";
 
-import {bezel, compiled} from "./support.mjs";
+import {bezel, compiled, freshPanel} from "./support.mjs";
 
-// Every update whose index is a multiple of the stride, the last one, and
-// every one whose mode, colour or darkness differs from the one before.
-function walkedSamples(timeline, last) {
-    const end = Math.min(last, timeline.frontier - 1);
-    const stride = Math.max(1, Math.ceil((end + 1) / 2000));
-    const look = (i) => [timeline.readoutModes[timeline.readoutOf[i]], timeline.colourOf[i], timeline.shownOf[i]];
-    const picked = [];
-    for (let i = 0; i <= end; ++i) {
-        const same = i !== 0 && JSON.stringify(look(i)) === JSON.stringify(look(i - 1));
-        if (i % stride === 0 || i === end || !same) picked.push(timeline.run.timeOf(i));
+// Each update's chart point, from a straight flight with the timeline's clicks.
+function straightPoints(timeline) {
+    const host = freshPanel();
+    const run = new FlightRun(host, timeline.profile);
+    run.clicks = timeline.clicks;
+    run.start();
+    const points = [];
+    const words = new DataView(new ArrayBuffer(8));
+    while (!run.done()) {
+        const r = run.step();
+        words.setUint32(0, r.totalFlowWords.low, true);
+        words.setUint32(4, r.totalFlowWords.high, true);
+        points.push({
+            time: r.time,
+            flow: words.getFloat64(0, true),
+            speed: host.variable(r.colour === 0x00f54b ? Token.alternateSpeed : Token.primarySpeed),
+            mode: modeOfReadout(r.readout),
+            shown: r.textShown,
+            colour: r.colour,
+        });
     }
-    return picked;
+    return points;
 }
 
-test("the chart's points are a walk's over every update, for any stretch, clicks and all", () => {
+test("the chart's points are the straight flight's, every change of look among them, clicks and all", () => {
     let text = "time,engines,flow1,speed,elec_fail,click\n";
     for (let t = 0; t <= 3000; t += 20)
         text += `${t},1,${8 + (t % 7)},${t % 400 < 30 ? 10 : 130},${t % 900 < 40 ? 1 : 0},${
@@ -34,20 +47,22 @@ test("the chart's points are a walk's over every update, for any stretch, clicks
     const timeline =
         new FlightTimeline({ compiled, bitmaps: new Map([[4096, bezel]]), profile: parseFlightProfile(text, "p") });
     const check = (when) => {
-        for (const last of [0, 1, 1999, 2000, 2001, 4097, timeline.frontier - 1, timeline.count + 5]) {
-            assert.deepEqual(
-                timeline.chartSamples(last).map((s) => s.time), walkedSamples(timeline, last),
-                `${when}, up to ${last}`);
-        }
+        const points = straightPoints(timeline);
+        const samples = timeline.chartSamples();
+        const byTime = new Map(points.map((p, i) => [p.time, i]));
+        for (const s of samples) assert.deepEqual(s, points[byTime.get(s.time)], `${when}: the point at ${s.time} s`);
+        const times = new Set(samples.map((s) => s.time));
+        const look = (p) => `${p.mode} ${p.colour} ${p.shown}`;
+        const turns = points.filter((p, i) => i === 0 || look(p) !== look(points[i - 1]));
+        assert.deepEqual(turns.filter((p) => !times.has(p.time)), [], `${when}: every change of look`);
+        assert.ok(times.has(points[points.length - 1].time), `${when}: the last update`);
+        assert.ok(samples.length <= kChartPoints + 3 * turns.length + 40, `${when}: ${samples.length} points`);
+        assert.ok(samples.every((s, i) => i === 0 || s.time > samples[i - 1].time), `${when}: in time order, once`);
     };
-    check("none worked out");
-    timeline.extendTo(30000);
-    check("part worked out");
+    check("the profile's clicks");
     timeline.addClick(kRightClick, 10, 10, 12345);
-    timeline.extendTo(timeline.count);
     check("a click taken in");
     timeline.clearClicks();
-    timeline.addClick(kLeftClick, 10, 10, 40000);
-    timeline.extendTo(50000);
-    check("the clicks cleared, another taken in and part worked out again");
+    timeline.addClick(kLeftClick, 76, 29, 40000);
+    check("the clicks cleared and another taken in");
 });

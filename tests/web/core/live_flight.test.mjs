@@ -9,7 +9,6 @@ import {test} from "node:test";
 
 import {parseFlightProfile, ProfileError} from "../../../web/core/flight_profile.js";
 import {flyProfile} from "../../../web/core/flight_run.js";
-import {kSnapshotEvery} from "../../../web/core/flight_timeline.js";
 import {LiveFlight} from "../../../web/core/live_flight.js";
 import {kMostProfileBytes, profileOfBytes, readProfileFile} from "../../../web/core/profile_file.js";
 import {Token} from "../../../web/core/records.js";
@@ -58,18 +57,12 @@ test("a seek reaches the update at that time, its log the headless run's up to t
     assert.equal(flight.flown(), 6121);
 });
 
-test("a seek is quick up to a snapshot's interval beyond the flight worked out ahead, and then lands the same", () => {
+test("a seek to the end right after opening lands at once, the flight not worked out ahead", () => {
     const flight = live();
     flight.load(builtin);
-    const interval = kSnapshotEvery / 18;  // seconds
-    assert.ok(flight.seekIsQuick(flight.start()));
-    assert.ok(flight.seekIsQuick(interval - 1));
-    assert.ok(!flight.seekIsQuick(interval));
-    assert.ok(!flight.seekIsQuick(flight.end()));
-    while (flight.workAhead(1)) { /* as the page does, in slices */
-    }
-    assert.ok(flight.seekIsQuick(flight.end()));
-    flight.seek(flight.end());
+    assert.equal(flight.requestSeek(flight.end()), true);
+    assert.equal(flight.flown(), 6121);
+    assert.equal(flight.lastReport.update, 6120);
     assert.equal(flight.logText(), headlessLog(builtin));
 });
 
@@ -97,12 +90,10 @@ test("a value set by hand pauses the flight and feeds the gauge; a new engine co
     assert.deepEqual(flight.host.complaints, []);
 });
 
-test("a profile that is too big, not text, too long or bad is refused with one line", () => {
+test("a profile that is too big, not text, too long or bad is refused with one line", async () => {
     const bytes = (text) => new Uint8Array([...text].map((c) => c.charCodeAt(0)));
     const cases = [
         ["time,speed\n0,1\n\u0000\u0001\u0002", /^p\.csv:3: not a text file/],
-        ["time,speed\n0,1\n21601,1\n", /^p\.csv:3: the flight lasts 21601 s, the page plays at most 21600 s$/],
-        ["time,speed\n0,1\n21600.001,1\n", /^p\.csv:3: the flight lasts 21600\.001 s, the page plays at most 21600 s$/],
         [
             "time,speed\n-1e300,1\n1e300,1\n",
             /^p\.csv:3: time 1e300 is more than 172800 s \(48 hours\) after the first row's -1e\+300$/
@@ -119,10 +110,11 @@ test("a profile that is too big, not text, too long or bad is refused with one l
             () => profileOfBytes(bytes(text), "p.csv"), (e) => e instanceof ProfileError && message.test(e.message),
             text);
     }
-    assert.throws(
-        () => profileOfBytes(new Uint8Array(kMostProfileBytes + 1).fill(0x30), "big.csv"),
-        (e) => e.message === "big.csv: 4194305 bytes, more than the 4 MB (4194304 bytes) a profile may have");
-    assert.equal(profileOfBytes(bytes("time,speed\n0,1\n21600,1\n"), "p.csv").times.length, 2);
+    // The desk host's limits and words: a 48 hour flight opens, a file over 256 MiB is refused unread.
+    assert.equal(profileOfBytes(bytes("time,speed\n0,1\n172800,1\n"), "p.csv").times.length, 2);
+    const unread = { name: "big.csv", size: kMostProfileBytes + 1, arrayBuffer: () => assert.fail("read") };
+    await assert.rejects(
+        readProfileFile(unread), (e) => e.message === "profile big.csv is larger than the limit of 256 MiB");
 });
 
 test("a refused profile leaves the flight that was playing as it was", async () => {
@@ -136,3 +128,68 @@ test("a refused profile leaves the flight that was playing as it was", async () 
     flight.advance(1);
     assert.ok(flight.flown() > rows && flight.profile === builtin);
 });
+
+test("a seek to the end while playing ends the flight as playing to the end does", () => {
+    for (const seek of [(flight) => flight.seek(1e9), (flight) => flight.seek(flight.end())]) {
+        const flight = live();
+        flight.load(builtin);
+        flight.advance(1);
+        seek(flight);
+        assert.equal(flight.playing, false);
+        assert.ok(flight.finished());
+        assert.equal(flight.advance(1), 0, "nothing more to fly");
+        flight.play();  // from the start again
+        assert.equal(flight.playing, true);
+        assert.equal(flight.flown(), 1);
+    }
+});
+
+test("the player's state moves by its named transitions only, the end ending it however it is reached", () => {
+    const flight = live();
+    flight.load(builtin);
+    const steps = [
+        ["opened", () => {}, "playing"],
+        ["paused", () => flight.pause(), "paused"],
+        ["sought to the end while paused", () => flight.seek(1e9), "ended"],
+        ["paused again at the end", () => flight.pause(), "ended"],
+        ["sought back", () => flight.seek(100), "paused"],
+        ["played", () => flight.play(), "playing"],
+        ["sought while playing", () => flight.seek(200), "playing"],
+        [
+            "played to the end at 60x",
+            () => {
+                flight.setSpeed(60);
+                while (flight.advance(1) !== 0) { /* on to the end */
+                }
+            },
+            "ended"
+        ],
+        ["played again from the end", () => flight.play(), "playing"],
+        ["a value set by hand", () => flight.setValue(Token.engine1Flow, 5), "paused"],
+    ];
+    for (const [what, step, name] of steps) {
+        step();
+        assert.equal(flight.state.name, name, what);
+        assert.equal(flight.playing, name === "playing", what);
+    }
+    assert.equal(flight.flown(), 1, "played again from the start, then held by the value set by hand");
+});
+
+test(
+    "a profile that clicks at every row is known ahead in slices, the chart up to where its keyframes are made", () => {
+        let text = "time,speed,click\n";
+        for (let i = 0; i <= 40000; ++i) text += `${i * 0.5},${100 + (i % 9)},${i % 2 === 0 ? "left" : "right"}\n`;
+        const flight = live();
+        flight.load(parseFlightProfile(text, "clicks.csv"));
+        assert.equal(flight.workAhead(0), true, "keyframes are left after a slice of no time");
+        const part = flight.chartSamples();
+        assert.ok(flight.workedTo() < flight.end(), `known to ${flight.workedTo()}`);
+        assert.ok(part.length > 0 && part.at(-1).time === flight.workedTo(), "the chart as far as known");
+        assert.equal(flight.workedAhead(), false);
+        let slices = 1;
+        while (flight.workAhead(5)) ++slices;
+        assert.ok(slices > 1, `${slices} slices`);
+        assert.equal(flight.chartSamples().at(-1).time, flight.end());
+        assert.equal(flight.workedTo(), flight.end());
+        assert.equal(flight.workedAhead(), true);
+    });

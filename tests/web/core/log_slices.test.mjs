@@ -1,13 +1,14 @@
 // Saving a long flight's readings in slices: the pieces are the log
-// logText() gives, byte for byte (gaugehost's, clicks and all), made in
-// slices of a bounded amount of work each, counted here, with the progress
-// told between them; a flight worked out again meanwhile is saved as it
+// logText() gives, byte for byte (gaugehost's, clicks and all), a bounded
+// number of rows each, handed to the sink one at a time with the progress
+// told between them; a flight whose clicks change meanwhile is saved as it
 // then is.
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
 import {parseFlightProfile} from "../../../web/core/flight_profile.js";
-import {kRowsASlice, kUpdatesASlice, LiveFlight} from "../../../web/core/live_flight.js";
+import {kRowsAPiece} from "../../../web/core/flight_timeline.js";
+import {LiveFlight} from "../../../web/core/live_flight.js";
 import {kLeftClick} from "../../../web/core/records.js";
 import {sixHourProfile} from "../six_hour_profile.mjs";
 
@@ -15,7 +16,7 @@ import {bezel, compiled, gaugehostLog} from "./support.mjs";
 
 const text = sixHourProfile();
 
-// A six-hour flight played to its end live, none of it worked out ahead.
+// A six-hour flight played to its end live.
 function flownToEnd() {
     const flight = new LiveFlight({ compiled, bitmaps: new Map([[4096, bezel]]) });
     flight.load(parseFlightProfile(text, "six-hours.csv"));
@@ -29,18 +30,20 @@ test("a six-hour flight's readings are saved in slices, the same bytes as logTex
     const rows = flight.flown();
     let pauses = 0;
     const told = [];
-    const pieces = await flight.logInSlices({
+    const pieces = [];
+    const returned = await flight.logInSlices({
         pause: async () => {
             ++pauses;
         },
         progress: (fraction) => told.push(fraction),
+        sink: (piece) => pieces.push(piece),
     });
-    assert.equal(pauses, Math.ceil(rows / kUpdatesASlice) + Math.ceil(rows / kRowsASlice) - 1);
+    assert.deepEqual(returned, [], "the pieces went to the sink");
+    assert.equal(pauses, Math.ceil((rows + 1) / kRowsAPiece));
     assert.equal(told.length, pauses);
+    assert.equal(told[told.length - 1], 1);
     assert.ok(told.every((f, i) => f > 0 && f <= 1 && (i === 0 || f > told[i - 1])), "progress grows to 1");
-    assert.ok(
-        pieces.every((p, i) => p.split("\n").length - 1 <= kRowsASlice + (i === 0 ? 1 : 0)),
-        "no piece has more than a slice's rows");
+    assert.ok(pieces.every((p) => p.split("\n").length - 1 <= kRowsAPiece), "no piece has more than a slice's rows");
     const saved = pieces.join("");
     assert.ok(saved === flight.logText(), "the same bytes as the log made at once");
     assert.ok(saved === gaugehostLog(text, []), "gaugehost's log");
@@ -51,7 +54,7 @@ test("a click taken in while the readings are saved: the saved log has it", asyn
     let pauses = 0;
     const pieces = await flight.logInSlices({
         pause: async () => {
-            if (++pauses === 3) flight.timeline.addClick(kLeftClick, 76, 29, 1000);  // worked out again from there
+            if (++pauses === 3) flight.timeline.addClick(kLeftClick, 76, 29, 1000);  // made again from the start
         },
     });
     assert.equal(flight.recordedClicks().length, 1);

@@ -5,8 +5,8 @@ import os from "node:os";
 import path from "node:path";
 
 import {decodeDib} from "../../../web/core/dib.js";
+import {GaugeHost} from "../../../web/core/gauge_host.js";
 import {compileGauge, ModuleFile} from "../../../web/core/gauge_module.js";
-import {PanelHost} from "../../../web/core/panel_host.js";
 
 export const build = process.env.OXR_WEB_BUILD;
 export const wasmBytes = fs.readFileSync(path.join(build, "OXR.Frugalyzer.wasm"));
@@ -34,7 +34,7 @@ export function gaugehostLog(profileText, args) {
 
 // A panel over a fresh load of the gauge, with the bezel to load.
 export function freshPanel() {
-    const host = new PanelHost(new ModuleFile(compiled));
+    const host = new GaugeHost(new ModuleFile(compiled));
     host.addBitmapResource(4096, bezel);
     return host;
 }

@@ -1,11 +1,11 @@
-// The page's panel: a substitute for the simulator's panel that runs one
-// loaded gauge, as the desk host's does. It offers the twelve panel services
+// The page's gauge host: a substitute for the simulator's panel that runs one
+// loaded gauge, as the desk host does. It offers the twelve panel services
 // with their real effects: variables registered and delivered by token, the
 // element tree installed with its bitmap loaded and a text buffer supplied,
 // the text's source variables refreshed before its update callback, the
 // elements drawn into a Surface, and clicks delivered through the registered
 // click-area list. No browser is needed: text is drawn by the rasteriser the
-// panel is given.
+// host is given.
 
 import {
     ClickArea,
@@ -79,10 +79,10 @@ export const Misbehaviour = Object.freeze({
     unregisteredRead: (token) => `readVariable: token ${token} read before registerVariable`,
 });
 
-export class PanelHost {
+export class GaugeHost {
     // gauge: a ModuleFile. Writes the service table into its ImportTable.
-    // pictures: false for a panel whose picture nobody sees: it keeps every
-    // state and flag a drawing panel keeps, and puts no pixel down.
+    // pictures: false for a host whose picture nobody sees: it keeps every
+    // state and flag a drawing host keeps, and puts no pixel down.
     constructor(gauge, { rasteriser = metricsOnlyRasteriser, pictures = true } = {}) {
         this.gauge = gauge;
         this.rasteriser = rasteriser;
@@ -141,7 +141,7 @@ export class PanelHost {
         if (error !== null) throw error;
     }
 
-    // The one place the panel hears of the gauge's misbehaviour: a
+    // The one place the host hears of the gauge's misbehaviour: a
     // Misbehaviour and the token it concerns, kept in complaints.
     misbehaved(describe, token) { this.complaints.push(describe(token)); }
 
@@ -279,8 +279,8 @@ export class PanelHost {
     clearFlag(element, flag) { this.gauge.setU32(element + Element.imageFlags, this.imageFlags(element) & ~flag); }
     setFlag(element, flag) { this.gauge.setU32(element + Element.imageFlags, this.imageFlags(element) | flag); }
 
-    // The panel's own part of the gauge's state, between two calls into the
-    // gauge: with the module's memory, all a later panel needs to go on from
+    // The host's own part of the gauge's state, between two calls into the
+    // gauge: with the module's memory, all a later host needs to go on from
     // here as this one would. Pictures are not kept; repaint() draws them.
     saveState() {
         return {
@@ -302,7 +302,7 @@ export class PanelHost {
         };
     }
 
-    // Takes up a state saveState gave, of a panel over the same module in the
+    // Takes up a state saveState gave, of a host over the same module in the
     // same memory layout; the module's memory is restored by the caller.
     loadState(saved) {
         const g = this.gauge;
@@ -408,7 +408,7 @@ export class PanelHost {
         return 0;
     }
 
-    // --- the panel's own work ---
+    // --- the host's own work ---
 
     installTree(rootElement) {
         const g = this.gauge;
