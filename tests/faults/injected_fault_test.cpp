@@ -60,10 +60,11 @@ void makeTree(const std::string& folder, const Tree& tree) {
     }
 }
 
+bool isLockFile(const std::string& path) { return fs::path(path).filename().string().rfind(".oxr-lock-", 0) == 0; }
+
 // A temporary file or folder, or a lock file, of the tools.
 bool isTemporary(const std::string& path) {
-    const std::string name = fs::path(path).filename().string();
-    return name.rfind(".tmp-", 0) == 0 || name.rfind(".oxr-lock-", 0) == 0;
+    return fs::path(path).filename().string().rfind(".tmp-", 0) == 0 || isLockFile(path);
 }
 
 // Equal trees, or which entries differ and how, without the bytes.
@@ -115,10 +116,11 @@ struct Scenario {
 };
 
 enum class Outcome {
-    fails,           // exit 1, one line naming `reason`
-    succeeds,        // the failure worked around: all written as without it
-    failsOrIgnored,  // a failed sync of a folder after a rename may be passed over
-    either,          // cleanup that failed, or a failure with no single right answer
+    fails,              // exit 1, one line naming `reason`
+    succeeds,           // the failure worked around: all written as without it
+    failsOrIgnored,     // a failed sync of a folder after a rename may be passed over
+    failsOrTakenAgain,  // a refused lock file may be taken by a later try
+    either,             // cleanup that failed, or a failure with no single right answer
 };
 
 struct Fault {
@@ -137,7 +139,10 @@ const Fault kFaults[] = {
     {Call::renameat2, "EIO", Outcome::fails, "Input/output error"},
     // A file system without locks: written as before there were locks.
     {Call::flock, "ENOLCK", Outcome::succeeds, ""},
-    {Call::flock, "EWOULDBLOCK", Outcome::fails, "is writing it"},
+    // Held: refused; but a lock file that names no live holder is tried again a
+    // moment later, since the sweep of a run in the same folder holds a stale one
+    // while it removes it. The lock on the output itself is never tried again.
+    {Call::flock, "EWOULDBLOCK", Outcome::failsOrTakenAgain, "is writing it"},
     {Call::write, "short", Outcome::succeeds, ""},
     {Call::write, "ENOSPC", Outcome::fails, "No space left on device"},
     {Call::write, "EIO", Outcome::fails, "Input/output error"},
@@ -216,6 +221,12 @@ TEST_P(InjectedFault, EveryCallThatFailsLeavesTheOldFilesOrTheNew) {
                     struct stat status {};
                     EXPECT_TRUE(stat(failedOn.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
                         << "a failed sync of a file passed over: " << failedOn;
+                }
+                if (f.outcome == Outcome::failsOrTakenAgain) {
+                    EXPECT_TRUE(isLockFile(failedOn))
+                        << "a lock refused on the output itself passed over: " << failedOn;
+                    EXPECT_GT(record.count(f.call), counts[static_cast<int>(f.call)])
+                        << "a refused lock on " << failedOn << " passed over, not taken again";
                 }
                 EXPECT_TRUE(test::sameText(faulted.out, clean.out));
                 EXPECT_TRUE(test::sameText(faulted.err, clean.err));
