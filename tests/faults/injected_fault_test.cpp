@@ -216,7 +216,8 @@ TEST_P(InjectedFault, EveryCallThatFailsLeavesTheOldFilesOrTheNew) {
             makeTree(out, s.before);
             RecordFile record(scratch.file("record"));
             const RunResult faulted = runTool(scratch, s, record, fault);
-            ASSERT_TRUE(record.injected()) << "the run made fewer calls than without the fault";
+            ASSERT_TRUE(record.injected())
+                << "the run made fewer calls than without the fault (exit " << faulted.exitCode << "): " << faulted.err;
             const std::string failedOn = record.injectedPath();
             const Tree now = treeOf(out);
 
