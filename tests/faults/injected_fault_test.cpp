@@ -3,7 +3,8 @@
 // in one line, leaves the old files as they were (or, where a run replaces
 // its outputs one by one, says which it replaced) and leaves no temporary
 // behind; a failure the tools work around (a short write, renameat2
-// unknown to the file system, no locks) changes nothing in what they write.
+// unknown to the file system, no locks, a lock file held for a moment)
+// changes nothing in what they write.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
