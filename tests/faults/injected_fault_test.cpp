@@ -3,7 +3,8 @@
 // in one line, leaves the old files as they were (or, where a run replaces
 // its outputs one by one, says which it replaced) and leaves no temporary
 // behind; a failure the tools work around (a short write, renameat2
-// unknown to the file system, no locks) changes nothing in what they write.
+// unknown to the file system, no locks, a lock file held for a moment)
+// changes nothing in what they write.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -60,10 +61,27 @@ void makeTree(const std::string& folder, const Tree& tree) {
     }
 }
 
+bool isLockFile(const std::string& path) { return fs::path(path).filename().string().rfind(".oxr-lock-", 0) == 0; }
+
 // A temporary file or folder, or a lock file, of the tools.
 bool isTemporary(const std::string& path) {
-    const std::string name = fs::path(path).filename().string();
-    return name.rfind(".tmp-", 0) == 0 || name.rfind(".oxr-lock-", 0) == 0;
+    return fs::path(path).filename().string().rfind(".tmp-", 0) == 0 || isLockFile(path);
+}
+
+Tree withoutTemporaries(const Tree& tree) {
+    Tree kept;
+    for (const auto& entry : tree)
+        if (!isTemporary(entry.first)) kept.insert(entry);
+    return kept;
+}
+
+// `text` without its first line when that is the sweep's notice of what a
+// killed run left (told before a run writes, whether it then fails or not).
+std::string withoutSweepLine(const std::string& text) {
+    const size_t end = text.find('\n');
+    if (end == std::string::npos || text.substr(0, end).find(" left by a killed run ") == std::string::npos)
+        return text;
+    return text.substr(end + 1);
 }
 
 // Equal trees, or which entries differ and how, without the bytes.
@@ -115,10 +133,11 @@ struct Scenario {
 };
 
 enum class Outcome {
-    fails,           // exit 1, one line naming `reason`
-    succeeds,        // the failure worked around: all written as without it
-    failsOrIgnored,  // a failed sync of a folder after a rename may be passed over
-    either,          // cleanup that failed, or a failure with no single right answer
+    fails,              // exit 1, one line naming `reason`
+    succeeds,           // the failure worked around: all written as without it
+    failsOrIgnored,     // a failed sync of a folder after a rename may be passed over
+    failsOrTakenAgain,  // a refused lock file may be taken by a later try
+    either,             // cleanup that failed, or a failure with no single right answer
 };
 
 struct Fault {
@@ -137,7 +156,10 @@ const Fault kFaults[] = {
     {Call::renameat2, "EIO", Outcome::fails, "Input/output error"},
     // A file system without locks: written as before there were locks.
     {Call::flock, "ENOLCK", Outcome::succeeds, ""},
-    {Call::flock, "EWOULDBLOCK", Outcome::fails, "is writing it"},
+    // Held: refused; but a lock file that names no live holder is tried again a
+    // moment later, since the sweep of a run in the same folder holds a stale one
+    // while it removes it. The lock on the output itself is never tried again.
+    {Call::flock, "EWOULDBLOCK", Outcome::failsOrTakenAgain, "is writing it"},
     {Call::write, "short", Outcome::succeeds, ""},
     {Call::write, "ENOSPC", Outcome::fails, "No space left on device"},
     {Call::write, "EIO", Outcome::fails, "Input/output error"},
@@ -180,6 +202,7 @@ TEST_P(InjectedFault, EveryCallThatFailsLeavesTheOldFilesOrTheNew) {
     const RunResult clean = runTool(scratch, s, reference, "");
     ASSERT_EQ(clean.exitCode, 0) << clean.err;
     const Tree after = treeOf(out);
+    const Tree old = withoutTemporaries(s.before);
     ASSERT_FALSE(sameTree(after, s.before));
     uint32_t counts[kCalls];
     for (int c = 0; c < kCalls; ++c) counts[c] = reference.count(static_cast<Call>(c));
@@ -194,7 +217,8 @@ TEST_P(InjectedFault, EveryCallThatFailsLeavesTheOldFilesOrTheNew) {
             makeTree(out, s.before);
             RecordFile record(scratch.file("record"));
             const RunResult faulted = runTool(scratch, s, record, fault);
-            ASSERT_TRUE(record.injected()) << "the run made fewer calls than without the fault";
+            ASSERT_TRUE(record.injected())
+                << "the run made fewer calls than without the fault (exit " << faulted.exitCode << "): " << faulted.err;
             const std::string failedOn = record.injectedPath();
             const Tree now = treeOf(out);
 
@@ -206,9 +230,13 @@ TEST_P(InjectedFault, EveryCallThatFailsLeavesTheOldFilesOrTheNew) {
                         << name << " left (the failed call was on " << failedOn << ")";
                 }
             }
-            Tree kept;
-            for (const auto& entry : now)
-                if (!isTemporary(entry.first)) kept.insert(entry);
+            const Tree kept = withoutTemporaries(now);
+            // A stale lock file of the fixture's that the sweep, the first to
+            // lock or remove anything, found held or could not remove: left to
+            // this run, which takes it over, and untold.
+            const bool sweptPastStaleLock = (f.call == Call::flock || f.call == Call::unlink) && at == 1 &&
+                                            isLockFile(failedOn) &&
+                                            s.before.count(fs::relative(failedOn, out).string()) != 0;
 
             if (faulted.exitCode == 0) {
                 EXPECT_TRUE(f.outcome != Outcome::fails) << "the failure passed over: " << faulted.err;
@@ -217,36 +245,43 @@ TEST_P(InjectedFault, EveryCallThatFailsLeavesTheOldFilesOrTheNew) {
                     EXPECT_TRUE(stat(failedOn.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
                         << "a failed sync of a file passed over: " << failedOn;
                 }
+                if (f.outcome == Outcome::failsOrTakenAgain) {
+                    EXPECT_TRUE(isLockFile(failedOn))
+                        << "a lock refused on the output itself passed over: " << failedOn;
+                    EXPECT_TRUE(record.count(f.call) > counts[static_cast<int>(f.call)] || sweptPastStaleLock)
+                        << "a refused lock on " << failedOn << " passed over, not taken again";
+                }
                 EXPECT_TRUE(test::sameText(faulted.out, clean.out));
-                EXPECT_TRUE(test::sameText(faulted.err, clean.err));
+                EXPECT_TRUE(test::sameText(faulted.err, sweptPastStaleLock ? withoutSweepLine(clean.err) : clean.err));
                 EXPECT_TRUE(sameTree(kept, after)) << "as without the fault";
                 continue;
             }
             EXPECT_TRUE(f.outcome != Outcome::succeeds) << faulted.err;
             EXPECT_EQ(faulted.exitCode, 1);
-            // One line, the program's name first, the reason in it.
+            // One line, the program's name first, the reason in it; after the sweep's, if it swept.
+            const std::string told = withoutSweepLine(faulted.err);
             const std::string prefix = std::string(s.program) + ": ";
-            EXPECT_EQ(faulted.err.rfind(prefix, 0), 0u) << faulted.err;
-            EXPECT_EQ(faulted.err.find('\n'), faulted.err.size() - 1) << faulted.err;
-            EXPECT_NE(faulted.err.find(f.reason), std::string::npos) << faulted.err;
-            const bool toldSomeReplaced = faulted.err.find("; replaced ") != std::string::npos ||
-                                          faulted.err.find(" frames in place)") != std::string::npos ||
-                                          faulted.err.find("cannot remove the earlier frame") != std::string::npos;
+            EXPECT_EQ(told.rfind(prefix, 0), 0u) << faulted.err;
+            EXPECT_EQ(told.find('\n'), told.size() - 1) << faulted.err;
+            EXPECT_NE(told.find(f.reason), std::string::npos) << faulted.err;
+            const bool toldSomeReplaced = told.find("; replaced ") != std::string::npos ||
+                                          told.find(" frames in place)") != std::string::npos ||
+                                          told.find("cannot remove the earlier frame") != std::string::npos;
             if (!toldSomeReplaced) {
-                EXPECT_TRUE(sameTree(kept, s.before)) << "as before the run: " << faulted.err;
+                EXPECT_TRUE(sameTree(kept, old)) << "as before the run: " << faulted.err;
                 continue;
             }
             // Replaced one by one: each file the old one or the new, as the message tells.
             EXPECT_TRUE(s.replacesOneByOne) << faulted.err;
             for (const auto& [name, bytes] : kept) {
-                const auto old = s.before.find(name), made = after.find(name);
-                EXPECT_TRUE((old != s.before.end() && old->second == bytes) ||
+                const auto was = old.find(name), made = after.find(name);
+                EXPECT_TRUE((was != old.end() && was->second == bytes) ||
                             (made != after.end() && made->second == bytes))
                     << name << " is neither the old nor the new";
             }
             for (const auto& [name, bytes] : after) {
                 if (!kept.count(name)) {
-                    EXPECT_TRUE(s.before.count(name) == 0) << name << " lost";
+                    EXPECT_TRUE(old.count(name) == 0) << name << " lost";
                 }
             }
         }
@@ -261,8 +296,16 @@ const Tree kOldOutputs = {{"l.csv", "old log"},
                           {"fr/frame_0000.png", "old frame 0"},
                           {"fr/frame_0007.png", "old frame 7, which no new frame replaces"}};
 
+Tree withStaleLock(Tree tree, const std::string& name) {
+    tree[name] = "999999999\n";
+    return tree;
+}
+
 const Scenario kScenarios[] = {
     {"log", "gaugehost", kModule + "--log %O/l.csv", kOldOutputs, false},
+    // A lock file that a killed run left (no process has an id that large):
+    // removed by the sweep, or taken over by the run when the sweep cannot.
+    {"stale_lock", "gaugehost", kModule + "--log %O/l.csv", withStaleLock(kOldOutputs, ".oxr-lock-l.csv"), false},
     {"png", "gaugehost", kModule + "--png %O/x.png", kOldOutputs, false},
     {"sheet", "gaugehost", kModule + "--sheet %O/s.png --every 1", kOldOutputs, false},
     // Into a folder there already: each frame renamed on its own, the earlier ones past the last removed.
