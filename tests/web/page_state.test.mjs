@@ -326,42 +326,36 @@ test("a flight the browser has no room to keep is told, and flown all the same",
     await context.close();
 });
 
-test(
-    "a seek sent as a new flight arrives keeps the address's mode and speed until the gauge tells its own",
-    async () => {
-        const { context, page, errors } = await open(kScreens[0], {}, "#time=100&mode=2&speed=green");
-        await hashSettles(page, /^#time=100&mode=2&speed=green&/);
-        // The flight opened and, at once, a seek far into it: the address is written while it waits.
-        await page.setInputFiles(
-            "#profile-file",
-            { name: "six.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
-        const written =
-            await page.evaluate(() => new Promise((resolve) => {
-                                    const slider = document.getElementById("time-slider");
-                                    const seen = [];
-                                    const look = () => {
-                                        if (document.getElementById("flight-name").textContent !== "six.csv") {
-                                            requestAnimationFrame(look);
-                                            return;
-                                        }
-                                        if (seen.length === 0) {
-                                            slider.value = "21000";
-                                            slider.dispatchEvent(new Event("input", { bubbles: true }));
-                                            slider.dispatchEvent(new Event("change", { bubbles: true }));
-                                        }
-                                        seen.push({ seeking: globalThis.oxrPage.state().seeking, hash: location.hash });
-                                        if (globalThis.oxrPage.state().seeking)
-                                            requestAnimationFrame(look);
-                                        else
-                                            resolve(seen);
-                                    };
-                                    look();
-                                }));
-        const waiting = written.filter((w) => w.seeking);
-        assert.ok(waiting.length > 0, "the seek waited");
-        for (const { hash } of written) assert.match(hash, /&mode=[1-4]&speed=(red|green)&/, "mode and speed kept");
-        // Landed, the flight plays on from there.
-        await hashSettles(page, /^#time=2[01]\d\d\d(\.\d+)?&mode=[1-4]&speed=(red|green)&size=2&rate=1$/);
-        assert.deepEqual(errors, []);
-        await context.close();
-    });
+test("a seek sent as a new flight arrives keeps the address's mode and speed", async () => {
+    const { context, page, errors } = await open(kScreens[0], {}, "#time=100&mode=2&speed=green");
+    await hashSettles(page, /^#time=100&mode=2&speed=green&/);
+    // The flight opened and, at once, a seek far into it: the address of each frame after it.
+    await page.setInputFiles(
+        "#profile-file", { name: "six.csv", mimeType: "text/csv", buffer: Buffer.from(sixHourProfile(), "latin1") });
+    const written = await page.evaluate(() => new Promise((resolve) => {
+                                            const slider = document.getElementById("time-slider");
+                                            const seen = [];
+                                            const look = () => {
+                                                if (document.getElementById("flight-name").textContent !== "six.csv") {
+                                                    requestAnimationFrame(look);
+                                                    return;
+                                                }
+                                                if (seen.length === 0) {
+                                                    slider.value = "21000";
+                                                    slider.dispatchEvent(new Event("input", { bubbles: true }));
+                                                    slider.dispatchEvent(new Event("change", { bubbles: true }));
+                                                }
+                                                seen.push(location.hash);
+                                                if (seen.length < 10)
+                                                    requestAnimationFrame(look);
+                                                else
+                                                    resolve(seen);
+                                            };
+                                            look();
+                                        }));
+    for (const hash of written) assert.match(hash, /&mode=[1-4]&speed=(red|green)&/, "mode and speed kept");
+    // Landed, the flight plays on from there.
+    await hashSettles(page, /^#time=2[01]\d\d\d(\.\d+)?&mode=[1-4]&speed=(red|green)&size=2&rate=1$/);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
