@@ -123,11 +123,24 @@ std::string columnNameFault(std::string_view name, bool last) {
            std::string(kKnownColumns);
 }
 
-// Why a header that does not start with time is none: another file's text,
-// fields split by something other than commas, quotes, or capitals.
+// UTF-16 text: its byte-order mark, or ASCII's zero in every other byte
+// (little- or big-endian) and in none of the others.
+bool isUtf16(std::string_view line) {
+    if (line.substr(0, 2) == "\xFF\xFE" || line.substr(0, 2) == "\xFE\xFF") return true;
+    for (size_t zeros = 0; zeros < 2; ++zeros) {
+        bool alternates = line.size() >= 2;
+        for (size_t i = 0; i < line.size() && alternates; ++i) alternates = (line[i] == '\0') == (i % 2 == zeros);
+        if (alternates) return true;
+    }
+    return false;
+}
+
+// Why a header that does not start with time is none: another file's text
+// (UTF-16, or no text at all), fields split by something other than commas,
+// quotes, or capitals.
 std::string headerStartFault(std::string_view line, std::string_view first) {
-    if (line.find('\0') != std::string_view::npos || line.substr(0, 2) == "\xFF\xFE" || line.substr(0, 2) == "\xFE\xFF")
-        return "the file is UTF-16: save it as UTF-8 or ANSI";
+    if (isUtf16(line)) return "the file is UTF-16: save it as UTF-8 or ANSI";
+    if (line.find('\0') != std::string_view::npos) return "not a text file (a zero byte), a profile is CSV text";
     if (line.find(',') == std::string_view::npos) {
         if (line.find(';') != std::string_view::npos)
             return "fields are separated by commas, not semicolons: " + tools::quoted(line);
