@@ -122,6 +122,8 @@ TEST(CommandLine, MessagesSayWhatToDo) {
         {"frames on a sheet, one past",
          "printf 'time\\n0\\n86400\\n' > p.csv && $GH $M --profile p.csv --rate 0.1 --every 21.09375 --sheet s.png", 1,
          "--sheet: 4097 frames at --every 21.09375, more than the limit of 4096 on a sheet"},
+        {"updates, one past", "printf 'time\\n0\\n20000\\n' > p.csv && $GH $M --profile p.csv --rate 500", 1,
+         "p.csv:3: the flight takes 10000001 updates at 500 per second, more than the limit of 10000000"},
         {"a module not beside a copied gaugehost", "cp \"$GH\" ./gh && ./gh", 1,
          "cannot load module %D/OXR.Frugalyzer.so: No such file or directory (looked for beside gaugehost; name the "
          "module with --module FILE)"},
