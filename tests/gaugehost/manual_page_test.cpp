@@ -70,17 +70,24 @@ TEST(ManualPage, FormatsWithoutWarningsAndCompletes) {
     };
     const Case cases[] = {
         {"gaugehost --ra", "1", "--rate"},
-        {"gaugehost --pr", "1", "--profile --print-profile"},
-        {"gaugehost --frames f", "2", "fr"},  // a folder's name, not the file's beside it
-        {"gaugehost --rate 1", "2", ""},      // a number: nothing to offer
+        {"gaugehost --pr", "1", "--profile|--print-profile"},
+        {"gaugehost --frames f", "2", "fr"},               // a folder's name, not the file's beside it
+        {"gaugehost --rate 1", "2", ""},                   // a number: nothing to offer
+        {"gaugehost --profile my", "2", "my flight.csv"},  // a blank in the name: one word
+        {"gaugehost --profile = fi", "3", "file.csv"},     // --profile=fi
+        {"gaugehost --frames =", "2", "fr"},               // --frames=
+        {"gaugehost --rate = 1", "3", ""},
     };
     std::filesystem::create_directory(dir.file("fr"));
     dir.write("file.csv", "");
+    dir.write("my flight.csv", "");
     for (const Case& c : cases) {
-        const auto run = runBash(dir, "source '" + kGenerated + "/gaugehost.bash'; COMP_WORDS=(" + c.words +
-                                          "); COMP_CWORD=" + c.cursor + "; _gaugehost; echo \"${COMPREPLY[*]}\"");
+        const auto run =
+            runBash(dir, "source '" + kGenerated + "/gaugehost.bash'; COMP_WORDS=(" + c.words +
+                             "); COMP_CWORD=" + c.cursor + "; _gaugehost; IFS='|'; echo \"${COMPREPLY[*]}\"");
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, c.expected + "\n") << c.words;
+        EXPECT_EQ(run.err, "") << c.words;
     }
 }
 
