@@ -12,6 +12,7 @@
 
 #include "gaugehost/help_text.h"
 #include "gaugehost/option_table.h"
+#include "support/short_diff.h"
 #include "test_support.h"
 
 namespace oxr::gaugehost {
@@ -45,8 +46,8 @@ std::string roffName(std::string_view name) {
 TEST(ManualPage, HelpManualAndCompletionNameTheSameOptions) {
     const std::string help = usageText(), page = manualPage(), completion = bashCompletion();
     // The build's files are the table's own text.
-    EXPECT_EQ(test::readText(kGenerated + "/gaugehost.1"), page);
-    EXPECT_EQ(test::readText(kGenerated + "/gaugehost.bash"), completion);
+    EXPECT_TRUE(test::sameText(test::readText(kGenerated + "/gaugehost.1"), page));
+    EXPECT_TRUE(test::sameText(test::readText(kGenerated + "/gaugehost.bash"), completion));
     for (const OptionEntry& option : optionTable()) {
         const std::string name(option.name);
         EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;
@@ -98,7 +99,7 @@ TEST(ManualPage, InstalledWithTheTool) {
     for (const char* file :
          {"usr/bin/gaugehost", "usr/share/man/man1/gaugehost.1", "usr/share/bash-completion/completions/gaugehost"})
         EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(file))) << file;
-    EXPECT_EQ(test::readText(dir.file("usr/share/man/man1/gaugehost.1")), manualPage());
+    EXPECT_TRUE(test::sameText(test::readText(dir.file("usr/share/man/man1/gaugehost.1")), manualPage()));
 }
 
 // The fenced session after the marker in docs/gaugehost.md: each "$ " line
@@ -124,7 +125,7 @@ TEST(CommandLine, TheDocsSessionRunsAsWritten) {
         const auto run = runBash(dir, "set -o pipefail; PATH='" + folder + "':$PATH; " + command);
         EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
         EXPECT_EQ(run.err, "") << command;
-        EXPECT_EQ(run.out, output) << command;
+        EXPECT_TRUE(test::sameText(run.out, output)) << command;
     }
     EXPECT_NE(commands.front().first.find("| gaugehost --profile - --log - "), std::string::npos);
 }
