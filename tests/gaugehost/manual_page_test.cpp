@@ -12,6 +12,7 @@
 
 #include "gaugehost/help_text.h"
 #include "gaugehost/option_table.h"
+#include "gaugehost/update_report.h"
 #include "support/short_diff.h"
 #include "test_support.h"
 
@@ -128,6 +129,20 @@ TEST(CommandLine, TheDocsSessionRunsAsWritten) {
         EXPECT_TRUE(test::sameText(run.out, output)) << command;
     }
     EXPECT_NE(commands.front().first.find("| gaugehost --profile - --log - "), std::string::npos);
+}
+
+// The docs' table of the log names each column of the header, in its order.
+TEST(ManualPage, TheDocsDescribeEveryLogColumn) {
+    const std::string docs = test::readText(OXR_DOCS_DIR "/gaugehost.md");
+    const size_t section = docs.find("\n## The log\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::string log = docs.substr(section, docs.find("\n## ", section + 1) - section);
+    std::string header(kLogHeader), tabled;
+    header.pop_back();  // its newline
+    for (size_t at = log.find("\n| `"); at != std::string::npos; at = log.find("\n| `", at + 1))
+        tabled += (tabled.empty() ? "" : ",") + log.substr(at + 4, log.find('`', at + 4) - at - 4);
+    EXPECT_EQ(tabled, header);
+    EXPECT_NE(log.find("`" + header + "`"), std::string::npos);
 }
 
 }  // namespace
