@@ -127,6 +127,8 @@ TEST(CommandLine, MessagesSayWhatToDo) {
         {"a module not beside a copied gaugehost", "cp \"$GH\" ./gh && ./gh", 1,
          "cannot load module %D/OXR.Frugalyzer.so: No such file or directory (looked for beside gaugehost; name the "
          "module with --module FILE)"},
+        {"standard output as the log's file", "$GH $M --log /dev/stdout > o.csv", 2,
+         "--log /dev/stdout: the same file as standard output; --log - writes the log there"},
         {"standard input as the log's file", "printf 'time\\n0\\n' > p.csv && $GH $M --profile - --log p.csv < p.csv",
          2, "--log p.csv: the same file as --profile /dev/stdin"},
     };

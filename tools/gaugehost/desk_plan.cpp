@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "builtin_profile.h"
 #include "common/message_text.h"
+#include "common/output_paths.h"
 #include "common/tool_error.h"
 #include "contact_sheet.h"
 #include "decimal_number.h"
@@ -34,7 +36,14 @@ void checkNames(const Options& options, DeskPlan& plan) {
     // Standard input compared as the file it is, so that no output replaces it.
     if (!options.profilePath.empty())
         inputs.push_back({"--profile", options.profilePath == kStandardStream ? "/dev/stdin" : options.profilePath});
-    if (!options.logPath.empty() && !plan.logToStandardOutput) plan.outputs.push_back({"--log", options.logPath});
+    if (!options.logPath.empty() && !plan.logToStandardOutput) {
+        // Said with the way to write the log there.
+        const char* stream = tools::standardStreamNamedBy(options.logPath);
+        if (stream != nullptr && std::string_view(stream) == "standard output")
+            throw tools::UsageError("--log " + tools::pathText(options.logPath) +
+                                    ": the same file as standard output; --log - writes the log there");
+        plan.outputs.push_back({"--log", options.logPath});
+    }
     if (!options.pngPath.empty()) plan.outputs.push_back({"--png", options.pngPath});
     if (!options.sheetPath.empty()) plan.outputs.push_back({"--sheet", options.sheetPath});
     tools::checkOutputs(plan.outputs, inputs);
