@@ -173,11 +173,12 @@ TEST(CommandLine, HelpListsRangesColumnsExitCodesAndTheDocs) {
           "Profile columns: time, engines, flow1 to flow4", "(see --help-profile)", "Exit status:\n  0  ",
           "\n  1  bad input", "\n  2  a bad command line", "--rate=18; -- ends the options"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
-    for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
-        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
     EXPECT_EQ(help.substr(help.size() - std::string("docs/gaugehost.md\n").size()), "docs/gaugehost.md\n");
     const ShellRun profile = runShell(dir, "$GH --help-profile");
     EXPECT_EQ(profile.exitCode, 0);
+    for (const std::string& text : {help, profile.out})
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 79u) << text.substr(start, end - start);
     EXPECT_NE(profile.out.find("flow1 to flow4   each engine's fuel flow, gallons per hour"), std::string::npos);
 }
 

@@ -94,8 +94,9 @@ std::string usageText() {
 }
 
 std::string profileHelpText() {
-    std::string text;
-    for (const std::string_view rule : kProfileRules) text += std::string(rule) + "\n";
+    std::string rules;
+    for (const std::string_view rule : kProfileRules) rules += (rules.empty() ? "" : " ") + std::string(rule);
+    std::string text = wrapped("", rules, 0);
     text += "\nColumns (time first, then any of the others, each once):\n";
     for (const ColumnEntry& column : profileColumnTable())
         text += "  " + padded(std::string(column.name), 16) + " " + std::string(column.meaning) + "\n";
