@@ -86,6 +86,7 @@ TEST(CommandLine, MessagesSayWhatToDo) {
         {"a slip in an option", "$GH --rat 18", 2, "unknown option --rat (did you mean --rate?)"},
         {"the start of an option", "$GH --sh s.png", 2, "unknown option --sh (did you mean --sheet?)"},
         {"nothing near", "$GH --frobnicate", 2, "unknown option --frobnicate (see --help)"},
+        {"capitals in an option", "$GH --RATE 18", 2, "unknown option --RATE (did you mean --rate?)"},
         {"a bare profile", "$GH flight.csv", 2,
          "flight.csv: not an option (options start with --); a profile is given with --profile"},
         {"a bare module", "$GH m.so", 2,

@@ -114,9 +114,13 @@ std::string pathOf(const std::string& option, const std::string& value) {
 
 }  // namespace
 
-std::string nearestOption(const std::string& written) {
+std::string nearestOption(const std::string& typed) {
     // The start of one option written alone ("--sh") first, then the option
-    // a slip or two away ("--rat", "--rtae").
+    // a slip or two away ("--rat", "--rtae"); options are lower case, so
+    // "--RATE" is near "--rate" too.
+    std::string written = typed;
+    std::transform(written.begin(), written.end(), written.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     std::vector<std::string_view> names;
     std::string_view started;
     int starts = 0;
