@@ -125,10 +125,11 @@ TEST(CommandLine, MessagesSayWhatToDo) {
          "--every 2.08 or more would fit"},
         {"frame files, one past",
          "printf 'time\\n0\\n1000\\n' > p.csv && $GH $M --profile p.csv --rate 20 --every 0.1 --frames fr", 1,
-         "--frames: 10001 frames at --every 0.1, more than the limit of 10000"},
+         "--frames: 10001 frames at --every 0.1, more than the limit of 10000; --every 0.101 or more would fit"},
         {"frames on a sheet, one past",
          "printf 'time\\n0\\n86400\\n' > p.csv && $GH $M --profile p.csv --rate 0.1 --every 21.09375 --sheet s.png", 1,
-         "--sheet: 4097 frames at --every 21.09375, more than the limit of 4096 on a sheet"},
+         "--sheet: 4097 frames at --every 21.09375, more than the limit of 4096 on a sheet; --every 21.1 or more would "
+         "fit"},
         {"updates, one past", "printf 'time\\n0\\n20000\\n' > p.csv && $GH $M --profile p.csv --rate 500", 1,
          "p.csv:3: the flight takes 10000001 updates at 500 per second, more than the limit of 10000000"},
         {"a module not beside a copied gaugehost", "cp \"$GH\" ./gh && ./gh", 1,
@@ -262,6 +263,20 @@ TEST(CommandLine, FrameLimitsAreExact) {
     sheet.every = 21.09375;
     sheet.sheetPath = dir.file("s.png");
     EXPECT_EQ(planDesk(sheet).frames, 4096);
+    // The --every a count's message names fits, and the value one step
+    // below it in its three digits does not.
+    dir.write("over.csv", "time\n0\n1000\n");
+    frames.profilePath = dir.file("over.csv");
+    frames.every = 0.101;
+    EXPECT_LE(planDesk(frames).frames, 10'000);
+    frames.every = 0.100;
+    EXPECT_THROW(planDesk(frames), tools::ToolError);
+    dir.write("day.csv", "time\n0\n86400\n");
+    sheet.profilePath = dir.file("day.csv");
+    sheet.every = 21.1;
+    EXPECT_LE(planDesk(sheet).frames, 4096);
+    sheet.every = 21.0;
+    EXPECT_THROW(planDesk(sheet), tools::ToolError);
     // The sheet at the pixel limit's --every is drawn.
     const ShellRun fits = runShell(dir, "$GH $M --every 2.08 --sheet s.png --scale 4 --log l.csv");
     EXPECT_EQ(fits.exitCode, 0) << fits.err;
