@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bezel_test_support.h"
+#include "support/short_diff.h"
 
 namespace oxr::bezelgen {
 namespace {
@@ -244,7 +245,7 @@ TEST(BezelPalette, UsesItsOwn252DistinctEntriesWithBlackOnceAndWhite) {
 TEST(BezelPicture, DrawingTwiceGivesTheSameBytes) {
     BezelPicture again{};
     drawBezel(again);
-    EXPECT_EQ(again.pixels, test::picture().pixels);
+    EXPECT_TRUE(test::sameBytes(again.pixels, test::picture().pixels));
     EXPECT_EQ(again.palette, test::picture().palette);
 }
 

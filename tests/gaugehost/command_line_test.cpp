@@ -86,6 +86,7 @@ TEST(CommandLine, MessagesSayWhatToDo) {
         {"a slip in an option", "$GH --rat 18", 2, "unknown option --rat (did you mean --rate?)"},
         {"the start of an option", "$GH --sh s.png", 2, "unknown option --sh (did you mean --sheet?)"},
         {"nothing near", "$GH --frobnicate", 2, "unknown option --frobnicate (see --help)"},
+        {"capitals in an option", "$GH --RATE 18", 2, "unknown option --RATE (did you mean --rate?)"},
         {"a bare profile", "$GH flight.csv", 2,
          "flight.csv: not an option (options start with --); a profile is given with --profile"},
         {"a bare module", "$GH m.so", 2,
@@ -94,6 +95,12 @@ TEST(CommandLine, MessagesSayWhatToDo) {
         {"--opt=value read as --opt value", "$GH --rate=fast", 2, "--rate: not a number: \"fast\""},
         {"an empty =value", "$GH --every=", 2, "--every: an empty value"},
         {"a value for a flag", "$GH --version=2", 2, "--version takes no value"},
+        {"- for the PNG", "$GH $M --png -", 2,
+         "--png -: only --log writes to standard output; name a file (./- for one named -)"},
+        {"- for the frames", "$GH $M --frames=-", 2,
+         "--frames -: only --log writes to standard output; name a folder (./- for one named -)"},
+        {"- for the bitmap", "$GH --bitmap - < /dev/null", 2,
+         "--bitmap -: only --profile reads standard input; name a file (./- for one named -)"},
         {"semicolons", "printf 'time;speed\\n0;1\\n' > p.csv && " + stdinProfile, 1,
          "standard input:1: fields are separated by commas, not semicolons: \"time;speed\""},
         {"tabs", "printf 'time\\tspeed\\n0\\t1\\n' > p.csv && " + stdinProfile, 1,
@@ -118,13 +125,18 @@ TEST(CommandLine, MessagesSayWhatToDo) {
          "--every 2.08 or more would fit"},
         {"frame files, one past",
          "printf 'time\\n0\\n1000\\n' > p.csv && $GH $M --profile p.csv --rate 20 --every 0.1 --frames fr", 1,
-         "--frames: 10001 frames at --every 0.1, more than the limit of 10000"},
+         "--frames: 10001 frames at --every 0.1, more than the limit of 10000; --every 0.101 or more would fit"},
         {"frames on a sheet, one past",
          "printf 'time\\n0\\n86400\\n' > p.csv && $GH $M --profile p.csv --rate 0.1 --every 21.09375 --sheet s.png", 1,
-         "--sheet: 4097 frames at --every 21.09375, more than the limit of 4096 on a sheet"},
+         "--sheet: 4097 frames at --every 21.09375, more than the limit of 4096 on a sheet; --every 21.1 or more would "
+         "fit"},
+        {"updates, one past", "printf 'time\\n0\\n20000\\n' > p.csv && $GH $M --profile p.csv --rate 500", 1,
+         "p.csv:3: the flight takes 10000001 updates at 500 per second, more than the limit of 10000000"},
         {"a module not beside a copied gaugehost", "cp \"$GH\" ./gh && ./gh", 1,
          "cannot load module %D/OXR.Frugalyzer.so: No such file or directory (looked for beside gaugehost; name the "
          "module with --module FILE)"},
+        {"standard output as the log's file", "$GH $M --log /dev/stdout > o.csv", 2,
+         "--log /dev/stdout: the same file as standard output; --log - writes the log there"},
         {"standard input as the log's file", "printf 'time\\n0\\n' > p.csv && $GH $M --profile - --log p.csv < p.csv",
          2, "--log p.csv: the same file as --profile /dev/stdin"},
     };
@@ -163,11 +175,12 @@ TEST(CommandLine, HelpListsRangesColumnsExitCodesAndTheDocs) {
           "Profile columns: time, engines, flow1 to flow4", "(see --help-profile)", "Exit status:\n  0  ",
           "\n  1  bad input", "\n  2  a bad command line", "--rate=18; -- ends the options"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
-    for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
-        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
     EXPECT_EQ(help.substr(help.size() - std::string("docs/gaugehost.md\n").size()), "docs/gaugehost.md\n");
     const ShellRun profile = runShell(dir, "$GH --help-profile");
     EXPECT_EQ(profile.exitCode, 0);
+    for (const std::string& text : {help, profile.out})
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 79u) << text.substr(start, end - start);
     EXPECT_NE(profile.out.find("flow1 to flow4   each engine's fuel flow, gallons per hour"), std::string::npos);
 }
 
@@ -250,6 +263,20 @@ TEST(CommandLine, FrameLimitsAreExact) {
     sheet.every = 21.09375;
     sheet.sheetPath = dir.file("s.png");
     EXPECT_EQ(planDesk(sheet).frames, 4096);
+    // The --every a count's message names fits, and the value one step
+    // below it in its three digits does not.
+    dir.write("over.csv", "time\n0\n1000\n");
+    frames.profilePath = dir.file("over.csv");
+    frames.every = 0.101;
+    EXPECT_LE(planDesk(frames).frames, 10'000);
+    frames.every = 0.100;
+    EXPECT_THROW(planDesk(frames), tools::ToolError);
+    dir.write("day.csv", "time\n0\n86400\n");
+    sheet.profilePath = dir.file("day.csv");
+    sheet.every = 21.1;
+    EXPECT_LE(planDesk(sheet).frames, 4096);
+    sheet.every = 21.0;
+    EXPECT_THROW(planDesk(sheet), tools::ToolError);
     // The sheet at the pixel limit's --every is drawn.
     const ShellRun fits = runShell(dir, "$GH $M --every 2.08 --sheet s.png --scale 4 --log l.csv");
     EXPECT_EQ(fits.exitCode, 0) << fits.err;

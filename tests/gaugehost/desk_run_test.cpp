@@ -4,12 +4,15 @@
 #include <filesystem>
 
 #include "gaugehost/rgba_image.h"
+#include "support/short_diff.h"
 #include "test_support.h"
 
 namespace oxr::gaugehost {
 namespace {
 
 using test::runGaugehost;
+using test::sameRecords;
+using test::sameText;
 using test::ScratchDirectory;
 
 const std::string kModule = " --module '" + test::kModulePath + "'";
@@ -31,14 +34,14 @@ TEST(DeskRun, LogHoldsTheReadoutOfEveryUpdate) {
         runGaugehost(dir, kModule + " --profile " + profile + " --rate 1 --click 5:right --log " + dir.file("log.csv"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(test::readText(dir.file("log.csv")),
-              "time,readout,colour,mode,total_flow,dark,clicks\n"
-              "0.000,\"21.0 GPH\",red,FuelFlow,21.0000,0,\n"
-              "1.000,\"0.18 GPM\",red,FuelPerMile,21.0000,0,left\n"
-              "2.000,\"  457 NM\",red,Range,21.0000,0,left\n"
-              "3.000,\"$2.26 PM\",red,CostPerMile,21.0000,0,left\n"
-              "4.000,\"$2.71 PM\",green,CostPerMile,21.0000,0,right\n"
-              "5.000,\"21.0 GPH\",red,FuelFlow,21.0000,0,right left\n");
+    EXPECT_TRUE(sameText(test::readText(dir.file("log.csv")),
+                         "time,readout,colour,mode,total_flow,dark,clicks\n"
+                         "0.000,\"21.0 GPH\",red,FuelFlow,21.0000,0,\n"
+                         "1.000,\"0.18 GPM\",red,FuelPerMile,21.0000,0,left\n"
+                         "2.000,\"  457 NM\",red,Range,21.0000,0,left\n"
+                         "3.000,\"$2.26 PM\",red,CostPerMile,21.0000,0,left\n"
+                         "4.000,\"$2.71 PM\",green,CostPerMile,21.0000,0,right\n"
+                         "5.000,\"21.0 GPH\",red,FuelFlow,21.0000,0,right left\n"));
 }
 
 TEST(DeskRun, LinesOnStdoutWithoutALog) {
@@ -46,9 +49,10 @@ TEST(DeskRun, LinesOnStdoutWithoutALog) {
     const std::string profile = dir.write("flight.csv", "time,flow1,elec_fail\n0,4,0\n0.5,5,1\n");
     const auto run = runGaugehost(dir, kModule + " --profile " + profile + " --rate 2");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "    0.000 s  \"4.00 GPH\"  red    FuelFlow         4.00 GPH total\n"
-              "    0.500 s  \"5.00 GPH\"  red    FuelFlow         5.00 GPH total  (not drawn: electrical failure)\n");
+    EXPECT_TRUE(sameText(
+        run.out,
+        "    0.000 s  \"4.00 GPH\"  red    FuelFlow         4.00 GPH total\n"
+        "    0.500 s  \"5.00 GPH\"  red    FuelFlow         5.00 GPH total  (not drawn: electrical failure)\n"));
 }
 
 TEST(DeskRun, TheLogSaysWhenTheReadoutIsDark) {
@@ -71,9 +75,9 @@ TEST(DeskRun, WritesFramesFinalFrameAndSheet) {
                               dir.file("final.png") + " --sheet " + dir.file("sheet.png") + " --scale 2");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");  // no progress bar: stderr is no terminal
-    EXPECT_EQ(dir.listing(),
-              "final.png\nflight.csv\nframes\nframes/frame_0000.png\nframes/frame_0001.png\n"
-              "frames/frame_0002.png\nframes/frame_0003.png\nsheet.png\n");
+    EXPECT_TRUE(sameText(dir.listing(),
+                         "final.png\nflight.csv\nframes\nframes/frame_0000.png\nframes/frame_0001.png\n"
+                         "frames/frame_0002.png\nframes/frame_0003.png\nsheet.png\n"));
     const RgbaImage final = readPng(dir.file("final.png"));
     EXPECT_EQ(final.width, 304);
     EXPECT_EQ(final.height, 118);
@@ -82,7 +86,7 @@ TEST(DeskRun, WritesFramesFinalFrameAndSheet) {
         for (int32_t x = 0; x < final.width; x += 2)
             ASSERT_TRUE(final.at(x, y) == final.at(x + 1, y + 1) && final.at(x + 1, y) == final.at(x, y + 1));
     // Frames at 0, 2 and 4 s, and the last update's at 5 s.
-    EXPECT_TRUE(readPng(dir.file("frames/frame_0003.png")).pixels == final.pixels);
+    EXPECT_TRUE(sameRecords(readPng(dir.file("frames/frame_0003.png")).pixels, final.pixels));
     EXPECT_GE(readPng(dir.file("sheet.png")).width, 2 * 304);
 }
 
@@ -145,7 +149,7 @@ TEST(DeskRun, BadInputIsOneLineAndWritesNothing) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
         EXPECT_EQ(run.err, "gaugehost: " + c.message + "\n");
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(dir.listing(), before) << c.arguments;
+        EXPECT_TRUE(sameText(dir.listing(), before)) << c.arguments;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/tool_error.h"
+#include "support/short_diff.h"
 
 namespace oxr::gaugehost {
 namespace {
@@ -46,7 +47,7 @@ TEST(DibBitmap, ReadsABmpFileAsWell) {
     std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 52, 0, 0, 0};
     const std::vector<uint8_t> dib = smallDib(false);
     file.insert(file.end(), dib.begin(), dib.end());
-    EXPECT_EQ(decodeDib(file, "small.bmp").pixels, decodeDib(dib, "small").pixels);
+    EXPECT_TRUE(test::sameRecords(decodeDib(file, "small.bmp").pixels, decodeDib(dib, "small").pixels));
 }
 
 TEST(DibBitmap, RefusesWhatItCannotDraw) {

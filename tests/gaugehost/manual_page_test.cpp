@@ -12,6 +12,8 @@
 
 #include "gaugehost/help_text.h"
 #include "gaugehost/option_table.h"
+#include "gaugehost/update_report.h"
+#include "support/short_diff.h"
 #include "test_support.h"
 
 namespace oxr::gaugehost {
@@ -45,8 +47,8 @@ std::string roffName(std::string_view name) {
 TEST(ManualPage, HelpManualAndCompletionNameTheSameOptions) {
     const std::string help = usageText(), page = manualPage(), completion = bashCompletion();
     // The build's files are the table's own text.
-    EXPECT_EQ(test::readText(kGenerated + "/gaugehost.1"), page);
-    EXPECT_EQ(test::readText(kGenerated + "/gaugehost.bash"), completion);
+    EXPECT_TRUE(test::sameText(test::readText(kGenerated + "/gaugehost.1"), page));
+    EXPECT_TRUE(test::sameText(test::readText(kGenerated + "/gaugehost.bash"), completion));
     for (const OptionEntry& option : optionTable()) {
         const std::string name(option.name);
         EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;
@@ -70,17 +72,24 @@ TEST(ManualPage, FormatsWithoutWarningsAndCompletes) {
     };
     const Case cases[] = {
         {"gaugehost --ra", "1", "--rate"},
-        {"gaugehost --pr", "1", "--profile --print-profile"},
-        {"gaugehost --frames f", "2", "fr"},  // a folder's name, not the file's beside it
-        {"gaugehost --rate 1", "2", ""},      // a number: nothing to offer
+        {"gaugehost --pr", "1", "--profile|--print-profile"},
+        {"gaugehost --frames f", "2", "fr"},               // a folder's name, not the file's beside it
+        {"gaugehost --rate 1", "2", ""},                   // a number: nothing to offer
+        {"gaugehost --profile my", "2", "my flight.csv"},  // a blank in the name: one word
+        {"gaugehost --profile = fi", "3", "file.csv"},     // --profile=fi
+        {"gaugehost --frames =", "2", "fr"},               // --frames=
+        {"gaugehost --rate = 1", "3", ""},
     };
     std::filesystem::create_directory(dir.file("fr"));
     dir.write("file.csv", "");
+    dir.write("my flight.csv", "");
     for (const Case& c : cases) {
-        const auto run = runBash(dir, "source '" + kGenerated + "/gaugehost.bash'; COMP_WORDS=(" + c.words +
-                                          "); COMP_CWORD=" + c.cursor + "; _gaugehost; echo \"${COMPREPLY[*]}\"");
+        const auto run =
+            runBash(dir, "source '" + kGenerated + "/gaugehost.bash'; COMP_WORDS=(" + c.words +
+                             "); COMP_CWORD=" + c.cursor + "; _gaugehost; IFS='|'; echo \"${COMPREPLY[*]}\"");
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, c.expected + "\n") << c.words;
+        EXPECT_EQ(run.err, "") << c.words;
     }
 }
 
@@ -91,7 +100,7 @@ TEST(ManualPage, InstalledWithTheTool) {
     for (const char* file :
          {"usr/bin/gaugehost", "usr/share/man/man1/gaugehost.1", "usr/share/bash-completion/completions/gaugehost"})
         EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(file))) << file;
-    EXPECT_EQ(test::readText(dir.file("usr/share/man/man1/gaugehost.1")), manualPage());
+    EXPECT_TRUE(test::sameText(test::readText(dir.file("usr/share/man/man1/gaugehost.1")), manualPage()));
 }
 
 // The fenced session after the marker in docs/gaugehost.md: each "$ " line
@@ -117,9 +126,23 @@ TEST(CommandLine, TheDocsSessionRunsAsWritten) {
         const auto run = runBash(dir, "set -o pipefail; PATH='" + folder + "':$PATH; " + command);
         EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
         EXPECT_EQ(run.err, "") << command;
-        EXPECT_EQ(run.out, output) << command;
+        EXPECT_TRUE(test::sameText(run.out, output)) << command;
     }
     EXPECT_NE(commands.front().first.find("| gaugehost --profile - --log - "), std::string::npos);
+}
+
+// The docs' table of the log names each column of the header, in its order.
+TEST(ManualPage, TheDocsDescribeEveryLogColumn) {
+    const std::string docs = test::readText(OXR_DOCS_DIR "/gaugehost.md");
+    const size_t section = docs.find("\n## The log\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::string log = docs.substr(section, docs.find("\n## ", section + 1) - section);
+    std::string header(kLogHeader), tabled;
+    header.pop_back();  // its newline
+    for (size_t at = log.find("\n| `"); at != std::string::npos; at = log.find("\n| `", at + 1))
+        tabled += (tabled.empty() ? "" : ",") + log.substr(at + 4, log.find('`', at + 4) - at - 4);
+    EXPECT_EQ(tabled, header);
+    EXPECT_NE(log.find("`" + header + "`"), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace oxr::test {
@@ -82,6 +83,18 @@ inline ::testing::AssertionResult sameBytes(std::span<const uint8_t> actual, std
                                          << " differ; actual " << actual.size() << " bytes, expected "
                                          << expected.size() << ")\n    actual:  " << hex(actual)
                                          << "\n    expected:" << hex(expected) << "\n";
+}
+
+// Vectors of plain records (pixels) compared as their bytes: the offset
+// where they part, in bytes, and the sizes.
+template <typename Record>
+::testing::AssertionResult sameRecords(const std::vector<Record>& actual, const std::vector<Record>& expected) {
+    static_assert(std::has_unique_object_representations_v<Record>, "records equal exactly when their bytes are");
+    const auto bytes = [](const std::vector<Record>& records) {
+        return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(records.data()),
+                                        records.size() * sizeof(Record));
+    };
+    return sameBytes(bytes(actual), bytes(expected));
 }
 
 }  // namespace oxr::test

@@ -51,6 +51,11 @@ const char* standardStreamOf(const struct stat& output) {
 
 }  // namespace
 
+const char* standardStreamNamedBy(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? standardStreamOf(status) : nullptr;
+}
+
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";

@@ -21,6 +21,10 @@ struct NamedPath {
 // folder is missing or cannot be written.
 void checkOutputs(const std::vector<NamedPath>& outputs, const std::vector<NamedPath>& inputs);
 
+// "standard output" or "standard error" when `path` names the file that
+// stream is (a character device excepted, as above), else null.
+const char* standardStreamNamedBy(const std::string& path);
+
 // Whether two paths name the same file: the same existing file, or the same
 // new name in the same folder.
 bool namesSameFile(const std::string& a, const std::string& b);

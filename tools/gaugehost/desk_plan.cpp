@@ -1,11 +1,14 @@
 #include "desk_plan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "builtin_profile.h"
 #include "common/message_text.h"
+#include "common/output_paths.h"
 #include "common/tool_error.h"
 #include "contact_sheet.h"
 #include "decimal_number.h"
@@ -34,7 +37,14 @@ void checkNames(const Options& options, DeskPlan& plan) {
     // Standard input compared as the file it is, so that no output replaces it.
     if (!options.profilePath.empty())
         inputs.push_back({"--profile", options.profilePath == kStandardStream ? "/dev/stdin" : options.profilePath});
-    if (!options.logPath.empty() && !plan.logToStandardOutput) plan.outputs.push_back({"--log", options.logPath});
+    if (!options.logPath.empty() && !plan.logToStandardOutput) {
+        // Said with the way to write the log there.
+        const char* stream = tools::standardStreamNamedBy(options.logPath);
+        if (stream != nullptr && std::string_view(stream) == "standard output")
+            throw tools::UsageError("--log " + tools::pathText(options.logPath) +
+                                    ": the same file as standard output; --log - writes the log there");
+        plan.outputs.push_back({"--log", options.logPath});
+    }
     if (!options.pngPath.empty()) plan.outputs.push_back({"--png", options.pngPath});
     if (!options.sheetPath.empty()) plan.outputs.push_back({"--sheet", options.sheetPath});
     tools::checkOutputs(plan.outputs, inputs);
@@ -56,13 +66,16 @@ void checkModule(const Options& options, const DeskPlan& plan) {
 }
 
 // The smallest --every of three significant digits at which the flight
-// draws at most `frames` frames: bisected, then rounded up and stepped down
-// while it still holds.
-double everyForFrames(const Options& options, int64_t updates, int64_t frames) {
+// draws at most `frames` frames, where it draws `drawn` at options.every:
+// bisected, then rounded up and stepped down while it still holds.
+double everyForFrames(const Options& options, int64_t updates, int64_t drawn, int64_t frames) {
     // A value as the message writes it and as the command line then reads it back.
     const auto written = [](double every) { return std::strtod(numberText(every).c_str(), nullptr); };
     const auto holds = [&](double every) { return frameCount(options.rate, written(every), updates) <= frames; };
-    double low = options.every, high = options.every;
+    // Started near the answer (frames fall as --every grows), so that no
+    // count of millions of frames is made.
+    double low = options.every,
+           high = options.every * std::max(1.0, static_cast<double>(drawn) / static_cast<double>(frames));
     while (!holds(high)) high *= 2;
     for (int step = 0; step < 64; ++step) {
         const double middle = (low + high) / 2;
@@ -96,7 +109,8 @@ void checkSheet(const Options& options, DeskPlan& plan) {
                           std::to_string(size.height) + " pixels (" + std::to_string(plan.frames) +
                           " frames), more than the limit of " + std::to_string(kMaxPicturePixels) + " pixels";
     if (fitting >= 1 && fits(sizeOf(fitting)))
-        message += "; --every " + numberText(everyForFrames(options, plan.updates, fitting)) + " or more would fit";
+        message += "; --every " + numberText(everyForFrames(options, plan.updates, plan.frames, fitting)) +
+                   " or more would fit";
     else
         message += "; a smaller --scale or --bitmap would fit";
     throw tools::ToolError(message);
@@ -111,18 +125,20 @@ void checkDrawing(const Options& options, DeskPlan& plan) {
     plan.wantFrames = !options.framesDir.empty() || !options.sheetPath.empty();
     plan.frames = plan.wantFrames ? frameCount(options.rate, options.every, plan.updates) : 0;
     if (!options.framesDir.empty() && plan.frames > kMaxFrameFiles)
-        throw tools::ToolError("--frames: " + plural(plan.frames, "frame", "frames") + " at --every " +
-                               exactNumberText(options.every) + ", more than the limit of " +
-                               std::to_string(kMaxFrameFiles));
+        throw tools::ToolError(
+            "--frames: " + plural(plan.frames, "frame", "frames") + " at --every " + exactNumberText(options.every) +
+            ", more than the limit of " + std::to_string(kMaxFrameFiles) + "; --every " +
+            numberText(everyForFrames(options, plan.updates, plan.frames, kMaxFrameFiles)) + " or more would fit");
     if (!options.framesDir.empty() || !options.pngPath.empty())
         checkPictureSize("frames", int64_t{plan.bezel.width} * options.scale,
                          int64_t{plan.bezel.height} * options.scale);
     plan.title = "OXR.Frugalyzer on the " + plan.profile.source + ", every " + timeCaption(options.every);
     if (options.sheetPath.empty()) return;
     if (plan.frames > kMaxSheetFrames)
-        throw tools::ToolError("--sheet: " + plural(plan.frames, "frame", "frames") + " at --every " +
-                               exactNumberText(options.every) + ", more than the limit of " +
-                               std::to_string(kMaxSheetFrames) + " on a sheet");
+        throw tools::ToolError(
+            "--sheet: " + plural(plan.frames, "frame", "frames") + " at --every " + exactNumberText(options.every) +
+            ", more than the limit of " + std::to_string(kMaxSheetFrames) + " on a sheet; --every " +
+            numberText(everyForFrames(options, plan.updates, plan.frames, kMaxSheetFrames)) + " or more would fit");
     checkSheet(options, plan);
 }
 

@@ -6,6 +6,7 @@
 #include "abi/element_records.h"
 #include "common/message_text.h"
 #include "common/tool_error.h"
+#include "decimal_number.h"
 
 namespace oxr::gaugehost {
 
@@ -36,7 +37,7 @@ void checkUpdateCount(const FlightProfile& profile, double rate) {
     const int64_t count = updateCount(profile, rate);
     if (count > kMaxUpdates)
         throw tools::ToolError(tools::pathText(profile.source) + ":" + std::to_string(profile.lastRowLine) +
-                               ": the flight takes " + std::to_string(count) + " updates at " + std::to_string(rate) +
+                               ": the flight takes " + std::to_string(count) + " updates at " + numberText(rate) +
                                " per second, more than the limit of " + std::to_string(kMaxUpdates));
 }
 

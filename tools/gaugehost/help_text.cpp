@@ -94,8 +94,9 @@ std::string usageText() {
 }
 
 std::string profileHelpText() {
-    std::string text;
-    for (const std::string_view rule : kProfileRules) text += std::string(rule) + "\n";
+    std::string rules;
+    for (const std::string_view rule : kProfileRules) rules += (rules.empty() ? "" : " ") + std::string(rule);
+    std::string text = wrapped("", rules, 0);
     text += "\nColumns (time first, then any of the others, each once):\n";
     for (const ColumnEntry& column : profileColumnTable())
         text += "  " + padded(std::string(column.name), 16) + " " + std::string(column.meaning) + "\n";
@@ -138,13 +139,24 @@ std::string bashCompletion() {
                                                                 : values;
         if (option.kind != ValueKind::None) group += (group.empty() ? "" : "|") + name;
     }
+    // Bash splits --opt=value at the '=' into three words. Names are read a
+    // line each and marked as file names, so that blanks in them stay.
     std::string script =
         "# bash completion for gaugehost, written from its option table\n"
         "_gaugehost() {\n"
         "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+        "    if [[ $cur == = ]]; then\n"
+        "        cur=\n"
+        "    elif [[ $prev == = && $COMP_CWORD -ge 2 ]]; then\n"
+        "        prev=${COMP_WORDS[COMP_CWORD-2]}\n"
+        "    fi\n"
         "    case $prev in\n";
-    if (!files.empty()) script += "        " + files + ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
-    if (!folders.empty()) script += "        " + folders + ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
+    const auto names = [](const char* kind) {
+        return std::string(") compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen ") + kind +
+               " -- \"$cur\"); return ;;\n";
+    };
+    if (!files.empty()) script += "        " + files + names("-f");
+    if (!folders.empty()) script += "        " + folders + names("-d");
     if (!values.empty()) script += "        " + values + ") COMPREPLY=(); return ;;\n";
     return script + "    esac\n    COMPREPLY=($(compgen -W \"" + all +
            " -h\" -- \"$cur\"))\n}\ncomplete -F _gaugehost gaugehost\n";

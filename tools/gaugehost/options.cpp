@@ -102,11 +102,25 @@ const OptionEntry* entryOf(const std::string& name) {
     return nullptr;
 }
 
+// "-" is a standard stream for --profile and --log alone: for another
+// file's option it is refused, not taken as a file of that name.
+std::string pathOf(const std::string& option, const std::string& value) {
+    if (value != "-") return value;
+    const bool input = option == "--module" || option == "--bitmap";
+    throw tools::UsageError(option + " -: only " +
+                            (input ? "--profile reads standard input" : "--log writes to standard output") +
+                            "; name a " + (option == "--frames" ? "folder" : "file") + " (./- for one named -)");
+}
+
 }  // namespace
 
-std::string nearestOption(const std::string& written) {
+std::string nearestOption(const std::string& typed) {
     // The start of one option written alone ("--sh") first, then the option
-    // a slip or two away ("--rat", "--rtae").
+    // a slip or two away ("--rat", "--rtae"); options are lower case, so
+    // "--RATE" is near "--rate" too.
+    std::string written = typed;
+    std::transform(written.begin(), written.end(), written.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     std::vector<std::string_view> names;
     std::string_view started;
     int starts = 0;
@@ -145,9 +159,9 @@ Options parseOptions(int argc, const char* const* argv) {
         }
         if (entry->value.empty() && arguments.hasAttachedValue()) throw tools::UsageError(option + " takes no value");
         if (option == "--module")
-            options.modulePath = arguments.value();
+            options.modulePath = pathOf(option, arguments.value());
         else if (option == "--bitmap")
-            options.bitmapPath = arguments.value();
+            options.bitmapPath = pathOf(option, arguments.value());
         else if (option == "--profile")
             options.profilePath = arguments.value();
         else if (option == "--rate")
@@ -157,13 +171,13 @@ Options parseOptions(int argc, const char* const* argv) {
         else if (option == "--log")
             options.logPath = arguments.value();
         else if (option == "--frames")
-            options.framesDir = arguments.value();
+            options.framesDir = pathOf(option, arguments.value());
         else if (option == "--every")
             options.every = numberOf(option, arguments.value(), 0.001, 1e9);
         else if (option == "--png")
-            options.pngPath = arguments.value();
+            options.pngPath = pathOf(option, arguments.value());
         else if (option == "--sheet")
-            options.sheetPath = arguments.value();
+            options.sheetPath = pathOf(option, arguments.value());
         else if (option == "--scale")
             options.scale = wholeNumberOf(option, arguments.value(), 1, 16);
         else if (option == "--print-profile")
