@@ -93,7 +93,8 @@ const kBundleOptions = {
 // the panel editor's and the profile reader's workers bundled first, for the page to carry.
 async function bundle(o) {
     const workerText = async (...file) => {
-        const built = await esbuild.build({...kBundleOptions, entryPoints: [path.join(webDirectory, "page", ...file)] });
+        const built =
+            await esbuild.build({...kBundleOptions, entryPoints: [path.join(webDirectory, "page", ...file)] });
         return Buffer.from(built.outputFiles[0].contents).toString("utf8");
     };
     const assets =
