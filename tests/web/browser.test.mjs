@@ -10,8 +10,8 @@ import path from "node:path";
 import {test} from "node:test";
 import {fileURLToPath, pathToFileURL} from "node:url";
 
-import {decodeDib} from "../../web/core/dib.js";
-import {kReadoutFamily} from "../../web/page/canvas_font.js";
+import {decodeDib} from "../../web/core/bitmap/dib.js";
+import {kReadoutFamily} from "../../web/page/player/canvas_font.js";
 import {serveFolder} from "../../web/tools/serve.mjs";
 
 import {servedSiteInBrowser} from "./browser_launch.mjs";

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {axisTop, pointText, sampleAt, timeStep} from "../../web/page/chart.js";
+import {axisTop, pointText, sampleAt, timeStep} from "../../web/page/player/chart.js";
 
 test("a value axis tops the largest value at a round step, and an empty or odd one at 1", () => {
     const cases = [

@@ -5,12 +5,12 @@
 import fs from "node:fs";
 import path from "node:path";
 
-import {decodeDib} from "../../web/core/dib.js";
-import {parseFlightProfile} from "../../web/core/flight_profile.js";
-import {flyProfile} from "../../web/core/flight_run.js";
-import {GaugeHost} from "../../web/core/gauge_host.js";
-import {compileGauge, ModuleFile} from "../../web/core/gauge_module.js";
-import {kLogHeader, logRow} from "../../web/core/update_report.js";
+import {decodeDib} from "../../web/core/bitmap/dib.js";
+import {parseFlightProfile} from "../../web/core/flight/flight_profile.js";
+import {flyProfile} from "../../web/core/flight/flight_run.js";
+import {kLogHeader, logRow} from "../../web/core/flight/update_report.js";
+import {GaugeHost} from "../../web/core/host/gauge_host.js";
+import {compileGauge, ModuleFile} from "../../web/core/host/gauge_module.js";
 
 export const build = process.env.OXR_WEB_BUILD;
 export const gaugehost = path.join(build, "gaugehost");

@@ -1,9 +1,9 @@
 // The host kit's misbehaviour lines as a WebAssembly module sees them, by the
-// names that web/core/panel_host.js's Misbehaviour gives their kinds: a table
+// names that web/core/host/gauge_host.js's Misbehaviour gives their kinds: a table
 // of {name, before, after} entries from the kit's own table of lines (`after`
 // null for a line that names no token), ended by a null name. Built for wasm32
 // by the wasm preset and exported as MisbehaviourTexts;
-// tests/web/core/misbehaviour_texts.test.mjs compares it with panel_host.js,
+// tests/web/core/misbehaviour_texts.test.mjs compares it with gauge_host.js,
 // both ways.
 #include "hostkit/misbehaviour.h"
 
@@ -13,7 +13,7 @@ using oxr::hostkit::kMisbehaviourTexts;
 using oxr::hostkit::Misbehaviour;
 
 struct TextEntry {
-    const char* name;  // panel_host.js's name of the kind
+    const char* name;  // gauge_host.js's name of the kind
     const char* before;
     const char* after;
 };

@@ -8,7 +8,7 @@
 import assert from "node:assert/strict";
 import {describe, test} from "node:test";
 
-import {Token} from "../../web/core/records.js";
+import {Token} from "../../web/core/host/records.js";
 
 import {servedSiteInBrowser} from "./browser_launch.mjs";
 import {kScreens, openOnScreen, wholeInView} from "./page_screens.mjs";

@@ -2,9 +2,9 @@
 // panel_script.h) on the page's panel over the WebAssembly module, each
 // session from a fresh load, and writes the same trace as the reference.
 
-import {GaugeHost} from "../../web/core/gauge_host.js";
-import {ModuleFile} from "../../web/core/gauge_module.js";
-import {kFailureElectrical, Token} from "../../web/core/records.js";
+import {GaugeHost} from "../../web/core/host/gauge_host.js";
+import {ModuleFile} from "../../web/core/host/gauge_module.js";
+import {kFailureElectrical, Token} from "../../web/core/host/records.js";
 
 const kBezelResourceId = 4096;
 const kInstallWord = 1;

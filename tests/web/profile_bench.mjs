@@ -8,7 +8,7 @@ import {spawnSync} from "node:child_process";
 import {performance} from "node:perf_hooks";
 import {fileURLToPath} from "node:url";
 
-import {parseFlightProfile} from "../../web/core/flight_profile.js";
+import {parseFlightProfile} from "../../web/core/flight/flight_profile.js";
 
 const kBytes = 4 << 20;
 const fill = (head, unit, tail = "") =>

@@ -1,5 +1,5 @@
 // The records of src/abi as a WebAssembly module sees them (4-byte addresses),
-// by the names that web/core/records.js gives them: a table of {name, value}
+// by the names that web/core/host/records.js gives them: a table of {name, value}
 // entries taken from offsetof, sizeof and the records' own constants, ended by
 // a null name; the services' from the one list of them. Built for wasm32 by
 // the wasm preset and exported as RecordLayout; tests/web/core/records.test.mjs

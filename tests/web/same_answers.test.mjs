@@ -11,7 +11,7 @@ import os from "node:os";
 import path from "node:path";
 import {test} from "node:test";
 
-import {parseFlightProfile} from "../../web/core/flight_profile.js";
+import {parseFlightProfile} from "../../web/core/flight/flight_profile.js";
 
 import {bitmap, build, compiled, gaugehost, pageLog} from "./fly_profile.mjs";
 import {playScript} from "./panel_script_player.mjs";

@@ -5,7 +5,7 @@
 // the panel section), which refuses it with its own line. Each part's message
 // is brought into view.
 
-import {textOfBytes} from "../core/profile_file.js";
+import {textOfBytes} from "../core/flight/profile_file.js";
 
 const kSniffedBytes = 65536;
 

@@ -2,29 +2,29 @@
 // assets.js, flies the flight live and ties the controls to it.
 
 import * as assets from "../assets.js";
-import {clockText} from "../core/clock_text.js";
-import {decodeDib} from "../core/dib.js";
-import {parseFlightProfile} from "../core/flight_profile.js";
-import {compileGauge} from "../core/gauge_module.js";
-import {LiveFlight} from "../core/live_flight.js";
-import {colourName} from "../core/update_report.js";
+import {decodeDib} from "../core/bitmap/dib.js";
+import {clockText} from "../core/flight/clock_text.js";
+import {parseFlightProfile} from "../core/flight/flight_profile.js";
+import {LiveFlight} from "../core/flight/live_flight.js";
+import {colourName} from "../core/flight/update_report.js";
+import {compileGauge} from "../core/host/gauge_module.js";
 
-import {Announcer, speedWords} from "./announcer.js";
 import {bytesOfBase64} from "./base64.js";
-import {addReadoutFont, canvasRasteriser} from "./canvas_font.js";
-import {FlightChart} from "./chart.js";
-import {followCockpitStrip} from "./cockpit_strip.js";
-import {Controls} from "./controls.js";
 import {download} from "./download.js";
 import {routeDrops} from "./drop_routing.js";
-import {FrameLoop} from "./frame_loop.js";
-import {GaugeView} from "./gauge_view.js";
 import {PanelPlace} from "./installer/panel_place.js";
-import {playOnSpace} from "./page_keys.js";
-import {clicksGone, holdStillIfAsked, PageState} from "./page_state.js";
-import {profileOpener} from "./profile_opening.js";
+import {Announcer, speedWords} from "./player/announcer.js";
+import {addReadoutFont, canvasRasteriser} from "./player/canvas_font.js";
+import {FlightChart} from "./player/chart.js";
+import {followCockpitStrip} from "./player/cockpit_strip.js";
+import {Controls} from "./player/controls.js";
+import {FrameLoop} from "./player/frame_loop.js";
+import {GaugeView} from "./player/gauge_view.js";
+import {playOnSpace} from "./player/page_keys.js";
+import {clicksGone, holdStillIfAsked, PageState} from "./player/page_state.js";
+import {profileOpener} from "./player/profile_opening.js";
+import {wireSaveReadings} from "./player/save_readings.js";
 import {showReleaseLink} from "./release_link.js";
-import {wireSaveReadings} from "./save_readings.js";
 
 const kBezelResourceId = 4096;
 const kBuiltinName = "built-in profile";

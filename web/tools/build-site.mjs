@@ -72,7 +72,7 @@ function assetsModule(o, panelWorker, profileWorker) {
         `export const sampleProfileFile = ${JSON.stringify(kSampleProfile)};`,
         // The panel editor's worker (web/page/installer/panel_worker.js), started from this text.
         `export const panelWorker = ${JSON.stringify(panelWorker)};`,
-        // The profile reader's worker (web/page/profile_worker.js), started the same way.
+        // The profile reader's worker (web/page/player/profile_worker.js), started the same way.
         `export const profileWorker = ${JSON.stringify(profileWorker)};`,
         "",
     ].join("\n");
@@ -97,8 +97,8 @@ async function bundle(o) {
             await esbuild.build({...kBundleOptions, entryPoints: [path.join(webDirectory, "page", ...file)] });
         return Buffer.from(built.outputFiles[0].contents).toString("utf8");
     };
-    const assets =
-        assetsModule(o, await workerText("installer", "panel_worker.js"), await workerText("profile_worker.js"));
+    const assets = assetsModule(
+        o, await workerText("installer", "panel_worker.js"), await workerText("player", "profile_worker.js"));
     // The map's sources are named from web/ (page/main.js, core/records.js).
     const sourceMap =
         o["source-map"] === undefined ? {} : { sourcemap: "external", outfile: path.join(webDirectory, "page.js") };

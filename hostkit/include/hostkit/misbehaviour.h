@@ -1,6 +1,6 @@
 // What the gauge does that a panel would not expect, and the line every host
 // reports it with. The lines of the kinds the page checks too are constants,
-// so that its copy of them (web/core/panel_host.js) is checked against these
+// so that its copy of them (web/core/host/gauge_host.js) is checked against these
 // very texts.
 #pragma once
 

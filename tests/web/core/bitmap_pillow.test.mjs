@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import {test} from "node:test";
 
-import {BitmapError, decodeDib} from "../../../web/core/dib.js";
+import {BitmapError, decodeDib} from "../../../web/core/bitmap/dib.js";
 import {readPanelBitmap} from "../../../web/core/panel_cfg/panel_bitmap.js";
 import {bmpOfForm} from "../panel/bmp_forms.mjs";
 

@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {formatFixed, formatFixedWords, formatShort, parseDecimal} from "../../../web/core/c_number.js";
+import {formatFixed, formatFixedWords, formatShort, parseDecimal} from "../../../web/core/flight/c_number.js";
 
 test("fields read as the desk host reads numbers: decimal only, subnormals kept, beyond a double out of range", () => {
     const numbers = [

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {dibLayout} from "../../../web/core/dib_decoder.js";
+import {dibLayout} from "../../../web/core/bitmap/dib_decoder.js";
 import {PanelBitmapError, readPanelBitmap} from "../../../web/core/panel_cfg/panel_bitmap.js";
 import {bmpOfForm} from "../panel/bmp_forms.mjs";
 

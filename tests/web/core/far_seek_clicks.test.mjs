@@ -4,10 +4,10 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {parseFlightProfile} from "../../../web/core/flight_profile.js";
-import {clickTimeAt} from "../../../web/core/flight_run.js";
-import {LiveFlight} from "../../../web/core/live_flight.js";
-import {kLeftClick, kRightClick} from "../../../web/core/records.js";
+import {parseFlightProfile} from "../../../web/core/flight/flight_profile.js";
+import {clickTimeAt} from "../../../web/core/flight/flight_run.js";
+import {LiveFlight} from "../../../web/core/flight/live_flight.js";
+import {kLeftClick, kRightClick} from "../../../web/core/host/records.js";
 import {sixHourProfile} from "../six_hour_profile.mjs";
 
 import {bezel, compiled, gaugehostLog} from "./support.mjs";

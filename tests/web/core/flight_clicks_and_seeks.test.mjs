@@ -7,11 +7,11 @@ import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
 import {test} from "node:test";
 
-import {parseFlightProfile} from "../../../web/core/flight_profile.js";
-import {FlightRun} from "../../../web/core/flight_run.js";
-import {LiveFlight} from "../../../web/core/live_flight.js";
-import {kLeftClick, kRightClick, Token} from "../../../web/core/records.js";
-import {kLogHeader, logRow} from "../../../web/core/update_report.js";
+import {parseFlightProfile} from "../../../web/core/flight/flight_profile.js";
+import {FlightRun} from "../../../web/core/flight/flight_run.js";
+import {LiveFlight} from "../../../web/core/flight/live_flight.js";
+import {kLogHeader, logRow} from "../../../web/core/flight/update_report.js";
+import {kLeftClick, kRightClick, Token} from "../../../web/core/host/records.js";
 
 import {bezel, compiled, freshPanel, gaugehost, gaugehostLog} from "./support.mjs";
 

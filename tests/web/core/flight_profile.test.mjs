@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {parseFlightProfile, sampleFlight} from "../../../web/core/flight_profile.js";
+import {parseFlightProfile, sampleFlight} from "../../../web/core/flight/flight_profile.js";
 
 test("a sample found from any earlier row is the sample found afresh", () => {
     const profile = parseFlightProfile(

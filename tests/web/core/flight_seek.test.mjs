@@ -7,12 +7,12 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {parseFlightProfile} from "../../../web/core/flight_profile.js";
-import {FlightRun, sortedClicks} from "../../../web/core/flight_run.js";
-import {FlightSeek} from "../../../web/core/flight_seek.js";
-import {GaugeHost} from "../../../web/core/gauge_host.js";
-import {ModuleFile} from "../../../web/core/gauge_module.js";
-import {kLeftClick, kRightClick} from "../../../web/core/records.js";
+import {parseFlightProfile} from "../../../web/core/flight/flight_profile.js";
+import {FlightRun, sortedClicks} from "../../../web/core/flight/flight_run.js";
+import {FlightSeek} from "../../../web/core/flight/flight_seek.js";
+import {GaugeHost} from "../../../web/core/host/gauge_host.js";
+import {ModuleFile} from "../../../web/core/host/gauge_module.js";
+import {kLeftClick, kRightClick} from "../../../web/core/host/records.js";
 import {generator} from "../seeded_random.mjs";
 
 import {bezel, compiled} from "./support.mjs";

@@ -5,11 +5,11 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {parseFlightProfile} from "../../../web/core/flight_profile.js";
-import {FlightRun} from "../../../web/core/flight_run.js";
-import {FlightTimeline, kChartPoints} from "../../../web/core/flight_timeline.js";
-import {kLeftClick, kRightClick, Token} from "../../../web/core/records.js";
-import {modeOfReadout} from "../../../web/core/update_report.js";
+import {parseFlightProfile} from "../../../web/core/flight/flight_profile.js";
+import {FlightRun} from "../../../web/core/flight/flight_run.js";
+import {FlightTimeline, kChartPoints} from "../../../web/core/flight/flight_timeline.js";
+import {modeOfReadout} from "../../../web/core/flight/update_report.js";
+import {kLeftClick, kRightClick, Token} from "../../../web/core/host/records.js";
 
 import {bezel, compiled, freshPanel} from "./support.mjs";
 

@@ -6,10 +6,10 @@ import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
 import {test} from "node:test";
 
-import {parseFlightProfile} from "../../../web/core/flight_profile.js";
-import {FlightRun} from "../../../web/core/flight_run.js";
-import {FlightTimeline} from "../../../web/core/flight_timeline.js";
-import {kLeftClick, kRightClick} from "../../../web/core/records.js";
+import {parseFlightProfile} from "../../../web/core/flight/flight_profile.js";
+import {FlightRun} from "../../../web/core/flight/flight_run.js";
+import {FlightTimeline} from "../../../web/core/flight/flight_timeline.js";
+import {kLeftClick, kRightClick} from "../../../web/core/host/records.js";
 
 import {bezel, compiled, freshPanel, gaugehost, gaugehostLog} from "./support.mjs";
 

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {baseImage, restoreSnapshot, takeSnapshot} from "../../../web/core/gauge_snapshot.js";
+import {baseImage, restoreSnapshot, takeSnapshot} from "../../../web/core/host/gauge_snapshot.js";
 
 // A panel as the snapshot sees one: a gauge's memory, the panel's own state, a picture drawn again.
 function fakeHost(pages) {

@@ -7,12 +7,12 @@ import {execFileSync} from "node:child_process";
 import path from "node:path";
 import {test} from "node:test";
 
-import {parseFlightProfile, ProfileError} from "../../../web/core/flight_profile.js";
-import {flyProfile} from "../../../web/core/flight_run.js";
-import {LiveFlight} from "../../../web/core/live_flight.js";
-import {kMostProfileBytes, profileOfBytes, readProfileFile} from "../../../web/core/profile_file.js";
-import {Token} from "../../../web/core/records.js";
-import {kLogHeader, logRow} from "../../../web/core/update_report.js";
+import {parseFlightProfile, ProfileError} from "../../../web/core/flight/flight_profile.js";
+import {flyProfile} from "../../../web/core/flight/flight_run.js";
+import {LiveFlight} from "../../../web/core/flight/live_flight.js";
+import {kMostProfileBytes, profileOfBytes, readProfileFile} from "../../../web/core/flight/profile_file.js";
+import {kLogHeader, logRow} from "../../../web/core/flight/update_report.js";
+import {Token} from "../../../web/core/host/records.js";
 
 import {bezel, build, compiled, freshPanel} from "./support.mjs";
 

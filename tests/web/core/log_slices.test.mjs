@@ -6,10 +6,10 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {parseFlightProfile} from "../../../web/core/flight_profile.js";
-import {kRowsAPiece} from "../../../web/core/flight_timeline.js";
-import {LiveFlight} from "../../../web/core/live_flight.js";
-import {kLeftClick} from "../../../web/core/records.js";
+import {parseFlightProfile} from "../../../web/core/flight/flight_profile.js";
+import {kRowsAPiece} from "../../../web/core/flight/flight_timeline.js";
+import {LiveFlight} from "../../../web/core/flight/live_flight.js";
+import {kLeftClick} from "../../../web/core/host/records.js";
 import {sixHourProfile} from "../six_hour_profile.mjs";
 
 import {bezel, compiled, gaugehostLog} from "./support.mjs";

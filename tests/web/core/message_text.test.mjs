@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {excerpt, kQuotedFieldLimit, quoted} from "../../../web/core/message_text.js";
+import {excerpt, kQuotedFieldLimit, quoted} from "../../../web/core/flight/message_text.js";
 
 test("each byte read as a character is escaped as the desk host escapes it", () => {
     const cases = [

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {Misbehaviour} from "../../../web/core/gauge_host.js";
+import {Misbehaviour} from "../../../web/core/host/gauge_host.js";
 
 import {copyDifferences, wasmTable} from "./support.mjs";
 

@@ -2,9 +2,9 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {compileGauge, ModuleError, ModuleFile} from "../../../web/core/gauge_module.js";
-import {Descriptor, ImportTable, kAddressBytes, Linkage, Services} from "../../../web/core/records.js";
-import {doubleCallerModuleBytes, serviceModuleBytes} from "../../../web/core/wasm_bytes.js";
+import {compileGauge, ModuleError, ModuleFile} from "../../../web/core/host/gauge_module.js";
+import {Descriptor, ImportTable, kAddressBytes, Linkage, Services} from "../../../web/core/host/records.js";
+import {doubleCallerModuleBytes, serviceModuleBytes} from "../../../web/core/host/wasm_bytes.js";
 
 import {compiled, wasmBytes} from "./support.mjs";
 

@@ -3,10 +3,10 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {clockText} from "../../../web/core/clock_text.js";
-import {secondsOver} from "../../../web/core/profile_file.js";
-import {logFileName} from "../../../web/core/update_report.js";
-import {fieldText} from "../../../web/page/controls.js";
+import {clockText} from "../../../web/core/flight/clock_text.js";
+import {secondsOver} from "../../../web/core/flight/profile_file.js";
+import {logFileName} from "../../../web/core/flight/update_report.js";
+import {fieldText} from "../../../web/page/player/controls.js";
 
 test("flight times show as h:mm:ss, the fraction dropped", () => {
     for (const [seconds, text] of [

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {Element, kImageOnScreen, kLeftClick, kRightClick, Token} from "../../../web/core/records.js";
+import {Element, kImageOnScreen, kLeftClick, kRightClick, Token} from "../../../web/core/host/records.js";
 
 import {bezel, freshPanel} from "./support.mjs";
 

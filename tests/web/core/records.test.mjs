@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import * as records from "../../../web/core/records.js";
+import * as records from "../../../web/core/host/records.js";
 
 import {copyDifferences, wasmTable} from "./support.mjs";
 

@@ -4,9 +4,9 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import {decodeDib} from "../../../web/core/dib.js";
-import {GaugeHost} from "../../../web/core/gauge_host.js";
-import {compileGauge, ModuleFile} from "../../../web/core/gauge_module.js";
+import {decodeDib} from "../../../web/core/bitmap/dib.js";
+import {GaugeHost} from "../../../web/core/host/gauge_host.js";
+import {compileGauge, ModuleFile} from "../../../web/core/host/gauge_module.js";
 
 export const build = process.env.OXR_WEB_BUILD;
 export const wasmBytes = fs.readFileSync(path.join(build, "OXR.Frugalyzer.wasm"));

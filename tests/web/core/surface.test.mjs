@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {Surface} from "../../../web/core/surface.js";
+import {Surface} from "../../../web/core/host/surface.js";
 
 // A 5 x 4 image: pure black in one corner (transparent when asked), colours elsewhere.
 function image() {

@@ -4,8 +4,8 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {kLeftClick, kRightClick} from "../../../web/core/records.js";
-import {clicksText, kLogHeader, logRow, readoutField} from "../../../web/core/update_report.js";
+import {clicksText, kLogHeader, logRow, readoutField} from "../../../web/core/flight/update_report.js";
+import {kLeftClick, kRightClick} from "../../../web/core/host/records.js";
 
 const kFlowWords = {
     low: 0,

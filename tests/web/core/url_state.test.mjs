@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {formatFragment, parseFragment} from "../../../web/page/url_state.js";
+import {formatFragment, parseFragment} from "../../../web/page/player/url_state.js";
 
 test("the time is written to the millisecond, rounded up, and reads back inside the flight", () => {
     // [time, the flight's end, the fragment written]

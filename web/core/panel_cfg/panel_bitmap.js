@@ -9,7 +9,7 @@
 //     where the file names colours its palette lacks (shown black). The
 //     bitmap is shown all the same.
 
-import {dibLayout, dibPixels, kBitFields, kRgb, kRle4, kRle8} from "../dib_decoder.js";
+import {dibLayout, dibPixels, kBitFields, kRgb, kRle4, kRle8} from "../bitmap/dib_decoder.js";
 
 export class PanelBitmapError extends Error {}
 

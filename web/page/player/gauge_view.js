@@ -6,7 +6,7 @@
 // anywhere on the page except in a field, where they are typed; so does A,
 // which asks for the readout to be read out.
 
-import {kLeftClick, kRightClick} from "../core/records.js";
+import {kLeftClick, kRightClick} from "../../core/host/records.js";
 
 // Inputs that take no typed text: a key pressed on them is the page's.
 const kKeylessInputs = new Set(["button", "checkbox", "color", "file", "image", "radio", "range", "reset", "submit"]);

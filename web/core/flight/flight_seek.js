@@ -19,12 +19,13 @@
 // updates at any length; the proof is a test that compares the gauge's whole
 // memory and the host's state with a straight flight at random moments.
 
+import {GaugeHost} from "../host/gauge_host.js";
+import {ModuleFile} from "../host/gauge_module.js";
+import {baseImage, comparingBytes, restoreSnapshot, snapshotBytes, takeSnapshot} from "../host/gauge_snapshot.js";
+import {kImageOnScreen, Token} from "../host/records.js";
+
 import {sampleFlight, startTime} from "./flight_profile.js";
 import {FlightRun, kTimeSlack, updateTime} from "./flight_run.js";
-import {GaugeHost} from "./gauge_host.js";
-import {ModuleFile} from "./gauge_module.js";
-import {baseImage, comparingBytes, restoreSnapshot, snapshotBytes, takeSnapshot} from "./gauge_snapshot.js";
-import {kImageOnScreen, Token} from "./records.js";
 import {modeOfReadout} from "./update_report.js";
 
 const kGreen = 0x00f54b;

@@ -3,8 +3,8 @@
 // that was open left as it was. Of two opened one after the other the last
 // one asked wins, however long the first takes to read.
 
-import {clockText} from "../core/clock_text.js";
-import {ProfileError} from "../core/flight_profile.js";
+import {clockText} from "../../core/flight/clock_text.js";
+import {ProfileError} from "../../core/flight/flight_profile.js";
 
 import {clicksGone} from "./page_state.js";
 import {ProfileReader} from "./profile_reader.js";

@@ -15,7 +15,7 @@
 // A sample: {time, flow, speed, mode, shown, colour}; colour is the readout's
 // Win32 colour, and a sample without one is taken as red.
 
-import {clockText} from "../core/clock_text.js";
+import {clockText} from "../../core/flight/clock_text.js";
 
 const kModeNames = {
     FuelFlow: "GPH",

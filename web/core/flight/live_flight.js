@@ -8,13 +8,14 @@
 // changed: each change makes one panel update, unlogged. No browser is
 // needed: the page draws what this holds.
 
+import {GaugeHost} from "../host/gauge_host.js";
+import {ModuleFile} from "../host/gauge_module.js";
+import {kFailureElectrical, Token} from "../host/records.js";
+
 import {endTime, sampleFlight, startTime} from "./flight_profile.js";
 import {FlightRun, kInstallWord, kTimeSlack, kUpdateRate} from "./flight_run.js";
 import {FlightTimeline, kRowsAPiece} from "./flight_timeline.js";
-import {GaugeHost} from "./gauge_host.js";
-import {ModuleFile} from "./gauge_module.js";
 import {PlayerState} from "./player_state.js";
-import {kFailureElectrical, Token} from "./records.js";
 
 export const kSpeeds = [1, 10, 60];
 const kMostUpdatesPerAdvance = 20000;  // a long pause of the page's timer is not made up at once

@@ -3,9 +3,8 @@
 // message telling how far it has got once a save lasts, then offered as a
 // file named after the profile.
 
-import {logFileName} from "../core/update_report.js";
-
-import {BlobOfPieces, download} from "./download.js";
+import {logFileName} from "../../core/flight/update_report.js";
+import {BlobOfPieces, download} from "../download.js";
 
 const kQuietMs = 200;  // a save shorter than this says nothing
 

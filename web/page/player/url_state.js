@@ -6,9 +6,9 @@
 // playing speed, 1, 10 or 60. Each may be left out. A fragment with anything
 // else in it is refused whole, with the reason.
 
-import {clockText} from "../core/clock_text.js";
-import {kSpeeds} from "../core/live_flight.js";
-import {modeOfReadout} from "../core/update_report.js";
+import {clockText} from "../../core/flight/clock_text.js";
+import {kSpeeds} from "../../core/flight/live_flight.js";
+import {modeOfReadout} from "../../core/flight/update_report.js";
 
 export const kModes = ["FuelFlow", "FuelPerMile", "Range", "CostPerMile"];
 const kModeNames = ["GPH", "GPM", "NM", "$ PM"];

@@ -1,10 +1,10 @@
 // The worker that reads a flight profile off the page's thread, so that a
-// profile of millions of rows never holds the page: web/core/profile_file.js
+// profile of millions of rows never holds the page: web/core/flight/profile_file.js
 // here, the parsed profile handed back with its columns moved, not copied.
 // build-site.mjs bundles it on its own.
 
-import {ProfileError} from "../core/flight_profile.js";
-import {profileOfBytes} from "../core/profile_file.js";
+import {ProfileError} from "../../core/flight/flight_profile.js";
+import {profileOfBytes} from "../../core/flight/profile_file.js";
 
 self.onmessage = ({ data: { id, bytes, name } }) => {
     try {

@@ -4,8 +4,9 @@
 // sample. The schedule is computed by update index, so the page's player and
 // a headless run give the same updates at the same times.
 
+import {kFailureElectrical} from "../host/records.js";
+
 import {endTime, sampleFlight, startTime} from "./flight_profile.js";
-import {kFailureElectrical} from "./records.js";
 
 // What the host passes to gaugeInstall: the gauge's place on the panel.
 export const kInstallWord = 1;

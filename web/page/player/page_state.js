@@ -6,9 +6,9 @@
 // state that does not read is left aside with a short note at the top of the
 // page, and the page opens as if it were not there.
 
-import {clockText} from "../core/clock_text.js";
-import {kLeftClick, kRightClick} from "../core/records.js";
-import {colourName} from "../core/update_report.js";
+import {clockText} from "../../core/flight/clock_text.js";
+import {colourName} from "../../core/flight/update_report.js";
+import {kLeftClick, kRightClick} from "../../core/host/records.js";
 
 import {StoredFlight} from "./stored_flight.js";
 import {formatFragment, modeNumber, parseFragment} from "./url_state.js";

@@ -3,9 +3,10 @@
 // `time,readout,colour,mode,total_flow,dark,clicks`, one line per update
 // whatever the gauge wrote, byte for byte the desk host's row.
 
+import {kLeftClick, kRightClick} from "../host/records.js";
+
 import {formatFixed, formatFixedWords} from "./c_number.js";
 import {escapedCharacter} from "./message_text.js";
-import {kLeftClick, kRightClick} from "./records.js";
 
 const kModeLabels = [
     { suffix: " GPH", dollar: false, mode: "FuelFlow" },

@@ -5,8 +5,8 @@
 // name, length and a hash of its bytes). Anything stored that does not read
 // back as written is dropped, with a note.
 
-import {textOfBytes} from "../core/profile_file.js";
-import {kLeftClick, kRightClick} from "../core/records.js";
+import {textOfBytes} from "../../core/flight/profile_file.js";
+import {kLeftClick, kRightClick} from "../../core/host/records.js";
 
 const kFlightKey = "oxr-frugalyzer.flight";
 const kClicksKey = "oxr-frugalyzer.clicks";

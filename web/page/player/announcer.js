@@ -3,7 +3,7 @@
 // the pilot asks for it (a seek, a pause, a click, a key), never of each
 // update of a flight that plays steadily.
 
-import {colourName, modeOfReadout} from "../core/update_report.js";
+import {colourName, modeOfReadout} from "../../core/flight/update_report.js";
 
 const kModeWords = {
     FuelFlow: "Fuel flow",

@@ -2,9 +2,9 @@
 // the page's thread, a promise of the profile or of its one-line refusal.
 // Where the browser starts no worker, the same reading runs on the page.
 
+import {ProfileError} from "../../core/flight/flight_profile.js";
+import {kMostProfileBytes, readProfileFile} from "../../core/flight/profile_file.js";
 import * as assets from "../assets.js";
-import {ProfileError} from "../core/flight_profile.js";
-import {kMostProfileBytes, readProfileFile} from "../core/profile_file.js";
 
 function startWorker() {
     if (!assets.profileWorker || typeof Worker !== "function") return null;

@@ -3,8 +3,8 @@
 // syntax as a profile; anything else is refused with a message, and the last
 // good value stays.
 
-import {parseDecimal} from "../core/c_number.js";
-import {Token} from "../core/records.js";
+import {parseDecimal} from "../../core/flight/c_number.js";
+import {Token} from "../../core/host/records.js";
 
 export const kControls = [
     {

@@ -14,9 +14,10 @@
 // byte-order mark is skipped; UTF-16 text is refused as such. Text is taken a character per byte (as the file's bytes,
 // Latin-1).
 
+import {kLeftClick, kRightClick, Token} from "../host/records.js";
+
 import {formatShort, parseDecimal} from "./c_number.js";
 import {excerpt, quoted} from "./message_text.js";
-import {kLeftClick, kRightClick, Token} from "./records.js";
 
 export class ProfileError extends Error {}
 

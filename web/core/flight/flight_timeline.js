@@ -5,11 +5,12 @@
 // in pieces when it is asked for. Nothing is kept for each update, so that a
 // flight of any length costs what its clicks cost.
 
+import {GaugeHost} from "../host/gauge_host.js";
+import {ModuleFile} from "../host/gauge_module.js";
+import {kLeftClick, Token} from "../host/records.js";
+
 import {clickTimeAt, FlightRun, sortedClicks, updateCount} from "./flight_run.js";
 import {FlightSeek} from "./flight_seek.js";
-import {GaugeHost} from "./gauge_host.js";
-import {ModuleFile} from "./gauge_module.js";
-import {kLeftClick, Token} from "./records.js";
 import {kLogHeader, logRow, modeOfReadout} from "./update_report.js";
 
 const kGreen = 0x00f54b;
