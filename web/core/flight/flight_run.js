@@ -74,8 +74,18 @@ export class FlightRun {
     placeAt(next) {
         this.next = next;
         const delivered = next > 0 ? this.timeOf(next - 1) + kTimeSlack : -Infinity;
-        this.nextClick = 0;
-        while (this.nextClick < this.clicks.length && this.clicks[this.nextClick].time <= delivered) ++this.nextClick;
+        // The clicks are in time order: the first one not yet delivered, found by halving, so that a
+        // place costs the same however many clicks the flight holds.
+        let low = 0;
+        let high = this.clicks.length;
+        while (low < high) {
+            const middle = (low + high) >>> 1;
+            if (this.clicks[middle].time <= delivered)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        this.nextClick = low;
     }
 
     // Sets the variables at the start and starts the gauge.
