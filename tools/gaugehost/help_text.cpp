@@ -41,14 +41,17 @@ std::string wrapped(std::string lead, std::string_view words, size_t indent) {
             line = std::string(indent, ' ');
             empty = true;
         }
-        line += (empty ? "" : " ") + std::string(word);
+        if (!empty) line += ' ';
+        line += word;
         empty = false;
     }
     return text + line + "\n";
 }
 
 std::string nameAndValue(const OptionEntry& option) {
-    return std::string(option.name) + (option.value.empty() ? "" : " " + std::string(option.value));
+    std::string text(option.name);
+    if (!option.value.empty()) text.append(" ").append(option.value);
+    return text;
 }
 
 // What an option takes and what holds without it: "0.1 to 1000 per second; default 18".
@@ -95,7 +98,7 @@ std::string usageText() {
 
 std::string profileHelpText() {
     std::string rules;
-    for (const std::string_view rule : kProfileRules) rules += (rules.empty() ? "" : " ") + std::string(rule);
+    for (const std::string_view rule : kProfileRules) rules.append(rules.empty() ? "" : " ").append(rule);
     std::string text = wrapped("", rules, 0);
     text += "\nColumns (time first, then any of the others, each once):\n";
     for (const ColumnEntry& column : profileColumnTable())

@@ -97,7 +97,7 @@ std::string clicksText(const std::vector<ClickRun>& clicks) {
             made += clicks[next].count;
         if (!text.empty()) text += ' ';
         text += clickName(clicks[at].eventWord);
-        if (made > 1) text += "*" + std::to_string(made);
+        if (made > 1) text.append("*").append(std::to_string(made));
         at = next;
     }
     return text;
