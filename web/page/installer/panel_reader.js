@@ -3,50 +3,22 @@
 // worker's), the same work runs on the page.
 
 import * as assets from "../../assets.js";
+import {WorkerCalls} from "../worker_calls.js";
 
 import {errorOfRecord, panelWork} from "./panel_work.js";
 
-function startWorker() {
-    if (!assets.panelWorker || typeof Worker !== "function") return null;
-    try {
-        const url = URL.createObjectURL(new Blob([assets.panelWorker], { type: "text/javascript" }));
-        return new Worker(url);
-    } catch {
-        return null;
-    }
+function resultOfReply(data) {
+    if (data.error) throw errorOfRecord(data.error);
+    return data.result;
 }
 
 export class PanelReader {
-    constructor() {
-        this.worker = startWorker();
-        this.waiting = new Map();
-        this.nextId = 0;
-        this.worker?.addEventListener("message", ({ data }) => {
-            const { resolve, reject } = this.waiting.get(data.id);
-            this.waiting.delete(data.id);
-            if (data.error)
-                reject(errorOfRecord(data.error));
-            else
-                resolve(data.result);
-        });
-        // A worker that cannot run: the waiting calls and all later ones on the page.
-        this.worker?.addEventListener("error", (event) => {
-            event.preventDefault();
-            this.worker = null;
-            for (const [, call] of this.waiting) call.retry();
-            this.waiting.clear();
-        });
-    }
+    constructor() { this.calls = new WorkerCalls(assets.panelWorker, resultOfReply); }
 
     // given: bytes the page hands over (sent, not copied), or null.
     run(op, args, given = null) {
         const here = () => Promise.resolve().then(() => panelWork[op](...args));
-        if (!this.worker) return here();
-        return new Promise((resolve, reject) => {
-            const id = this.nextId++;
-            this.waiting.set(id, { resolve, reject, retry: () => here().then(resolve, reject) });
-            this.worker.postMessage({ id, op, args }, given ? [given.buffer] : []);
-        });
+        return this.calls.call({ op, args }, given ? [given.buffer] : [], here);
     }
 
     readCfg(bytes, name) { return this.run("cfg", [bytes, name]); }
