@@ -313,7 +313,8 @@ std::string finalScreen(const std::string& bytes) {
 // it wrote there. With `logFifo`, a FIFO that the run's --log names, the log
 // is read only once the bar is on the terminal: the run waits on its log
 // meanwhile, so the bar is seen however fast the machine.
-std::string onTerminal(const std::vector<std::string>& arguments, int* exitCode, const std::string& logFifo = "") {
+std::string onTerminal(const std::vector<std::string>& arguments, int* exitCode, const std::string& logFifo = "",
+                       bool interruptAtBar = false) {
     int log = logFifo.empty() ? -1 : open(logFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -328,6 +329,10 @@ std::string onTerminal(const std::vector<std::string>& arguments, int* exitCode,
     char chunk[4096];
     while (terminal >= 0 || log >= 0) {
         const bool barSeen = bytes.find('%') != std::string::npos;
+        if (barSeen && interruptAtBar) {
+            kill(child, SIGINT);  // as Ctrl-C would, while the bar is on the screen
+            interruptAtBar = false;
+        }
         pollfd watched[2] = {{terminal, POLLIN, 0}, {barSeen || logFifo.empty() ? log : -1, POLLIN, 0}};
         if (poll(watched, 2, -1) < 0) continue;  // EINTR
         if (watched[0].revents != 0) {
@@ -368,6 +373,13 @@ TEST(CommandLine, TheProgressBarIsGoneBeforeAnyOtherLine) {
     for (size_t start = 0; start < screen.size(); start = screen.find('\n', start) + 1)
         EXPECT_TRUE(screen.compare(start, 11, "gaugehost: ") == 0 || screen.compare(start, 8, "  wrote ") == 0)
             << screen;
+    // Interrupted while the bar is drawn: the bar is blanked before the run ends by the signal.
+    ASSERT_EQ(mkfifo(dir.file("held").c_str(), 0600), 0);
+    const std::string interrupted =
+        onTerminal({"--module", test::kModulePath, "--bitmap", test::kBezelPath, "--log", dir.file("held")}, &exitCode,
+                   dir.file("held"), true);
+    EXPECT_NE(interrupted.find("%"), std::string::npos) << "no bar was drawn";
+    EXPECT_EQ(finalScreen(interrupted).find('%'), std::string::npos) << finalScreen(interrupted);
     // The update lines on the same terminal are the progress: no bar among them.
     const std::string lines =
         onTerminal({"--module", test::kModulePath, "--bitmap", test::kBezelPath, "--rate", "20"}, &exitCode);

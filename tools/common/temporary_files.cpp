@@ -28,6 +28,7 @@ struct TemporarySlot {
 constexpr int kTemporarySlots = 32;
 TemporarySlot gTemporaries[kTemporarySlots];
 volatile sig_atomic_t gHelper = 0;
+volatile sig_atomic_t gTerminalLine = 0;  // columns of the bar on stderr, 0 for none
 
 constexpr int kCleanupSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1,
                                    SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
@@ -41,7 +42,25 @@ sigset_t cleanupSet() {
     return set;
 }
 
+// The bar's line blanked, by write alone (safe in a signal handler).
+void blankTerminalLine() {
+    static const char kBlanks[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    sig_atomic_t left = gTerminalLine;
+    if (left <= 0) return;
+    if (write(STDERR_FILENO, "\r", 1) < 0) return;
+    while (left > 0) {
+        const size_t chunk = left < 64 ? static_cast<size_t>(left) : 64;
+        if (write(STDERR_FILENO, kBlanks, chunk) < 0) return;
+        left -= static_cast<sig_atomic_t>(chunk);
+    }
+    if (write(STDERR_FILENO, "\r", 1) < 0) return;
+}
+
 void removeTemporariesAndDie(int signalNumber) {
+    blankTerminalLine();
     if (gHelper > 0) kill(-static_cast<pid_t>(gHelper), SIGKILL);  // the helper leads its own group
     if (gHelper > 0) kill(static_cast<pid_t>(gHelper), SIGKILL);
     for (TemporarySlot& slot : gTemporaries) {
@@ -161,6 +180,8 @@ void forgetOutputCleanup() {
 }
 
 void setHelperProcess(pid_t helper) { gHelper = helper; }
+
+void setTerminalLine(size_t width) { gTerminalLine = static_cast<sig_atomic_t>(width); }
 
 CleanupSignalsHeld::CleanupSignalsHeld() {
     const sigset_t set = cleanupSet();

@@ -39,6 +39,11 @@ void forgetOutputCleanup();
 // The helper process that a dying tool stops first (0 for none).
 void setHelperProcess(pid_t helper);
 
+// The width of a line the tool keeps redrawn on the terminal's stderr (a
+// progress bar), 0 once it is cleared: a tool that dies of a signal blanks
+// it first, so that the shell's prompt starts on a clean line.
+void setTerminalLine(size_t width);
+
 // Signals that the cleanup handles, held off while the table changes.
 class CleanupSignalsHeld {
 public:

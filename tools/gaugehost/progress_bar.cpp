@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/temporary_files.h"
+
 namespace oxr::gaugehost {
 
 namespace {
@@ -51,6 +53,7 @@ void ProgressBar::clear() {
     if (width_ == 0) return;
     std::fprintf(stderr, "\r%*s\r", static_cast<int>(width_), "");
     std::fflush(stderr);
+    tools::setTerminalLine(0);
     shown_.clear();
     width_ = 0;
 }
@@ -68,6 +71,7 @@ void ProgressBar::advance(int64_t done) {
     std::fflush(stderr);
     shown_ = text;
     width_ = std::max(width_, text.size());
+    tools::setTerminalLine(width_);  // blanked by the cleanup should a signal end the run
 }
 
 }  // namespace oxr::gaugehost
