@@ -77,7 +77,6 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
             assert.match(point, /^3:\d\d:\d\d: total flow/);
             assert.equal(await page.textContent("#announcer"), point, "the point read out");
             await page.keyboard.press("Enter");
-            await page.waitForFunction(() => !globalThis.oxrPage.state().seeking);
             const stepped = await page.evaluate(() => globalThis.oxrPage.state().time);
             assert.ok(Math.abs(stepped - (clicked + kEnd / 100)) < 1, `Enter seeked to ${stepped}`);
             assert.deepEqual(errors, []);
@@ -113,7 +112,6 @@ test("the chart's keys and clicks stop at the flight's ends; Page Up and Down st
         assert.ok(Math.abs(pointed - (start + share * (end - start))) < 1e-6, `${what}: the point at ${pointed} s`);
         // Enter goes there, never outside the flight.
         await page.keyboard.press("Enter");
-        await page.waitForFunction(() => !globalThis.oxrPage.state().seeking);
         const time = await page.evaluate(() => globalThis.oxrPage.live.shownTime());
         assert.ok(time >= start && time <= end, `${what}: Enter seeked to ${time} s`);
         assert.ok(Math.abs(time - pointed) < 0.1, `${what}: Enter seeked to ${time} s, the point at ${pointed} s`);
@@ -124,7 +122,6 @@ test("the chart's keys and clicks stop at the flight's ends; Page Up and Down st
     for (const [x, share] of [
              [box.x + 3, 0], [box.x + box.width - 3, 1], [box.x + 39, 0], [box.x + box.width - 39, 1]]) {
         await page.mouse.click(x, box.y + box.height / 2);
-        await page.waitForFunction(() => !globalThis.oxrPage.state().seeking);
         const { time, pointed } = await page.evaluate(
             () => ({ time: globalThis.oxrPage.live.shownTime(), pointed: globalThis.oxrPage.chart.pointed }));
         const at = start + share * (end - start);

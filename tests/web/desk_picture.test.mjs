@@ -57,13 +57,14 @@ async function pagePicture(profile, time) {
     await page.waitForFunction(() => document.getElementById("flight-name").textContent === "moment.csv");
     if ((await page.evaluate(() => globalThis.oxrPage.state())).playing) await page.click("#play");
     await page.selectOption("#scale", "1");
-    await page.evaluate((t) => {
+    // The seek lands at once; the frame after it draws the picture there, at 1x.
+    const drawn = await page.evaluate((t) => {
         const slider = document.getElementById("time-slider");
         slider.value = String(t);
         slider.dispatchEvent(new Event("input", { bubbles: true }));
+        return globalThis.oxrPage.state().draws;
     }, time);
-    await page.waitForFunction(() => !globalThis.oxrPage.state().seeking);
-    await page.waitForTimeout(200);  // the next frame draws the picture at 1x
+    await page.waitForFunction((n) => globalThis.oxrPage.state().draws > n, drawn);
     const state = await page.evaluate(() => globalThis.oxrPage.state());
     const picture = await page.evaluate(() => {
         const canvas = document.getElementById("gauge");

@@ -136,10 +136,6 @@ try {
                 const now = performance.now();
                 gaps.push(now - last);
                 last = now;
-                if (globalThis.oxrPage.state().seeking) {
-                    setTimeout(poll, 0);
-                    return;
-                }
                 observer.disconnect();
                 resolve({ handlerMs, readoutMs: now - start, longestGap: Math.max(...gaps), longTasks: tasks.length });
             };

@@ -61,7 +61,6 @@ async function slideTo(page, t) {
         slider.value = String(time);
         slider.dispatchEvent(new Event("input", { bubbles: true }));
     }, t);
-    await page.waitForFunction(() => !globalThis.oxrPage.state().seeking, null, { polling: 10 });
 }
 
 // gaugehost's log lines (header first) of a profile, the built-in one when profileText is null.
@@ -273,7 +272,6 @@ for (const viewport of viewports) {
                      ["ArrowRight", 7201], ["ArrowRight", 7202], ["ArrowLeft", 7201], ["PageUp", 7261],
                      ["ArrowDown", 7260]]) {
                 await page.keyboard.press(key);
-                await page.waitForFunction(() => !globalThis.oxrPage.state().seeking, null, { polling: 10 });
                 assert.equal((await state(page)).time, time, key);
             }
             await page.waitForFunction(
@@ -294,27 +292,27 @@ for (const viewport of viewports) {
             await openSixHours(page, text);
             // The slider dragged near the end of the flight just opened and an arrow key
             // pressed at once; then every frame, until the flight has played on from there.
-            const frames = await page.evaluate(
-                () => new Promise((resolve) => {
-                    const slider = document.getElementById("time-slider");
-                    slider.value = "21000";
-                    slider.dispatchEvent(new Event("input", { bubbles: true }));
-                    slider.dispatchEvent(
-                        new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true, cancelable: true }));
-                    const seen = [];
-                    const look = () => {
-                        const { seeking, time, playing } = globalThis.oxrPage.state();
-                        const shown = document.getElementById("flight-time").textContent;
-                        const top = slider.getBoundingClientRect().top + window.scrollY;
-                        seen.push({ seeking, time, playing, shown, slider: Number(slider.value), top });
-                        if (seeking || time < 21001.5)
-                            requestAnimationFrame(look);
-                        else
-                            resolve(seen);
-                    };
-                    requestAnimationFrame(look);
-                }));
-            assert.deepEqual(frames.filter((frame) => frame.seeking || !frame.playing), [], "no seek waits");
+            const frames =
+                await page.evaluate(() => new Promise((resolve) => {
+                                        const slider = document.getElementById("time-slider");
+                                        slider.value = "21000";
+                                        slider.dispatchEvent(new Event("input", { bubbles: true }));
+                                        slider.dispatchEvent(new KeyboardEvent(
+                                            "keydown", { key: "ArrowRight", bubbles: true, cancelable: true }));
+                                        const seen = [];
+                                        const look = () => {
+                                            const { time, playing } = globalThis.oxrPage.state();
+                                            const shown = document.getElementById("flight-time").textContent;
+                                            const top = slider.getBoundingClientRect().top + window.scrollY;
+                                            seen.push({ time, playing, shown, slider: Number(slider.value), top });
+                                            if (time < 21001.5)
+                                                requestAnimationFrame(look);
+                                            else
+                                                resolve(seen);
+                                        };
+                                        requestAnimationFrame(look);
+                                    }));
+            assert.deepEqual(frames.filter((frame) => !frame.playing), [], "no seek waits");
             // The slider stays under the finger that drags it, whatever the time's line says.
             const top = frames[0].top;
             assert.deepEqual(frames.filter((frame) => frame.top !== top), [], "the slider never moves");

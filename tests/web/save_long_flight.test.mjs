@@ -27,7 +27,6 @@ for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 
                 slider.value = "21600";
                 slider.dispatchEvent(new Event("input", { bubbles: true }));
             });
-            await page.waitForFunction(() => !globalThis.oxrPage.state().seeking, null, { timeout: 30000 });
             await page.evaluate(() => {
                 globalThis.told = [];
                 const message = document.getElementById("profile-message");

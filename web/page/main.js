@@ -108,7 +108,6 @@ async function start() {
             frames: frames.frames,
             clicks: live.recordedClicks().length,
             ahead: live.workedAhead(),
-            seeking: false,
             announcements: announcer.said,
         }),
     };

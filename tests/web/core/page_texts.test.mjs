@@ -1,10 +1,9 @@
-// The page's short texts: flight times as h:mm:ss, the saved log's name, a
-// flight's length over the page's limit, and values in their fields.
+// The page's short texts: flight times as h:mm:ss, the saved log's name and
+// values in their fields.
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
 import {clockText} from "../../../web/core/flight/clock_text.js";
-import {secondsOver} from "../../../web/core/flight/profile_file.js";
 import {logFileName} from "../../../web/core/flight/update_report.js";
 import {fieldText} from "../../../web/page/player/controls.js";
 
@@ -23,14 +22,6 @@ test("the saved log is named after the profile", () => {
              [".csv", "flight-log.csv"], ["...", "flight-log.csv"], ["a.b.csv", "a.b-log.csv"],
              [`${"x".repeat(300)}.csv`, `${"x".repeat(80)}-log.csv`]]) {
         assert.equal(logFileName(name), file, name);
-    }
-});
-
-test("a flight over the limit is said to be over it, in as few digits as show it", () => {
-    for (const [seconds, text] of [
-             [21600.001, "21600.001"], [21600.000000001, "21600.000000001"], [21601, "21601"], [30000, "30000"],
-             [0.1 + 21600.001 - 0.1, "21600.001"], [1e300, "1e+300"], [NaN, "nan"]]) {
-        assert.equal(secondsOver(seconds, 21600), text, String(seconds));
     }
 });
 

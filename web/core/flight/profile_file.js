@@ -4,7 +4,6 @@
 // (a flight over 48 hours among them). The limits are the desk host's, in its
 // words, so that every flight it flies opens here.
 
-import {formatShort} from "./c_number.js";
 import {parseFlightProfile, ProfileError} from "./flight_profile.js";
 
 export const kMostProfileBytes = 256 * 1024 * 1024;
@@ -21,21 +20,10 @@ function checkSize(bytes, name) {
         throw new ProfileError(`profile ${name} is larger than the limit of ${kMostProfileBytes / 1048576} MiB`);
 }
 
-// Seconds over a limit, in as few digits as show them over it: 21600.001, not 21600.
-export function secondsOver(seconds, limit) {
-    const short = formatShort(seconds);
-    if (!Number.isFinite(seconds) || Number(short) > limit) return short;
-    for (let digits = 7; digits < 17; ++digits) {
-        const text = String(Number(seconds.toPrecision(digits)));
-        if (Number(text) > limit) return text;
-    }
-    return String(seconds);
-}
-
 // Checks and parses a profile's bytes; `name` names it in messages.
 export function profileOfBytes(bytes, name) {
     checkSize(bytes.length, name);
-    // A zero byte in the first line is UTF-16 text, which the parser names as such.
+    // A zero byte in the first line is the parser's to name (UTF-16, or no text at all).
     const zero = bytes.indexOf(0);
     const firstLineEnd = bytes.findIndex((byte) => byte === 0x0a || byte === 0x0d);
     if (zero >= 0 && firstLineEnd >= 0 && zero > firstLineEnd) {

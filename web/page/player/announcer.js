@@ -65,10 +65,8 @@ export class Announcer {
         this.asked = null;
     }
 
-    // The gauge as it is shown now; `updates` counts the updates shown, and
-    // nothing is said while a seek waits.
-    follow(look, updates, seeking) {
-        if (seeking) return;
+    // The gauge as it is shown now; `updates` counts the updates shown.
+    follow(look, updates) {
         const last = this.last;
         this.last = look;
         if (last === null) return;

@@ -105,7 +105,7 @@ export async function startPlayer({live, builtinText, fontLoading, nextTask, flo
         setText($("click-count"), clicks === 0 ? "" : `Your clicks in this flight: ${clicks}.`);
         if ($("clear-clicks").hidden !== (clicks === 0)) $("clear-clicks").hidden = clicks === 0;
         if (!live.finished() && profileMessage.textContent === kClickAfterEnd) say("");  // true no longer
-        announcer.follow({ readout, colour: live.host.textColour(), shown }, updatesShown, false);
+        announcer.follow({ readout, colour: live.host.textColour(), shown }, updatesShown);
     };
 
     live.onUpdate((report) => {
